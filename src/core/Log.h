@@ -1,0 +1,6 @@
+#pragma once
+
+// The three console prefixes every subsystem prints through.
+void LogMessage(const char* text);  // "GANDOLEX(M) %s\n"
+void LogError(const char* text);    // "GANDOLEX(W) ERROR: %s\n"
+void LogWarning(const char* text);  // "GANDOLEX(W) WARNING: %s\n"
