@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace modeltest;
+
 // A leaf as the generated families write them: return value, parameters, then a
 // playback-only field shown only when data fields are asked for.
 class CEs2_glTestDraw_v1 : public CEs2Call
@@ -138,7 +140,7 @@ TEST(CallLeaf, ReadsItsRecordAndVisitsInOrder)
 
 TEST(CallLeaf, WithoutClientDataTheBarePointerIsReadAndShown)
 {
-    CTraceOverBytes t(DrawPayload(), DefaultTypeSizes(), 0);
+    CTraceOverBytes t(DrawPayload(), RecorderTypeSizes(), 0);
     CEs2_glTestDraw_v1 call(t.Trace());
     CGenCallInfo info;
     call.Visit(&info, true);
@@ -305,7 +307,7 @@ TEST(CallBase, NameIdentityAndExecute)
 
 TEST(CallBase, AFailedReadLeavesTheConstructor)
 {
-    std::vector<i8> table = DefaultTypeSizes();
+    std::vector<i8> table = RecorderTypeSizes();
     table[22] = 8;
     CTraceOverBytes t(CPayload().U32(0).U32(1).U32(0).U32(0).Bytes(), table);
     EXPECT_THROW(

@@ -9,6 +9,8 @@
 #include "core/MemoryManager.h"
 #include "core/Trace.h"
 
+namespace modeltest {
+
 // Little-endian payload bytes, built by hand until the shared trace writer is used here.
 class CPayload
 {
@@ -41,7 +43,7 @@ private:
 };
 
 // The widths a current recorder writes, by type index.
-inline std::vector<i8> DefaultTypeSizes()
+inline std::vector<i8> RecorderTypeSizes()
 {
     return {4, -4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1, 4, -1, -2,
             -4, -4, 1, 2, 4, 4, 4, -4, -4, -4, -4, 0, -4, -4, -8, -8};
@@ -52,7 +54,7 @@ inline std::vector<i8> DefaultTypeSizes()
 class CTraceOverBytes
 {
 public:
-    explicit CTraceOverBytes(const std::vector<u8>& bytes, std::vector<i8> table = DefaultTypeSizes(),
+    explicit CTraceOverBytes(const std::vector<u8>& bytes, std::vector<i8> table = RecorderTypeSizes(),
                              u8 recordedWithData = 1)
         : m_table(std::move(table)),
           m_trace(&m_io, 14, recordedWithData, m_table.data(), static_cast<i8>(m_table.size()))
@@ -75,3 +77,5 @@ private:
     IOManager m_io;
     CTrace m_trace;
 };
+
+} // namespace modeltest

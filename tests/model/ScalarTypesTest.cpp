@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace modeltest;
+
 // Reads one value at a recorded width; reports its printed text and the bytes consumed.
 struct ReadCase
 {
@@ -50,7 +52,7 @@ TEST(ScalarRead, RecordedWidths)
     for (const ReadCase& c : cases) {
         std::vector<u8> bytes = c.bytes;
         bytes.push_back(0x5A);   // the next value starts right behind
-        std::vector<i8> table = DefaultTypeSizes();
+        std::vector<i8> table = RecorderTypeSizes();
         table[c.typeIndex] = static_cast<i8>(c.width);
         CTraceOverBytes t(bytes, table);
         EXPECT_EQ(c.printed, c.read(t.Trace())) << c.name;
@@ -64,7 +66,7 @@ TEST(ScalarRead, RecordedWidths)
 TEST(ScalarRead, FloatOfAnotherWidthThrowsWithoutReading)
 {
     for (int width : {-4, 8, 0, 2}) {
-        std::vector<i8> table = DefaultTypeSizes();
+        std::vector<i8> table = RecorderTypeSizes();
         table[22] = static_cast<i8>(width);
         CTraceOverBytes t(CPayload().F32(0.5f).F32(0.5f).Bytes(), table);
         TfloatType<22> f;
@@ -82,7 +84,7 @@ TEST(ScalarRead, FloatOfAnotherWidthThrowsWithoutReading)
 TEST(ScalarRead, TypeIndexBeyondTheTableThrowsTheLookupText)
 {
     // A version 7 trace with a 27-entry table cannot hold a GLclampx.
-    std::vector<i8> table = DefaultTypeSizes();
+    std::vector<i8> table = RecorderTypeSizes();
     table.resize(27);
     CTraceOverBytes t(CPayload().U32(65536).Bytes(), table);
     TGLclampx x;
