@@ -482,8 +482,9 @@ FLAG_NAMES = [("hidden", "GX_HIDDEN"), ("withData", "GX_WITHDATA"), ("recorded",
 
 TABLE_PROLOGUE = """\
 // A description of every call record of the family, for tests that write one
-// record of each class and read it back. Define the macros, then include:
-//   GX_CALL(Class, id, "name", lowest version, highest version, visit hand-written)
+// record of each class and read it back. Included without GX_CALL defined it
+// gives only the flag and kind names. Define the macros, then include:
+//   GX_CALL(Class, id, "name", "category", lowest version, highest version, visit hand-written)
 //   GX_ITEM(Class, member, twin member, "field", "bare field", kind, element kind,
 //           type index, values per item, flags)   -- the record items, in record order
 //   GX_END(Class)
@@ -508,12 +509,12 @@ enum class GxKind { None, U32, I32, F32, String, Array, Item, Block, Image, Wind
 
 
 def emit_test_table(fam, table_name):
-    out = [HEADER_NOTE % table_name + TABLE_PROLOGUE]
+    out = [HEADER_NOTE % table_name + TABLE_PROLOGUE, "#ifdef GX_CALL"]
     for cls in fam.classes:
         name = fam.class_name(cls)
         hand_visit = "true" if any(h[0] == "visit" for h in cls.hooks) else "false"
-        out.append("GX_CALL(%s, %d, %s, %du, 0x%Xu, %s)" % (name, cls.call_id, c_string(cls.function),
-                                                        cls.lo, cls.hi, hand_visit))
+        out.append("GX_CALL(%s, %d, %s, %s, %du, 0x%Xu, %s)" % (
+            name, cls.call_id, c_string(cls.function), c_string(cls.category), cls.lo, cls.hi, hand_visit))
         for it in cls.items():
             kind, elem, index, per = recorded_form(it.ctype)
             flags = ["GX_RETURN"] if it is cls.ret else []
@@ -523,6 +524,7 @@ def emit_test_table(fam, table_name):
                 name, it.member, twin, c_string(it.field), c_string(it.bare_field or it.field),
                 kind, elem, index, per, " | ".join(flags) or "0u"))
         out.append("GX_END(%s)" % name)
+    out.append("#endif")
     return "\n".join(out) + "\n"
 
 
