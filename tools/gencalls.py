@@ -109,11 +109,14 @@ def parse_field(text):
     if not m:
         raise TableError("cannot read field %r" % text)
     field = m.group("q") if m.group("q") is not None else m.group("n")
-    member = m.group("m")
-    member = ("m_" + member if not member.startswith("m_") else member) if member else member_name(field)
     flags, bare = parse_flags(m.group("f"))
     if "inherited" in flags:
+        # A base's member keeps the base's spelling.
         member = m.group("m") or field
+    elif m.group("m"):
+        member = m.group("m") if m.group("m").startswith("m_") else "m_" + m.group("m")
+    else:
+        member = member_name(field)
     return Item(field, member, m.group("t"), flags, bare)
 
 

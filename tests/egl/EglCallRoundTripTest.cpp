@@ -41,6 +41,7 @@ struct CallDesc
     const char* name;
     u32 lowest;
     u32 highest;
+    bool handVisit;
     std::function<bool(CApiCall*)> isClass;
     std::vector<ItemDesc> items;
 };
@@ -49,7 +50,7 @@ std::vector<CallDesc> AllCalls()
 {
     std::vector<CallDesc> calls;
 #define GX_CALL(Cls, id, name, category, lo, hi, handVisit)                                     \
-    calls.push_back({#Cls, id, name, lo, hi,                                                   \
+    calls.push_back({#Cls, id, name, lo, hi, handVisit,                                        \
                      [](CApiCall* c) {                                                         \
                          Cls* leaf = dynamic_cast<Cls*>(c);                                    \
                          return leaf && leaf->GetId() == id && std::string(leaf->GetCategory()) == category; \
@@ -194,8 +195,11 @@ TEST_P(EglCallRoundTrip, EveryClassReadsBackWhatWasWritten)
             EXPECT_STREQ(d.name, GetEglCallName(d.id));
             EXPECT_EQ(0, reader.Unread());
             CheckMembers(d, c, call.get(), recorded, sizes);
-            CheckVisit(d, call.get(), recorded, false);
-            CheckVisit(d, call.get(), recorded, true);
+            // A hand-written Visit has tests of its own.
+            if (!d.handVisit) {
+                CheckVisit(d, call.get(), recorded, false);
+                CheckVisit(d, call.get(), recorded, true);
+            }
             ++seen;
         }
     }
