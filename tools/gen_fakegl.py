@@ -69,9 +69,6 @@ EGL_SPECIAL = {
     'eglQueryContext', 'eglQueryString', 'eglGetProcAddress',
 }
 
-# The EGL 1.5 core (egl.h) that the frame capture forwards.
-CAPTURE_HOOKS = {'eglSwapBuffers', 'eglGetProcAddress'}
-
 
 class Param:
     def __init__(self, text):
@@ -167,8 +164,7 @@ def log_stmt(func, p):
 
 def gles_body(func):
     """Behaviour after logging for a GLES entry point: a return statement or ''."""
-    n, r = func.name, func.ret
-    args = {p.name: p for p in func.params}
+    n = func.name
     q = '"%s"' % n
     if re.match(r'^glGen\w+$', n) and len(func.params) == 2 and func.params[1].type == 'GLuint*':
         return 'fk_gen_names(%s, (int)%s, %s);' % (q, func.params[0].name, func.params[1].name)

@@ -85,7 +85,9 @@ std::vector<std::string> ChildEnvironment(const EnvList& env, const std::vector<
         unsetLsan |= u == "LSAN_OPTIONS";
     if (!callerLsan && !unsetLsan) {
         std::string opts = haveLsan && !lsan.empty() ? lsan + ":" : std::string();
-        opts += "suppressions=" GX_LSAN_SUPPRESSIONS ":print_suppressions=0";
+        // Slow unwinding keeps the callers of a driver module that is unloaded
+        // before exit on the stack, where the suppressions can match them.
+        opts += "suppressions=" GX_LSAN_SUPPRESSIONS ":print_suppressions=0:fast_unwind_on_malloc=0";
         out.push_back("LSAN_OPTIONS=" + opts);
     }
 #else

@@ -8,9 +8,10 @@
 //
 // The child inherits this process's environment with opt.env set on top (a
 // value replaces the inherited one) and opt.unset removed. Unless opt.env sets
-// LSAN_OPTIONS itself, the child gets the project's leak suppressions
-// (GX_LSAN_SUPPRESSIONS) appended to the inherited LSAN_OPTIONS, so leaks
-// inside Mesa and Xlib do not fail sanitizer runs. stdin is /dev/null.
+// or unsets LSAN_OPTIONS itself, the child gets the project's leak
+// suppressions (GX_LSAN_SUPPRESSIONS, with slow unwinding so they match)
+// appended to the inherited LSAN_OPTIONS, so leaks inside Mesa and Xlib do not
+// fail sanitizer runs. stdin is /dev/null.
 #include <string>
 #include <sys/types.h>
 #include <utility>

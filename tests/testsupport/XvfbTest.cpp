@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdlib>
+
 TEST(Xvfb, GivesADisplayThatClientsOpen)
 {
     GX_START_XVFB(first);
@@ -17,4 +19,14 @@ TEST(Xvfb, GivesADisplayThatClientsOpen)
     std::string gone = second->Display();
     second.reset();  // stopping the server closes its display
     EXPECT_EQ(XOpenDisplay(gone.c_str()), nullptr);
+}
+
+TEST(Xvfb, MissingBinaryIsReportedAsNotInstalled)
+{
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", "/nonexistent-gx-dir", 1);
+    XvfbStart start = XvfbServer::Start();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(start.status, XvfbStart::kNotInstalled);
+    EXPECT_EQ(start.server, nullptr);
 }

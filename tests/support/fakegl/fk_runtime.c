@@ -250,7 +250,7 @@ static int fk_parse_int(const char* s, long long* out)
         unsigned long long v = strtoull(digits + 2, &end, 16);
         if (end == digits + 2 || *end)
             return 0;
-        *out = neg ? -(long long)v : (long long)v;
+        *out = (long long)(neg ? 0ULL - v : v);
         return 1;
     }
     long long v = strtoll(s, &end, 10);
