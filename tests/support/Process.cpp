@@ -290,3 +290,16 @@ bool WriteFileText(const std::string& path, const std::string& text)
     bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
     return fclose(f) == 0 && ok;
 }
+
+std::string TempDir::Write(const std::string& name, const std::vector<unsigned char>& bytes) const
+{
+    std::string path = File(name);
+    WriteFileText(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path)
+{
+    std::string text = ReadFileText(path);
+    return std::vector<unsigned char>(text.begin(), text.end());
+}

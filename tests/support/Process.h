@@ -61,6 +61,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::string& Path() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // Writes the bytes to File(name) and returns that path.
+    std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) const;
 
 private:
     std::string m_path;
@@ -69,3 +71,5 @@ private:
 // Whole file as a string; "" when it cannot be read.
 std::string ReadFileText(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
+// Whole file as bytes; empty when it cannot be read.
+std::vector<unsigned char> ReadFileBytes(const std::string& path);
