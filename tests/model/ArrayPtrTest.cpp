@@ -42,6 +42,8 @@ static_assert(std::is_same<decltype(std::declval<SArrayPtr<TfloatType<22>, 4, 4>
 
 namespace {
 
+using namespace valuetest;
+
 typedef SArrayPtr<TintType<17>, 1, 1> IntArray;
 typedef SArrayPtr<TfloatType<22>, 4, 4> Mat4Array;
 
@@ -52,7 +54,7 @@ protected:
     void ReadInts(A& array, const std::vector<i32>& values, u32 pointer = 0x100)
     {
         Payload p;
-        p.Head(pointer, static_cast<u32>(values.size()));
+        p.Head(pointer, static_cast<u32>(values.size() / A::kValuesPerItem));
         for (i32 v : values)
             p.I32(v);
         Open(p) >> array;

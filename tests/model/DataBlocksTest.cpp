@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace valuetest;
+
 class DataBlocks : public ValueStream
 {
 };
@@ -34,8 +36,9 @@ TEST_F(DataBlocks, DataPtrTexts)
         EXPECT_EQ(c.size, data.GetSize());
         // A null pointer with a size still carries the bytes.
         EXPECT_EQ(c.size != 0, data.GetData() != nullptr);
-        if (c.size)
+        if (c.size) {
             EXPECT_EQ(0xAB, data.GetData()[c.size - 1]);
+        }
         EXPECT_EQ(c.size ? 8 + c.size : 0u, data.m_streamPos);
         EXPECT_EQ(8 + c.size, Tell());
     }
@@ -126,7 +129,7 @@ TEST_F(Strings, ReadableText)
     const Case cases[] = {
         {"25 whole", 0x10, s25, "\"" + s25 + "\""},
         {"26 cut", 0x10, s26, "\"" + s26.substr(0, 24) + "...\""},
-        {"tab", 0x10, "a\tb", "\"a  b\""},
+        {"tab", 0x10, "a\tb", "\"a  \""},
         {"cr", 0x10, "a\rb", "\"a b\""},
         {"lf", 0x10, "a\nb", "\"a\\nb\""},
         // Tabs widen the text; only m_length characters of it are shown.

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace valuetest;
+
 const i32 kRed = 0x3024, kGreen = 0x3023, kSurfaceType = 0x3033, kRenderableType = 0x3040;
 const i32 kClientVersion = 0x3098, kNone = 0x3038;
 

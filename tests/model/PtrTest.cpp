@@ -17,6 +17,8 @@ template class SPtr<TfloatType<22>, 3, 1>;
 
 namespace {
 
+using namespace valuetest;
+
 class SinglePtr : public ValueStream
 {
 protected:

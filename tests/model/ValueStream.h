@@ -16,6 +16,8 @@
 #include "core/Trace.h"
 #include "model/ApiTypeBase.h"
 
+namespace valuetest {
+
 // The payload of one record, built value by value in the recorded layout.
 class Payload
 {
@@ -142,6 +144,8 @@ inline std::string Readable(SApiTypeBase& value)
     value.Print(out, nullptr);
     return out.c_str();
 }
+
+} // namespace valuetest
 
 #define EXPECT_SIZE_REFUSED(statement)                                                  \
     do {                                                                                \
