@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,6 +12,7 @@
 #include "core/Trace.h"
 #include "egl/EglCallFactory.h"
 #include "model/ApiCall.h"
+#include "support/Process.h"
 #include "support/TraceWriter.h"
 
 // Reads the records of a written trace one by one through the EGL factory: the
@@ -29,19 +27,13 @@ public:
           m_trace(&m_io, writer.Header().version, writer.Header().recordedWithData, m_sizes.data(),
                   static_cast<i8>(m_sizes.size()))
     {
-        char pattern[] = "/tmp/gx-egl-XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0)
-            close(fd);
-        m_path = pattern;
-        writer.WriteFile(m_path);
-        m_open = m_io.Open(CDulmString(m_path.c_str()), true);
+        const std::string path = m_dir.Write("trace.gx", writer.Bytes());
+        m_open = m_io.Open(CDulmString(path.c_str()), true);
     }
     ~EglRecordReader()
     {
         m_io.Close();
         MemoryManager::Instance().Close();
-        unlink(m_path.c_str());
     }
     EglRecordReader(const EglRecordReader&) = delete;
     EglRecordReader& operator=(const EglRecordReader&) = delete;
@@ -68,11 +60,11 @@ public:
     long Unread() const { return static_cast<long>(m_payloadEnd) - static_cast<long>(m_io.Tell()); }
 
 private:
+    TempDir m_dir;
     const TraceWriter& m_writer;
     std::vector<i8> m_sizes;
     IOManager m_io;
     CTrace m_trace;
-    std::string m_path;
     bool m_open = false;
     u32 m_payloadEnd = 0;
 };
