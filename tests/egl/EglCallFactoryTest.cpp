@@ -220,7 +220,6 @@ TEST(EglCallReadFailure, ImageHandlesNeedATypeTableWithTheirEntry)
             TraceWriter w(7);
             w.Header().typeTableRevision = revision;
             w.Call(id, Zeros());
-            w.Call(1003, Zeros());
             EglRecordReader reader(w);
             ASSERT_TRUE(reader.IsOpen());
             ASSERT_EQ(revision == 1 ? 28 : 27, reader.Trace().m_typeSizeCount);
@@ -230,8 +229,6 @@ TEST(EglCallReadFailure, ImageHandlesNeedATypeTableWithTheirEntry)
             } catch (const char* text) {
                 EXPECT_STREQ("Undefined Es Type in record library", text);
             }
-            // Every other EGL value type lies inside such a table.
-            EXPECT_NE(nullptr, reader.Read(1)) << id;
         }
     }
 }

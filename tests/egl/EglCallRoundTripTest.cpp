@@ -206,6 +206,30 @@ TEST_P(EglCallRoundTrip, EveryClassReadsBackWhatWasWritten)
     EXPECT_EQ(calls.size(), seen);
 }
 
+// The 27 entries of an early type-size table cover every EGL value type but the
+// image handles (entry 28).
+TEST(EglCallSmallTypeTable, EveryClassButTheImageCallsReads)
+{
+    const std::vector<CallDesc> calls = AllCalls();
+    const std::vector<i8> sizes = DefaultTypeSizes(7, 2);
+    ASSERT_EQ(27u, sizes.size());
+    for (size_t c = 0; c < calls.size(); ++c) {
+        const CallDesc& d = calls[c];
+        if (d.id == 1104 || d.id == 1105)
+            continue;
+        SCOPED_TRACE(d.className);
+        TraceWriter w(d.lowest);
+        w.Header().typeSizes = sizes;
+        w.Call(d.id, Record(d, c, true, sizes));
+        EglRecordReader reader(w);
+        ASSERT_TRUE(reader.IsOpen());
+        std::unique_ptr<CApiCall> call = reader.Read(0);
+        ASSERT_NE(nullptr, call);
+        EXPECT_TRUE(d.isClass(call.get()));
+        EXPECT_EQ(0, reader.Unread());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RecordedWithAndWithoutData, EglCallRoundTrip, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return i.param ? std::string("WithData") : std::string("WithoutData");
