@@ -1,0 +1,84 @@
+#include "core/IOManager.h"
+
+#include <sys/types.h>
+
+IOManager::IOManager()
+    : m_file(nullptr), m_sizeCache(0), m_window(&MemoryManager::Instance()), m_swap(0), m_readMode(1)
+{
+}
+
+IOManager::~IOManager()
+{
+    if (m_file)
+        fclose(m_file);
+}
+
+bool IOManager::Open(const CDulmString& name, bool read)
+{
+    m_readMode = read ? 1 : 0;
+    if (read) {
+        try {
+            return m_window->Open(name);
+        } catch (const MemoryManagerException& e) {
+            if (e.m_code == 1 || e.m_code == 3)
+                throw IOManagerException(e.m_code);
+            return false;
+        }
+    }
+
+    if (m_file)
+        fclose(m_file);
+    m_file = fopen(name.c_str(), "wb");
+    if (!m_file)
+        return false;
+    m_name = name;
+    off_t end = 0;
+    if (fseeko(m_file, 0, SEEK_END) == 0)
+        end = ftello(m_file);
+    fseeko(m_file, 0, SEEK_SET);
+    m_sizeCache = end > 0 ? static_cast<u32>(end) : 0;
+    return true;
+}
+
+bool IOManager::Write(const void* buffer, u32 size)
+{
+    if (!m_file)
+        return false;
+    return fwrite(buffer, 1, size, m_file) == size;
+}
+
+u32 IOManager::Seek(u32 offset, int whence)
+{
+    return m_window->Seek(offset, whence);
+}
+
+u32 IOManager::Size() const
+{
+    return m_window->GetSize();
+}
+
+u32 IOManager::Tell() const
+{
+    if (m_readMode)
+        return m_window->GetPosition();
+    if (!m_file)
+        return 0;
+    off_t at = ftello(m_file);
+    return at > 0 ? static_cast<u32>(at) : 0;
+}
+
+void IOManager::Close()
+{
+    if (m_readMode) {
+        m_window->Close();
+    } else if (m_file) {
+        fclose(m_file);
+        m_file = nullptr;
+    }
+}
+
+bool IsInsideFile()
+{
+    const MemoryManager& window = MemoryManager::Instance();
+    return window.GetPosition() > 0 && window.GetPosition() < window.GetSize();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdio>
+
+#include "core/DulmString.h"
+#include "core/MemoryManager.h"
+#include "core/Types.h"
+
+// Codes as for MemoryManagerException: 1 out of range, 3 a read of the file failed.
+struct IOManagerException
+{
+    explicit IOManagerException(int code) : m_code(code) {}
+    int m_code;
+};
+
+// File access of the trace reader and the stream readers. Reading goes through
+// the shared read window, so only one trace is open for reading at a time;
+// writing goes to a plain file.
+class IOManager
+{
+public:
+    IOManager();
+    ~IOManager();
+    IOManager(const IOManager&) = delete;
+    IOManager& operator=(const IOManager&) = delete;
+
+    bool Open(const CDulmString& name, bool read);
+    bool Read(void* buffer, u32 size, u32 count)
+    {
+        (void)count;
+        try {
+            return m_window->Read(buffer, size);
+        } catch (const MemoryManagerException& e) {
+            if (e.m_code == 1 || e.m_code == 3)
+                throw IOManagerException(e.m_code);
+            return false;
+        }
+    }
+    bool Write(const void* buffer, u32 size);
+    u32 Seek(u32 offset, int whence);
+    u32 Size() const;
+    u32 Tell() const;
+    void Close();
+    u8& SwapFlag() { return m_swap; }
+
+private:
+    FILE* m_file;
+    u32 m_sizeCache;
+    CDulmString m_name;
+    MemoryManager* m_window;
+    u8 m_swap;
+    u8 m_readMode;
+};
+
+// True while the window's position lies strictly inside the open file.
+bool IsInsideFile();

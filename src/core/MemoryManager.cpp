@@ -1,0 +1,188 @@
+#include "core/MemoryManager.h"
+
+#include <sys/types.h>
+
+#include <cstdlib>
+#include <new>
+
+MemoryManager& MemoryManager::Instance()
+{
+    static MemoryManager instance;
+    return instance;
+}
+
+MemoryManager::MemoryManager()
+    : m_buffer(nullptr),
+      m_windowStart(kNotLoaded),
+      m_capacity(kWindowSize),
+      m_windowFill(0),
+      m_position(0),
+      m_offsetInWindow(kNotLoaded),
+      m_file(nullptr),
+      m_fileSize(0)
+{
+}
+
+MemoryManager::~MemoryManager()
+{
+    if (m_file)
+        fclose(m_file);
+    free(m_buffer);
+}
+
+bool MemoryManager::Open(const CDulmString& name)
+{
+    if (m_file) {
+        fclose(m_file);
+        m_file = nullptr;
+    }
+    // Nothing of an earlier file may be served from the window.
+    m_windowStart = kNotLoaded;
+    m_offsetInWindow = kNotLoaded;
+    m_windowFill = 0;
+    m_position = 0;
+    m_fileSize = 0;
+
+    m_file = fopen(name.c_str(), "rb");
+    if (!m_file)
+        return false;
+    m_name = name;
+
+    off_t size = -1;
+    if (fseeko(m_file, 0, SEEK_END) == 0)
+        size = ftello(m_file);
+    if (size < 0 || static_cast<u64>(size) > 0xFFFFFFFFull || fseeko(m_file, 0, SEEK_SET) != 0) {
+        // File positions are 32-bit: a file of 4 GiB or more cannot be addressed.
+        fclose(m_file);
+        m_file = nullptr;
+        throw MemoryManagerException(1);
+    }
+    m_fileSize = static_cast<u32>(size);
+
+    if (!m_buffer)
+        Allocate(kWindowSize);
+    Refill(0);
+    return true;
+}
+
+bool MemoryManager::ReadSlow(void* buffer, u32 size)
+{
+    if (!m_buffer)
+        return false;
+    if (size > m_capacity)
+        throw MemoryManagerException(1);
+    if (size == 0)
+        return true;
+
+    if (m_offsetInWindow == kNotLoaded || static_cast<u64>(m_offsetInWindow) + size > m_windowFill) {
+        // The window holds the file up to its end already: the request runs past it.
+        if (m_offsetInWindow != kNotLoaded &&
+            static_cast<u64>(m_windowStart) + m_windowFill >= m_fileSize)
+            throw MemoryManagerException(3);
+        Refill(m_position);
+        if (size > m_windowFill)
+            throw MemoryManagerException(3);
+    }
+    memcpy(buffer, m_buffer + m_offsetInWindow, size);
+    m_offsetInWindow += size;
+    m_position = m_windowStart + m_offsetInWindow;
+    return true;
+}
+
+u32 MemoryManager::Seek(u32 offset, int whence)
+{
+    if (m_offsetInWindow == kNotLoaded || offset >= m_fileSize)
+        throw MemoryManagerException(1);
+    u64 target;
+    switch (whence) {
+    case 0: target = offset; break;
+    case 1: target = static_cast<u64>(m_position) + offset; break;
+    case 2: target = static_cast<u64>(m_fileSize) - offset; break;
+    default: throw MemoryManagerException(1);
+    }
+    if (target >= m_fileSize)
+        throw MemoryManagerException(1);
+
+    if (m_windowStart != kNotLoaded && target >= m_windowStart &&
+        target <= static_cast<u64>(m_windowStart) + m_capacity) {
+        m_offsetInWindow = static_cast<u32>(target - m_windowStart);
+        m_position = static_cast<u32>(target);
+    } else {
+        Refill(static_cast<u32>(target));
+    }
+    return m_position;
+}
+
+bool MemoryManager::Refill(u32 offset)
+{
+    if (!m_file || !m_buffer || offset >= m_fileSize)
+        throw MemoryManagerException(3);
+    u32 n = m_capacity;
+    if (static_cast<u64>(m_capacity) + offset > m_fileSize)
+        n = m_fileSize - offset;
+
+    // Until the bytes have arrived the window holds nothing.
+    m_windowStart = offset;
+    m_windowFill = 0;
+    m_offsetInWindow = 0;
+    m_position = offset;
+    if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0 || fread(m_buffer, n, 1, m_file) != 1)
+        throw MemoryManagerException(3);
+    m_windowFill = n;
+    return true;
+}
+
+void MemoryManager::Allocate(u32 capacity)
+{
+    free(m_buffer);
+    m_buffer = static_cast<u8*>(malloc(capacity ? capacity : 1));
+    m_capacity = m_buffer ? capacity : 0;
+    m_windowStart = kNotLoaded;
+    m_position = kNotLoaded;
+    m_offsetInWindow = kNotLoaded;
+    m_windowFill = 0;
+    if (!m_buffer)
+        throw std::bad_alloc();
+}
+
+bool MemoryManager::LoadFromMemory(const void* data, u32 size, bool reset)
+{
+    if (reset) {
+        m_fileSize = size;
+        Allocate(size);
+        m_windowStart = 0;
+        m_offsetInWindow = 0;
+    }
+    if (!m_buffer || m_offsetInWindow == kNotLoaded ||
+        static_cast<u64>(m_offsetInWindow) + size > m_capacity)
+        return false;
+    if (size)
+        memcpy(m_buffer + m_offsetInWindow, data, size);
+    if (reset) {
+        m_position = 0;
+        m_offsetInWindow = 0;
+        m_windowFill = size;
+    } else {
+        m_offsetInWindow += size;
+        m_position = m_windowStart + m_offsetInWindow;
+        if (m_offsetInWindow > m_windowFill)
+            m_windowFill = m_offsetInWindow;
+    }
+    return true;
+}
+
+void MemoryManager::Close()
+{
+    if (m_file) {
+        fclose(m_file);
+        m_file = nullptr;
+    }
+    free(m_buffer);
+    m_buffer = nullptr;
+    m_capacity = kWindowSize;
+    m_windowStart = kNotLoaded;
+    m_offsetInWindow = kNotLoaded;
+    m_windowFill = 0;
+    m_position = 0;
+    m_fileSize = 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/DulmString.h"
+#include "core/Types.h"
+
+// Codes: 1 out of range (request larger than the window, seek outside the file),
+// 3 the file could not deliver the bytes asked for.
+struct MemoryManagerException
+{
+    explicit MemoryManagerException(int code) : m_code(code) {}
+    int m_code;
+};
+
+// The process-wide read window over the open trace: at most 20 MiB of the file
+// is held at a time, so a streamed trace of any length plays in bounded memory.
+class MemoryManager
+{
+public:
+    static const u32 kWindowSize = 0x1400000;
+    static const u32 kNotLoaded = 0xFFFFFFFFu;
+
+    static MemoryManager& Instance();
+
+    MemoryManager();
+    ~MemoryManager();
+    MemoryManager(const MemoryManager&) = delete;
+    MemoryManager& operator=(const MemoryManager&) = delete;
+
+    bool Open(const CDulmString& name);
+    bool Read(void* buffer, u32 size)
+    {
+        // Hot path of every typed read: a single copy out of the loaded bytes.
+        if (m_buffer && m_offsetInWindow != kNotLoaded &&
+            static_cast<u64>(m_offsetInWindow) + size <= m_windowFill) {
+            memcpy(buffer, m_buffer + m_offsetInWindow, size);
+            m_offsetInWindow += size;
+            m_position = m_windowStart + m_offsetInWindow;
+            return true;
+        }
+        return ReadSlow(buffer, size);
+    }
+    u32 Seek(u32 offset, int whence);
+    bool Refill(u32 offset);
+    void Allocate(u32 capacity);
+    bool LoadFromMemory(const void* data, u32 size, bool reset);
+    u32 GetSize() const { return m_fileSize; }
+    u32 GetPosition() const { return m_position; }
+    void Close();
+
+private:
+    bool ReadSlow(void* buffer, u32 size);
+
+    u8* m_buffer;
+    u32 m_windowStart;
+    u32 m_capacity;
+    u32 m_windowFill;
+    u32 m_position;
+    u32 m_offsetInWindow;
+    FILE* m_file;
+    u32 m_fileSize;
+    CDulmString m_name;
+};

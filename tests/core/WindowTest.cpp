@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "TestFiles.h"
+#include "core/IOManager.h"
+#include "core/MemoryManager.h"
+
+namespace {
+
+class Window : public ::testing::Test
+{
+protected:
+    void TearDown() override { MemoryManager::Instance().Close(); }
+
+    // Opens a file of `size` pattern bytes for reading; `window` shrinks the read
+    // window so that refills show with small files.
+    std::string OpenPattern(IOManager& io, size_t size, u32 window = 0)
+    {
+        std::string path = m_dir.Write("trace.bin", Pattern(size));
+        if (window)
+            MemoryManager::Instance().Allocate(window);
+        EXPECT_TRUE(io.Open(CDulmString(path.c_str()), true));
+        return path;
+    }
+
+    // Reads n bytes and checks them against the pattern at the current position.
+    void ExpectBytes(IOManager& io, u32 n)
+    {
+        u32 at = io.Tell();
+        std::vector<unsigned char> got(n);
+        ASSERT_TRUE(io.Read(got.data(), n, 1));
+        std::vector<unsigned char> want = Pattern(at + n);
+        for (u32 i = 0; i < n; ++i)
+            ASSERT_EQ(want[at + i], got[i]) << "byte " << at + i;
+        EXPECT_EQ(at + n, io.Tell());
+    }
+
+    static int ReadCode(IOManager& io, u32 n)
+    {
+        std::vector<unsigned char> sink(n ? n : 1);
+        try {
+            io.Read(sink.data(), n, 1);
+        } catch (const IOManagerException& e) {
+            return e.m_code;
+        }
+        return 0;
+    }
+
+    static int SeekCode(IOManager& io, u32 offset, int whence, u32* position)
+    {
+        try {
+            *position = io.Seek(offset, whence);
+        } catch (const MemoryManagerException& e) {
+            return e.m_code;
+        }
+        return 0;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(Window, SmallFileIsLoadedWholeAtOpen)
+{
+    IOManager io;
+    std::string path = OpenPattern(io, 1000);
+    EXPECT_EQ(1000u, io.Size());
+    EXPECT_EQ(0u, io.Tell());
+    // Every later read and seek must come from the window, not the file.
+    ASSERT_EQ(0, truncate(path.c_str(), 0));
+    ExpectBytes(io, 600);
+    EXPECT_EQ(10u, io.Seek(10, 0));
+    ExpectBytes(io, 990);
+    EXPECT_EQ(990u, io.Seek(10, 2));
+    ExpectBytes(io, 10);
+}
+
+TEST_F(Window, Seeks)
+{
+    struct Case { u32 from; u32 offset; int whence; int code; u32 position; };
+    const Case cases[] = {
+        {500, 10, 2, 0, 990},
+        {500, 0, 0, 0, 0},
+        {500, 999, 0, 0, 999},
+        {500, 1000, 0, 1, 500},   // to the end of the file
+        {500, 0, 2, 1, 500},      // the end again, counted back
+        {500, 5, 1, 0, 505},
+        {995, 5, 1, 1, 995},      // relative target at the end
+        {995, 999, 1, 1, 995},    // relative target past the end
+        {500, 1, 7, 1, 500},      // unknown origin
+    };
+    for (const Case& c : cases) {
+        IOManager io;
+        OpenPattern(io, 1000);
+        ASSERT_EQ(c.from, io.Seek(c.from, 0));
+        u32 position = 0xDEAD;
+        EXPECT_EQ(c.code, SeekCode(io, c.offset, c.whence, &position)) << c.offset << "," << c.whence;
+        EXPECT_EQ(c.position, io.Tell()) << c.offset << "," << c.whence;
+        if (c.code == 0) {
+            EXPECT_EQ(c.position, position);
+            ExpectBytes(io, 1);
+        }
+        MemoryManager::Instance().Close();
+    }
+}
+
+TEST_F(Window, OversizedReadThrowsCode1BeforeReading)
+{
+    IOManager io;
+    OpenPattern(io, 1000);
+    io.Seek(100, 0);
+    EXPECT_EQ(1, ReadCode(io, 20971521));
+    EXPECT_EQ(100u, io.Tell());
+    ExpectBytes(io, 10);
+}
+
+TEST_F(Window, ReadPastTheEndFailsWithoutMoving)
+{
+    struct Case { u32 size; u32 window; u32 at; u32 n; };
+    const Case cases[] = {
+        {1000, 0, 995, 10},    // whole file in the window
+        {1000, 0, 999, 2},
+        {100, 16, 90, 16},     // window smaller than the file: refill reaches the end
+        {100, 16, 96, 5},
+        {100, 16, 85, 16},
+        {100, 64, 60, 41},     // inside a full window: the refill at 60 comes up short
+    };
+    for (const Case& c : cases) {
+        IOManager io;
+        OpenPattern(io, c.size, c.window);
+        io.Seek(c.at, 0);
+        EXPECT_EQ(3, ReadCode(io, c.n)) << c.at << "+" << c.n;
+        EXPECT_EQ(c.at, io.Tell());
+        // The bytes that do exist are still served.
+        ExpectBytes(io, c.size - c.at);
+        EXPECT_EQ(3, ReadCode(io, 1));
+        MemoryManager::Instance().Close();
+    }
+}
+
+TEST_F(Window, RefillsWhenReadsAndSeeksLeaveTheWindow)
+{
+    IOManager io;
+    OpenPattern(io, 100, 16);
+    ExpectBytes(io, 10);
+    ExpectBytes(io, 10);          // crosses the window's capacity: refilled at 10
+    EXPECT_EQ(50u, io.Seek(50, 0));
+    ExpectBytes(io, 16);
+    EXPECT_EQ(5u, io.Seek(5, 0)); // behind the window
+    ExpectBytes(io, 3);
+    EXPECT_EQ(1, ReadCode(io, 17)); // larger than this window
+    for (u32 at = 8; at < 100; at += 4)
+        ExpectBytes(io, 4);
+    EXPECT_EQ(100u, io.Tell());
+}
+
+TEST_F(Window, ReopenServesOnlyTheNewFile)
+{
+    IOManager io;
+    OpenPattern(io, 1000);
+    std::string small = m_dir.Write("small.bin", {1, 2, 3});
+    ASSERT_TRUE(io.Open(CDulmString(small.c_str()), true));
+    EXPECT_EQ(3u, io.Size());
+    unsigned char got[3] = {};
+    ASSERT_TRUE(io.Read(got, 3, 1));
+    EXPECT_EQ(3, got[2]);
+    EXPECT_EQ(3, ReadCode(io, 1));  // the earlier file's bytes are not handed out
+}
+
+TEST_F(Window, OpenFailures)
+{
+    IOManager io;
+    EXPECT_FALSE(io.Open(CDulmString((m_dir.Path("missing.bin")).c_str()), true));
+
+    std::string empty = m_dir.Write("empty.bin", {});
+    try {
+        io.Open(CDulmString(empty.c_str()), true);
+        ADD_FAILURE() << "opening an empty file must throw";
+    } catch (const IOManagerException& e) {
+        EXPECT_EQ(3, e.m_code);
+    }
+    EXPECT_EQ(3, ReadCode(io, 1));
+
+    // Nothing open: reads fail, seeks throw.
+    MemoryManager::Instance().Close();
+    unsigned char b;
+    EXPECT_FALSE(io.Read(&b, 1, 1));
+    u32 position;
+    EXPECT_EQ(1, SeekCode(io, 0, 0, &position));
+}
+
+TEST_F(Window, InsideFileAndMemoryLoad)
+{
+    IOManager io;
+    OpenPattern(io, 10);
+    EXPECT_FALSE(IsInsideFile());
+    ExpectBytes(io, 1);
+    EXPECT_TRUE(IsInsideFile());
+    ExpectBytes(io, 9);
+    EXPECT_FALSE(IsInsideFile());
+    io.Close();
+
+    MemoryManager& window = MemoryManager::Instance();
+    const unsigned char data[4] = {9, 8, 7, 6};
+    ASSERT_TRUE(window.LoadFromMemory(data, 4, true));
+    EXPECT_EQ(4u, window.GetSize());
+    unsigned char got[4] = {};
+    ASSERT_TRUE(window.Read(got, 4));
+    EXPECT_EQ(6, got[3]);
+    EXPECT_THROW(window.Read(got, 1), MemoryManagerException);
+    EXPECT_FALSE(window.LoadFromMemory(data, 5, false));
+}
+
+TEST_F(Window, WriteMode)
+{
+    IOManager out;
+    EXPECT_FALSE(out.Write("x", 1));
+    std::string path = m_dir.Path("out.bin");
+    ASSERT_TRUE(out.Open(CDulmString(path.c_str()), false));
+    EXPECT_TRUE(out.Write("abc", 3));
+    EXPECT_EQ(3u, out.Tell());
+    out.Close();
+    EXPECT_FALSE(out.Write("x", 1));
+    EXPECT_EQ((std::vector<unsigned char>{'a', 'b', 'c'}), TempDir::ReadAll(path));
+}
+
+} // namespace
