@@ -32,8 +32,9 @@ TEST(EglHostTest, MissingEntryPointIsReportedAndTheOthersStayUsable)
     EXPECT_EQ(host->m_handle, nullptr);
     EXPECT_EQ(host->eglCreatePbufferFromClientBuffer, nullptr);
     for (int i = 0; i < 34; ++i) {
-        if (i != 1031 - 1001)
+        if (i != 1031 - 1001) {
             EXPECT_NE(Slots(*host)[i], nullptr) << "call ID " << 1001 + i;
+        }
     }
     // The table's handle is closed, yet the library stays mapped.
     EXPECT_EQ(host->eglGetError(), 0x3000);
