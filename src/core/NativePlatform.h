@@ -23,6 +23,8 @@ public:
     // One native window per recorded window handle, created on first use; a
     // failed creation is kept as 0 and not retried.
     EGLNativeWindowType GetOrCreateWindow(u64 recordedWindow, i32 width, i32 height, EGLNativeDisplayType display);
+    // The form taking a recorded window descriptor only forwards here: the
+    // handle (zero-extended), m_width and m_height.
 
     // -1 gives the first window created; 0 when there is none.
     EGLNativeWindowType GetWindow(u64 recordedWindow);

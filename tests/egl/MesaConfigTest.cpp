@@ -58,7 +58,8 @@ TEST(MesaConfigTest, RecordedDumpMatchesADepthAndStencilWindowConfig)
     EXPECT_EQ(width, 96);
     EXPECT_EQ(height, 64);
     host->eglDestroySurface(display, surface);
-    host->eglTerminate(display);
+    // No eglTerminate: it unloads the driver, whose own leaks would then show
+    // up under LeakSanitizer without a module to tell them apart.
 }
 
 }  // namespace
