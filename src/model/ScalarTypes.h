@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstring>
+#include <stdexcept>
+
+#include "core/Trace.h"
+#include "model/ApiTypeBase.h"
+
+// One 32-bit recorded number of an API type. N is the type's index in the trace's
+// type-size table, which gives the width the recorder stored it with. Whatever
+// that width, 32 bits are kept (the low half of 64-bit types and pointers).
+template <int N, typename T>
+class TApiType : public SApiTypeBase
+{
+public:
+    TApiType() : m_value() {}
+    TApiType(const T& value) : m_value(value) {}
+    TApiType(const TApiType& other) : SApiTypeBase(other), m_value(other.m_value) {}
+    TApiType& operator=(const TApiType& other)
+    {
+        m_value = other.m_value;
+        return *this;
+    }
+
+    T GetValue() const { return m_value; }
+
+protected:
+    T m_value;
+};
+
+template <int N>
+class TuintType : public TApiType<N, unsigned int>
+{
+public:
+    TuintType() = default;
+    TuintType(unsigned int value) : TApiType<N, unsigned int>(value) {}
+
+    using SApiTypeBase::Print;
+    void Print(CDulmString& out, CDulmString* raw) override
+    {
+        out.Format("%u", this->m_value);
+        if (raw)
+            *raw = out;
+    }
+
+    void ReadFrom(CTrace& trace)
+    {
+        this->m_value = ReadSized<unsigned int>(*trace.GetIO(), trace.GetTypeSize(N), 1);
+    }
+};
+
+template <int N>
+class TintType : public TApiType<N, int>
+{
+public:
+    TintType() = default;
+    TintType(int value) : TApiType<N, int>(value) {}
+
+    using SApiTypeBase::Print;
+    void Print(CDulmString& out, CDulmString* raw) override
+    {
+        out.Format("%d", this->m_value);
+        if (raw)
+            *raw = out;
+    }
+
+    // Read like the unsigned form: a narrower recorded width is not sign-extended.
+    void ReadFrom(CTrace& trace)
+    {
+        this->m_value = ReadSized<int>(*trace.GetIO(), trace.GetTypeSize(N), 1);
+    }
+};
+
+static_assert(sizeof(float) == 4, "recorded floats are IEEE singles");
+
+template <int N>
+class TfloatType : public TApiType<N, float>
+{
+public:
+    TfloatType() : TApiType<N, float>(0.0f) {}
+    TfloatType(float value) : TApiType<N, float>(value) {}
+
+    using SApiTypeBase::Print;
+    void Print(CDulmString& out, CDulmString* raw) override
+    {
+        out.Format("%f", static_cast<double>(this->m_value));
+        if (raw)
+            *raw = out;
+    }
+
+    // Floats are only ever recorded as 4-byte IEEE singles; any other width means
+    // the table does not describe this file.
+    void ReadFrom(CTrace& trace)
+    {
+        if (static_cast<i8>(trace.GetTypeSize(N)) != 4)
+            throw std::logic_error("GetEsTypeSize(INDEX) != sizeof(float)");
+        const unsigned int bits = ReadSized<unsigned int>(*trace.GetIO(), 4, 1);
+        std::memcpy(&this->m_value, &bits, sizeof(bits));
+    }
+};
+
+template <int N>
+inline CTrace& operator>>(CTrace& trace, TuintType<N>& value)
+{
+    value.ReadFrom(trace);
+    return trace;
+}
+
+template <int N>
+inline CTrace& operator>>(CTrace& trace, TintType<N>& value)
+{
+    value.ReadFrom(trace);
+    return trace;
+}
+
+template <int N>
+inline CTrace& operator>>(CTrace& trace, TfloatType<N>& value)
+{
+    value.ReadFrom(trace);
+    return trace;
+}
