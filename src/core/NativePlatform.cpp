@@ -1,5 +1,6 @@
 #include "core/NativePlatform.h"
 
+#include "model/EglDescriptors.h"
 #include "platform/X11Window.h"
 
 CKeyedPtrMap<u64, EGLNativeDisplayType> g_nativeDisplays;
@@ -35,6 +36,12 @@ EGLNativeWindowType CNativePlatform::GetOrCreateWindow(u64 recordedWindow, i32 w
     EGLNativeWindowType window = CreateWindow(width, height, kWindowTitle, display);
     *g_nativeWindows.GetOrInsert(recordedWindow) = window;
     return window;
+}
+
+EGLNativeWindowType CNativePlatform::GetOrCreateWindow(const SEglNativeWindowDesc& window,
+                                                       EGLNativeDisplayType display)
+{
+    return GetOrCreateWindow((u64)window.m_window.GetValue(), window.m_width, window.m_height, display);
 }
 
 EGLNativeWindowType CNativePlatform::GetWindow(u64 recordedWindow)

@@ -5,6 +5,8 @@
 #include "core/Types.h"
 #include "state/KeyedPtrMap.h"
 
+class SEglNativeWindowDesc;
+
 // The native window layer: four replaceable functions and the process-wide
 // maps of what was handed out per recorded handle.
 class CNativePlatform
@@ -23,8 +25,8 @@ public:
     // One native window per recorded window handle, created on first use; a
     // failed creation is kept as 0 and not retried.
     EGLNativeWindowType GetOrCreateWindow(u64 recordedWindow, i32 width, i32 height, EGLNativeDisplayType display);
-    // The form taking a recorded window descriptor only forwards here: the
-    // handle (zero-extended), m_width and m_height.
+    // The recorded descriptor's handle (zero-extended), width and height.
+    EGLNativeWindowType GetOrCreateWindow(const SEglNativeWindowDesc& window, EGLNativeDisplayType display);
 
     // -1 gives the first window created; 0 when there is none.
     EGLNativeWindowType GetWindow(u64 recordedWindow);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../platform/XvfbServer.h"
+#include "../platform/SharedDisplay.h"
 #include "core/NativePlatform.h"
 #include "egl/EglHandleMap.h"
 #include "egl/EglHost.h"
@@ -24,7 +24,7 @@ const EGLint kRecordedDump[] = {
 
 TEST(MesaConfigTest, RecordedDumpMatchesADepthAndStencilWindowConfig)
 {
-    GX_REQUIRE_XVFB();
+    GX_USE_SHARED_XVFB();
     SEglHost* host = GetEglHost();
     CNativePlatform platform;
     CEglHandleMap maps;

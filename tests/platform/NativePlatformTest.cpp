@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/NativePlatform.h"
+#include "model/EglDescriptors.h"
 
 namespace {
 
@@ -84,6 +85,20 @@ TEST_F(NativePlatformTest, OneWindowPerRecordedHandleTitledAtTheRecordedSize)
     // An unknown key answers 0 and does not block its later creation.
     EXPECT_EQ(m_platform.GetWindow(0xC0), 0u);
     EXPECT_NE(m_platform.GetOrCreateWindow(0xC0, 64, 64, 0), 0u);
+}
+
+TEST_F(NativePlatformTest, RecordedDescriptorNamesTheWindowAndItsSize)
+{
+    SEglNativeWindowDesc desc;
+    desc.m_window = TuintType<11>(0x90000001u);
+    desc.m_width = 800;
+    desc.m_height = 600;
+    EGLNativeWindowType window = m_platform.GetOrCreateWindow(desc, 0);
+    ASSERT_EQ(m_calls.windows.size(), 1u);
+    EXPECT_EQ(m_calls.windows[0], (std::vector<long>{800, 600}));
+    // The handle is a zero-extended key, shared with the plain form.
+    EXPECT_EQ(m_platform.GetOrCreateWindow(0x90000001ull, 1, 1, 0), window);
+    EXPECT_EQ(m_calls.windows.size(), 1u);
 }
 
 TEST_F(NativePlatformTest, FailedCreationIsRememberedAndNotRetried)

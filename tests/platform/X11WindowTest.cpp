@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "XvfbServer.h"
+#include "SharedDisplay.h"
 #include "core/NativePlatform.h"
 #include "platform/X11Window.h"
 
@@ -39,7 +39,7 @@ std::string WindowTitle(EGLNativeWindowType window)
 
 TEST(X11WindowTest, OneRecordedHandleGivesOneTitledWindowAtTheRecordedSize)
 {
-    GX_REQUIRE_XVFB();
+    GX_USE_SHARED_XVFB();
     CNativePlatform platform;
     const u64 recorded = 0xBEEF0001u;
     EGLNativeWindowType first = platform.GetOrCreateWindow(recorded, 320, 200, platform.GetOrCreateDisplay(1));
@@ -55,7 +55,7 @@ TEST(X11WindowTest, OneRecordedHandleGivesOneTitledWindowAtTheRecordedSize)
 
 TEST(X11WindowTest, SizesOutsideTheWireRangeAreClampedNotWrapped)
 {
-    GX_REQUIRE_XVFB();
+    GX_USE_SHARED_XVFB();
     struct SCase
     {
         int width, height, expectedWidth, expectedHeight;
@@ -79,7 +79,7 @@ TEST(X11WindowTest, SizesOutsideTheWireRangeAreClampedNotWrapped)
 
 TEST(X11WindowTest, OneConnectionForEveryDisplay)
 {
-    GX_REQUIRE_XVFB();
+    GX_USE_SHARED_XVFB();
     CNativePlatform platform;
     EXPECT_EQ(platform.GetOrCreateDisplay(0x51), (EGLNativeDisplayType)0);
     _XDisplay* connection = X11GetConnection();
@@ -91,7 +91,7 @@ TEST(X11WindowTest, OneConnectionForEveryDisplay)
 // A bad request is reported, not fatal.
 TEST(X11WindowTest, XErrorsDoNotEndTheProcess)
 {
-    GX_REQUIRE_XVFB();
+    GX_USE_SHARED_XVFB();
     X11CreateDisplay();
     testing::internal::CaptureStdout();
     X11DestroyWindow((EGLNativeWindowType)0x7ffffff, 0);
