@@ -107,3 +107,24 @@ const u32* CEs2AnalysisState::GetTextureBinding(u32 target, u32 unit) const {
     default: return nullptr;
   }
 }
+
+void CEs2AnalysisState::ReleaseProgram(u32 program) {
+  if (program == 0) return;
+  if (const CEs2ProgramRecord* record = programs.Find(program)) {
+    const u32 vertex = record->vertexShader, fragment = record->fragmentShader;
+    for (i32 i = 0; i < shaders.GetCount();) {
+      const u32 name = shaders.KeyAt(i);
+      CEs2ShaderRecord* shader = shaders.ValueAt(i);
+      if (name != 0 && (name == vertex || name == fragment)) {
+        if (shader->attachCount == 1 && shader->deletePending) {
+          shaders.Erase(name);  // the last shader moved into slot i: look at it next
+          continue;
+        }
+        if (shader->attachCount > 0) --shader->attachCount;
+      }
+      ++i;
+    }
+  }
+  programs.Erase(program);
+  attribValues.Erase(program);
+}

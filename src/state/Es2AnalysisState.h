@@ -98,6 +98,13 @@ class CEs2AnalysisState : public CEs2FixedState {
   u32* GetTextureBinding(u32 target, u32 unit);
   const u32* GetTextureBinding(u32 target, u32 unit) const;
 
+  // The release of a program that glDeleteProgram (of a program not in use)
+  // and glUseProgram (after the current program was deleted) share: each of
+  // its two shaders loses the attachment, and is erased when that was its
+  // last one and it is delete-pending; then the program leaves the program
+  // and attribute-value tables. Program 0 is never released.
+  void ReleaseProgram(u32 program);
+
   CKeyedPtrMap<u32, CBufferRecord> buffers;
   CKeyedPtrMap<u32, CEs2FramebufferRecord> framebuffers;
   CKeyedPtrMap<u32, CEs2ProgramRecord> programs;  // holds program 0 from the start

@@ -198,6 +198,41 @@ TEST_F(Es2Fixture, AssignmentReplacesTablesAndCopiesAreIndependent) {
   EXPECT_EQ(bufferCall.data(), working.buffers.Find(1)->data);
 }
 
+TEST(Es2AnalysisState, ReleasingAProgramDropsItsOnlyAttachedPendingShaders) {
+  CEs2AnalysisState s;
+  auto shader = [&](u32 name, u32 attachCount, u8 pending) {
+    CEs2ShaderRecord* r = s.shaders.GetOrInsert(name);
+    r->shader = name;
+    r->attachCount = attachCount;
+    r->deletePending = pending;
+  };
+  shader(10, 1, 1);  // vertex shader of 5, deleted, attached only to 5
+  shader(11, 2, 1);  // fragment shader of 5, deleted, also attached elsewhere
+  shader(12, 1, 0);  // unrelated
+  shader(13, 1, 1);  // unrelated, moved into a freed slot by the erase
+  CEs2ProgramRecord* p = s.programs.GetOrInsert(5);
+  p->program = 5;
+  p->vertexShader = 10;
+  p->fragmentShader = 11;
+  s.attribValues.GetOrInsert(5);
+  s.uniforms.GetOrInsert(5);
+
+  s.ReleaseProgram(5);
+  EXPECT_EQ(nullptr, s.shaders.Find(10));
+  ASSERT_NE(nullptr, s.shaders.Find(11));
+  EXPECT_EQ(1u, s.shaders.Find(11)->attachCount);
+  EXPECT_EQ(1u, s.shaders.Find(12)->attachCount);
+  EXPECT_EQ(1u, s.shaders.Find(13)->attachCount);
+  EXPECT_EQ(nullptr, s.programs.Find(5));
+  EXPECT_EQ(nullptr, s.attribValues.Find(5));
+  EXPECT_NE(nullptr, s.uniforms.Find(5));  // uniform values stay
+
+  s.ReleaseProgram(0);
+  s.ReleaseProgram(99);  // unknown: nothing to walk
+  EXPECT_NE(nullptr, s.programs.Find(0));
+  EXPECT_EQ(3, s.shaders.GetCount());
+}
+
 TEST(Es2VertexArrayRecord, CopiesItsAttributeTable) {
   CEs2VertexArrayRecord va;
   va.arrayBuffer = 2;
