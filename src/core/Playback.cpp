@@ -20,7 +20,12 @@ namespace {
 // Every call the frame loop has logged since start-up; never reset.
 u32 g_callCounter = 0;
 
-const char kPlayCallError[] = "PlayCall Error: Unrecognized/Error call";
+// LogError("PlayCall Error: Unrecognized/Error call") in one write.
+void LogPlayCallError()
+{
+    static const char kLine[] = "GANDOLEX(W) ERROR: PlayCall Error: Unrecognized/Error call\n";
+    fwrite(kLine, 1, sizeof kLine - 1, stdout);
+}
 
 // The buffers only grow: once a run's longest line has been seen, logging
 // allocates nothing.
@@ -61,7 +66,8 @@ void Empty(CDulmString& s)
 CPlayback::CPlayback()
     : m_traceModel(nullptr), m_defaultFramebuffer(0), m_defaultFramebufferKnown(0), m_lastError(0), m_frame(0),
       m_frameEndHook(0), m_sync(0), m_skipCallOnError(1), m_skipFrameRange(0), m_skipFrameStart(0),
-      m_skipFrameEnd(0), m_abort(0), m_androidDetected(0), m_nativeWindow(0), m_checkErrors(0), m_callIndex(0)
+      m_skipFrameEnd(0), m_abort(0), m_androidDetected(0), m_nativeWindow(0), m_checkErrors(0), m_callIndex(0),
+      m_logFrame(0), m_logFrameFirst(1), m_logFrameLast(0)
 {
     m_line.reserve(1024);
     m_args.reserve(512);
@@ -133,6 +139,11 @@ bool CPlayback::PlayFrame(u32 frame)
     // run on from wherever it stands).
     if (!model || !model->SelectFrame(frame, true))
         return true;
+    // The calls that follow are the selected frame's.
+    const CTraceFrame* selected = model->GetFrame(frame);
+    m_logFrame = frame;
+    m_logFrameFirst = selected->m_firstCall;
+    m_logFrameLast = selected->m_lastCall;
     try {
         while (CCallRecord* record = model->NextCall()) {
             LogCall(record);
@@ -178,7 +189,7 @@ void CPlayback::LogCall(CCallRecord* record)
 
     Empty(m_line);
     Append(m_line, "GANDOLEX(M) Frame(P): ", 22);
-    AppendInt(m_line, static_cast<i32>(model->GetFrameOfCall(index)));
+    AppendInt(m_line, static_cast<i32>(FrameOfCall(index)));
     Append(m_line, " Call:", 6);
     AppendInt(m_line, static_cast<i32>(g_callCounter));
     Append(m_line, " ", 1);
@@ -200,20 +211,33 @@ void CPlayback::LogCall(CCallRecord* record)
     fwrite(m_line.data(), 1, m_line.length(), stdout);
 }
 
+u32 CPlayback::FrameOfCall(u32 index)
+{
+    if (m_logFrameFirst <= index && index <= m_logFrameLast)
+        return m_logFrame;
+    u32 number = m_traceModel->GetFrameOfCall(index);
+    if (const CTraceFrame* frame = m_traceModel->GetFrame(number)) {
+        m_logFrame = number;
+        m_logFrameFirst = frame->m_firstCall;
+        m_logFrameLast = frame->m_lastCall;
+    }
+    return number;
+}
+
 void CPlayback::PlayLoggedCall(CCallRecord* record)
 {
     if (!record->m_call->m_marked) {
         if (PlayCall(this, record, true))
             record->ReleaseCallInfo();
         else
-            LogError(kPlayCallError);
+            LogPlayCallError();
         return;
     }
     m_callIndex = m_traceModel->GetCurrentCallNumber();
     if (m_traceModel->GetRenderStateData()->IsOverridden(m_callIndex) == 1)
         return;
     if (!PlayCall(this, record, true))
-        LogError(kPlayCallError);
+        LogPlayCallError();
     record->ReleaseCallInfo();
 }
 
@@ -265,7 +289,7 @@ bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
 {
     engine->m_checkErrors = checkErrors ? 1 : 0;
     if (!record || !record->m_call) {
-        LogError(kPlayCallError);
+        LogPlayCallError();
         return false;
     }
     CApiCall* call = record->m_call;
@@ -286,11 +310,17 @@ bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
         played = PlayExtCall(engine, record);
 
     if (!played) {
-        // Reused: with players that fail a whole trace this runs once per call.
-        static CDulmString s_text;
+        // "Error call:%s %d" behind the message prefix, built like the call line:
+        // with a player that fails a whole trace this runs once per call.
+        static CDulmString s_line;
         const char* name = call->GetName();
-        s_text.Format("Error call:%s %d", name ? name : "", static_cast<int>(id));
-        LogMessage(s_text.c_str());
+        Empty(s_line);
+        Append(s_line, "GANDOLEX(M) Error call:", 23);
+        Append(s_line, name ? name : "");
+        Append(s_line, " ", 1);
+        AppendInt(s_line, id);
+        Append(s_line, "\n", 1);
+        fwrite(s_line.data(), 1, s_line.length(), stdout);
     }
     return played;
 }

@@ -71,6 +71,8 @@ public:
 private:
     // Logs one call: builds the line in m_line and writes it with one call.
     void LogCall(CCallRecord* record);
+    // CTraceModel::GetFrameOfCall, remembered for the frame being played.
+    u32 FrameOfCall(u32 index);
     // Plays one logged call; throws what the player throws.
     void PlayLoggedCall(CCallRecord* record);
 
@@ -78,6 +80,12 @@ private:
     CDulmString m_value;
     CDulmString m_args;
     CDulmString m_line;
+    // The frame being played and its call range: looking a call's frame up in
+    // the model walks the frames from the first, which makes long traces
+    // quadratic. Frames do not overlap, so a call inside the range is in it.
+    u32 m_logFrame;
+    u32 m_logFrameFirst;
+    u32 m_logFrameLast;
 };
 
 // Plays one call record on the player of its API; false when no player took it
