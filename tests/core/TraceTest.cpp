@@ -196,14 +196,14 @@ TEST_F(StringRead, LengthBeyondTheRecordIsRefused)
 
 TEST_F(TypedReads, WritesAreLittleEndian)
 {
-    std::string path = m_dir.Path("w.bin");
+    std::string path = m_dir.File("w.bin");
     IOManager out;
     ASSERT_TRUE(out.Open(CDulmString(path.c_str()), false));
     EXPECT_TRUE(WriteU32(out, 0xFFFE0100u));
     EXPECT_TRUE(WriteU8(out, 0xAB));
     EXPECT_TRUE(WriteI8(out, -2));
     out.Close();
-    EXPECT_EQ((Bytes{0x00, 0x01, 0xFE, 0xFF, 0xAB, 0xFE}), TempDir::ReadAll(path));
+    EXPECT_EQ((Bytes{0x00, 0x01, 0xFE, 0xFF, 0xAB, 0xFE}), ReadFileBytes(path));
     EXPECT_FALSE(WriteU32(out, 1));
 }
 

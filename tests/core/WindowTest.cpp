@@ -172,7 +172,7 @@ TEST_F(Window, ReopenServesOnlyTheNewFile)
 TEST_F(Window, OpenFailures)
 {
     IOManager io;
-    EXPECT_FALSE(io.Open(CDulmString((m_dir.Path("missing.bin")).c_str()), true));
+    EXPECT_FALSE(io.Open(CDulmString((m_dir.File("missing.bin")).c_str()), true));
 
     std::string empty = m_dir.Write("empty.bin", {});
     try {
@@ -217,13 +217,13 @@ TEST_F(Window, WriteMode)
 {
     IOManager out;
     EXPECT_FALSE(out.Write("x", 1));
-    std::string path = m_dir.Path("out.bin");
+    std::string path = m_dir.File("out.bin");
     ASSERT_TRUE(out.Open(CDulmString(path.c_str()), false));
     EXPECT_TRUE(out.Write("abc", 3));
     EXPECT_EQ(3u, out.Tell());
     out.Close();
     EXPECT_FALSE(out.Write("x", 1));
-    EXPECT_EQ((std::vector<unsigned char>{'a', 'b', 'c'}), TempDir::ReadAll(path));
+    EXPECT_EQ((std::vector<unsigned char>{'a', 'b', 'c'}), ReadFileBytes(path));
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#include "core/NativePlatform.h"
+
+#include "model/EglDescriptors.h"
+#include "platform/X11Window.h"
+
+CKeyedPtrMap<u64, EGLNativeDisplayType> g_nativeDisplays;
+CKeyedPtrMap<u64, EGLNativeWindowType> g_nativeWindows;
+
+namespace {
+const char* const kWindowTitle = "GandolexPlayback";
+}
+
+CNativePlatform::CNativePlatform()
+    : CreateDisplay(nullptr), CreateWindow(nullptr), DestroyWindow(nullptr), ProcessEvents(nullptr)
+{
+    CreateDisplay = X11CreateDisplay;
+    CreateWindow = X11CreateWindow;
+    DestroyWindow = X11DestroyWindow;
+    ProcessEvents = X11ProcessEvents;
+}
+
+EGLNativeDisplayType CNativePlatform::GetOrCreateDisplay(u64 recordedDisplay)
+{
+    if (EGLNativeDisplayType* known = g_nativeDisplays.Find(recordedDisplay))
+        return *known;
+    EGLNativeDisplayType display = CreateDisplay();
+    *g_nativeDisplays.GetOrInsert(recordedDisplay) = display;
+    return display;
+}
+
+EGLNativeWindowType CNativePlatform::GetOrCreateWindow(u64 recordedWindow, i32 width, i32 height,
+                                                       EGLNativeDisplayType display)
+{
+    if (EGLNativeWindowType* known = g_nativeWindows.Find(recordedWindow))
+        return *known;
+    EGLNativeWindowType window = CreateWindow(width, height, kWindowTitle, display);
+    *g_nativeWindows.GetOrInsert(recordedWindow) = window;
+    return window;
+}
+
+EGLNativeWindowType CNativePlatform::GetOrCreateWindow(const SEglNativeWindowDesc& window,
+                                                       EGLNativeDisplayType display)
+{
+    return GetOrCreateWindow((u64)window.m_window.GetValue(), window.m_width, window.m_height, display);
+}
+
+EGLNativeWindowType CNativePlatform::GetWindow(u64 recordedWindow)
+{
+    if (g_nativeWindows.GetCount() == 0)
+        return 0;
+    if (recordedWindow == ~(u64)0)
+        return *g_nativeWindows.ValueAt(0);
+    // A plain lookup: entering the key here would later read as a failed creation.
+    EGLNativeWindowType* known = g_nativeWindows.Find(recordedWindow);
+    return known ? *known : 0;
+}
+
+EGLNativeDisplayType CNativePlatform::GetDisplay(u64 recordedDisplay)
+{
+    EGLNativeDisplayType* known = g_nativeDisplays.Find(recordedDisplay);
+    return known ? *known : (EGLNativeDisplayType)0;
+}
+
+void CNativePlatform::DestroyWindowFor(u64 recordedWindow)
+{
+    if (EGLNativeWindowType* known = g_nativeWindows.Find(recordedWindow)) {
+        DestroyWindow(*known, (EGLNativeDisplayType)0);
+        g_nativeWindows.Erase(recordedWindow);
+    }
+}
+
+void CNativePlatform::DestroyDisplayFor(u64 recordedDisplay)
+{
+    if (EGLNativeDisplayType* known = g_nativeDisplays.Find(recordedDisplay)) {
+        DestroyWindow(0, *known);
+        g_nativeDisplays.Erase(recordedDisplay);
+    }
+}
+
+void CNativePlatform::DestroyAll()
+{
+    for (i32 i = 0; i < g_nativeWindows.GetCount(); ++i)
+        DestroyWindow(*g_nativeWindows.ValueAt(i), (EGLNativeDisplayType)0);
+    for (i32 i = 0; i < g_nativeDisplays.GetCount(); ++i)
+        DestroyWindow(0, *g_nativeDisplays.ValueAt(i));
+}
+
+bool CNativePlatform::PumpEvents()
+{
+    for (i32 i = 0; i < g_nativeWindows.GetCount(); ++i)
+        ProcessEvents(*g_nativeWindows.ValueAt(i), (EGLNativeDisplayType)0);
+    ProcessEvents(0, (EGLNativeDisplayType)0);
+    return true;
+}

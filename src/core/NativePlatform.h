@@ -1,0 +1,41 @@
+#pragma once
+
+#include <EGL/eglplatform.h>
+
+#include "core/Types.h"
+#include "state/KeyedPtrMap.h"
+
+class SEglNativeWindowDesc;
+
+// The native window layer: four replaceable functions and the process-wide
+// maps of what was handed out per recorded handle.
+class CNativePlatform
+{
+public:
+    CNativePlatform();
+    ~CNativePlatform() {}
+
+    EGLNativeDisplayType (*CreateDisplay)();
+    EGLNativeWindowType (*CreateWindow)(int width, int height, const char* title, EGLNativeDisplayType display);
+    void (*DestroyWindow)(EGLNativeWindowType window, EGLNativeDisplayType display);
+    bool (*ProcessEvents)(EGLNativeWindowType window, EGLNativeDisplayType display);
+
+    EGLNativeDisplayType GetOrCreateDisplay(u64 recordedDisplay);
+
+    // One native window per recorded window handle, created on first use; a
+    // failed creation is kept as 0 and not retried.
+    EGLNativeWindowType GetOrCreateWindow(u64 recordedWindow, i32 width, i32 height, EGLNativeDisplayType display);
+    // The recorded descriptor's handle (zero-extended), width and height.
+    EGLNativeWindowType GetOrCreateWindow(const SEglNativeWindowDesc& window, EGLNativeDisplayType display);
+
+    // -1 gives the first window created; 0 when there is none.
+    EGLNativeWindowType GetWindow(u64 recordedWindow);
+    EGLNativeDisplayType GetDisplay(u64 recordedDisplay);
+    void DestroyWindowFor(u64 recordedWindow);
+    void DestroyDisplayFor(u64 recordedDisplay);
+    void DestroyAll();
+    bool PumpEvents();
+};
+
+extern CKeyedPtrMap<u64, EGLNativeDisplayType> g_nativeDisplays;
+extern CKeyedPtrMap<u64, EGLNativeWindowType> g_nativeWindows;

@@ -1,0 +1,296 @@
+#include "model/DataBlocks.h"
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "core/Trace.h"
+
+namespace gx_detail {
+
+void CheckRecordedBytes(CTrace& trace, u64 bytes)
+{
+    if (bytes > trace.GetBlockSize() || bytes > trace.GetPayloadLeft())
+        throw std::logic_error("Size readed from memmory is greater than blocksize");
+}
+
+u64 RecordedWidth(CTrace& trace, int index)
+{
+    int width = static_cast<i8>(trace.GetTypeSize(static_cast<u16>(index)));
+    if (width == 0)
+        return 4;
+    return static_cast<u64>(width < 0 ? -width : width);
+}
+
+} // namespace gx_detail
+
+namespace {
+
+// A failed read leaves zeros rather than whatever the allocator handed out.
+u8* ReadBytes(IOManager& io, u32 size)
+{
+    std::unique_ptr<u8[]> data(new u8[size]);
+    if (!io.Read(data.get(), size, 1))
+        memset(data.get(), 0, size);
+    return data.release();
+}
+
+// Tabs become two blanks and carriage returns one; at most `limit` characters
+// of the result are made, so a short log text never walks a long source.
+std::string EditText(const char* text, size_t limit)
+{
+    std::string out;
+    if (!text)
+        return out;
+    for (const char* p = text; *p && out.size() < limit; ++p) {
+        if (*p == '\t')
+            out += "  ";
+        else if (*p == '\r')
+            out += ' ';
+        else
+            out += *p;
+    }
+    if (out.size() > limit)
+        out.resize(limit);
+    return out;
+}
+
+CDulmString ToDulm(const std::string& s)
+{
+    return CDulmString(s.data(), static_cast<u32>(s.size()));
+}
+
+void PrintImage(const TPointer& pointer, u32 size, CDulmString& out, CDulmString* raw)
+{
+    TPointer p(pointer);
+    if (p.GetValue() == 0)
+        out = "NULL";
+    else if (size == 0)
+        out.Format("0x%llx", static_cast<unsigned long long>(p.GetValue()));
+    else
+        out.Format("~Image(%u bytes)~", size);
+    if (raw)
+        p.Print(*raw, nullptr);
+}
+
+template <typename Image>
+CTrace& ReadImage(CTrace& trace, Image& value)
+{
+    IOManager& io = *trace.GetIO();
+    trace >> value.m_pointer;
+    value.m_size = ReadSized<u32>(io, 0, 1);
+    delete[] value.m_data;
+    value.m_data = nullptr;
+    if (value.m_size) {
+        gx_detail::CheckRecordedBytes(trace, value.m_size);
+        value.m_data = ReadBytes(io, value.m_size);
+    }
+    return trace;
+}
+
+} // namespace
+
+// ---- SDataPtr ----
+
+SDataPtr::SDataPtr() : m_size(0), m_streamPos(0), m_data(nullptr) {}
+
+SDataPtr::~SDataPtr()
+{
+    delete[] m_data;
+}
+
+void SDataPtr::Print(CDulmString& out, CDulmString* raw)
+{
+    if (m_pointer.GetValue() == 0)
+        out = "NULL";
+    else if (m_size == 0)
+        m_pointer.Print(out, nullptr);
+    else
+        out.Format("~Data(%u bytes)~", m_size);
+    if (raw)
+        m_pointer.Print(*raw, nullptr);
+}
+
+CTrace& operator>>(CTrace& trace, SDataPtr& value)
+{
+    IOManager& io = *trace.GetIO();
+    trace >> value.m_pointer;
+    value.m_size = ReadSized<u32>(io, 0, 1);
+    gx_detail::CheckRecordedBytes(trace, value.m_size);
+    if (value.m_size) {
+        delete[] value.m_data;
+        value.m_data = nullptr;
+        value.m_data = ReadBytes(io, value.m_size);
+        value.m_streamPos = io.Tell();
+    }
+    return trace;
+}
+
+// ---- SString ----
+
+SString::SString() : m_length(0), m_text(nullptr) {}
+
+SString::~SString()
+{
+    delete[] m_text;
+}
+
+void SString::SetText(const char* text, u32 length)
+{
+    char* copy = new char[static_cast<size_t>(length) + 1];
+    if (length)
+        memcpy(copy, text, length);
+    copy[length] = '\0';
+    delete[] m_text;
+    m_text = copy;
+    m_length = length + 1;
+}
+
+void SString::Print(CDulmString& out, CDulmString* raw)
+{
+    if (m_pointer.GetValue() == 0) {
+        out = "NULL";
+    } else {
+        const bool cut = m_length >= 26;
+        const size_t keep = cut ? 24 : m_length;
+        std::string shown = "\"";
+        for (char c : EditText(m_text, keep)) {
+            if (c == '\n')
+                shown += "\\n";
+            else
+                shown += c;
+        }
+        if (cut)
+            shown += "...";
+        shown += '"';
+        out = ToDulm(shown);
+    }
+    if (raw)
+        *raw = QuoteAndWrap(ToDulm(EditText(m_text, std::string::npos)));
+}
+
+void SString::Print(CDulmString& out)
+{
+    std::string text;
+    if (m_text) {
+        for (const char* p = m_text; *p; ++p)
+            if (*p != '\r')
+                text += *p;
+    }
+    out = ToDulm(text);
+}
+
+CTrace& operator>>(CTrace& trace, SString& value)
+{
+    IOManager& io = *trace.GetIO();
+    trace >> value.m_pointer;
+    value.m_length = ReadSized<u32>(io, 0, 1);
+    if (value.m_pointer.GetValue() != 0 && value.m_length != 0) {
+        gx_detail::CheckRecordedBytes(trace, value.m_length);
+        std::unique_ptr<char[]> text(new char[static_cast<size_t>(value.m_length) + 1]);
+        if (!io.Read(text.get(), value.m_length, 1))
+            memset(text.get(), 0, value.m_length);
+        text[value.m_length] = '\0';
+        delete[] value.m_text;
+        value.m_text = text.release();
+    }
+    return trace;
+}
+
+CDulmString QuoteAndWrap(const CDulmString& text, u32 width)
+{
+    const u32 startWidth = width;
+    const u32 n = text.length();
+    if (n < width)
+        return CDulmString("\"") + text + "\"";
+
+    std::string result;
+    u32 w = width;
+    bool widened = true;
+    while (widened) {
+        widened = false;
+        result = "\n\"";
+        u32 column = 0;
+        u32 lines = 0;
+        for (u32 i = 0; i < n; ++i) {
+            if (lines > w) {
+                if (lines > 3 * startWidth) {
+                    result += " ....";
+                    break;
+                }
+                // Too many lines: start again with wider ones.
+                w = static_cast<u32>(w * 1.25);
+                widened = true;
+                break;
+            }
+            const char c = text[i];
+            if (c == '\n') {
+                result += c;
+                column = 0;
+                ++lines;
+                if (i + 1 < n && text[i + 1] == '\r')
+                    ++i;
+                continue;
+            }
+            if (column >= w) {
+                // Break after the last blank of the current line, so whole words move down.
+                bool broken = false;
+                for (u32 d = 3; d <= w && d <= result.size(); ++d) {
+                    const char r = result[result.size() - d];
+                    if (r == '\n' || r == '\r')
+                        break;
+                    if (r == ' ' || r == '\t') {
+                        result.insert(result.size() - d + 1, "\\\n");
+                        broken = true;
+                        break;
+                    }
+                }
+                if (!broken)
+                    result += "\\\n";
+                ++lines;
+                column = 0;
+            }
+            result += c;
+            ++column;
+        }
+    }
+    result += '"';
+    return ToDulm(result);
+}
+
+// ---- SImage2D / SImage3D ----
+
+SImage2D::SImage2D() : m_size(0), m_data(nullptr) {}
+
+SImage2D::~SImage2D()
+{
+    delete[] m_data;
+}
+
+void SImage2D::Print(CDulmString& out, CDulmString* raw)
+{
+    PrintImage(m_pointer, m_size, out, raw);
+}
+
+CTrace& operator>>(CTrace& trace, SImage2D& value)
+{
+    return ReadImage(trace, value);
+}
+
+SImage3D::SImage3D() : m_size(0), m_data(nullptr) {}
+
+SImage3D::~SImage3D()
+{
+    delete[] m_data;
+}
+
+void SImage3D::Print(CDulmString& out, CDulmString* raw)
+{
+    PrintImage(m_pointer, m_size, out, raw);
+}
+
+CTrace& operator>>(CTrace& trace, SImage3D& value)
+{
+    return ReadImage(trace, value);
+}

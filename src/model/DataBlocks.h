@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/DulmString.h"
+#include "core/Types.h"
+#include "model/NamedTypes.h"
+
+class CTrace;
+
+// Client memory recorded with a call: the recorded address, then (when the
+// trace carries client data) a byte count and the bytes. Each value owns the
+// bytes it read.
+
+namespace gx_detail {
+
+// Refuses a count or length read from the record that would need more bytes
+// than the record has left (or than its whole payload): nothing is allocated
+// for it. Throws std::logic_error "Size readed from memmory is greater than blocksize".
+void CheckRecordedBytes(CTrace& trace, u64 bytes);
+
+// Bytes a value of type-size entry `index` takes in the record (0 means 4).
+u64 RecordedWidth(CTrace& trace, int index);
+
+} // namespace gx_detail
+
+class SDataPtr : public SApiTypeBase
+{
+public:
+    SDataPtr();
+    ~SDataPtr() override;
+    SDataPtr(const SDataPtr&) = delete;
+    SDataPtr& operator=(const SDataPtr&) = delete;
+
+    using SApiTypeBase::Print;
+    void Print(CDulmString& out, CDulmString* raw) override;
+    virtual u8* GetData() { return m_data; }
+    u32 GetSize() const { return m_size; }
+
+    TPointer m_pointer;
+    u32 m_size;
+    u32 m_streamPos;   // stream position just after the bytes; 0 until read
+    u8* m_data;        // new[], owned; null when no bytes were read
+};
+
+class SString : public SApiTypeBase
+{
+public:
+    SString();
+    ~SString() override;
+    SString(const SString&) = delete;
+    SString& operator=(const SString&) = delete;
+
+    using SApiTypeBase::Print;
+    void Print(CDulmString& out, CDulmString* raw) override;
+    // The whole text without carriage returns: no quotes, no cut.
+    void Print(CDulmString& out) override;
+
+    char* GetData() { return m_text; }
+    // The text's address: identifies a shader text, so it keeps all its bits.
+    uintptr_t GetDataValue() const { return reinterpret_cast<uintptr_t>(m_text); }
+    // Keeps a private copy of length bytes plus a NUL; the stored length counts the NUL.
+    void SetText(const char* text, u32 length);
+
+    TPointer m_pointer;
+    u32 m_length;
+    char* m_text;      // new[m_length + 1], NUL-terminated, owned; null when none was read
+};
+
+// The log's multi-line form of a long text: quoted, broken at blanks near
+// `width` columns, widened when it would take too many lines.
+CDulmString QuoteAndWrap(const CDulmString& text, u32 width = 70);
+
+class SImage2D : public SApiTypeBase
+{
+public:
+    SImage2D();
+    ~SImage2D() override;
+    SImage2D(const SImage2D&) = delete;
+    SImage2D& operator=(const SImage2D&) = delete;
+
+    using SApiTypeBase::Print;
+    void Print(CDulmString& out, CDulmString* raw) override;
+    u8* GetData() { return m_data; }
+
+    TPointer m_pointer;
+    u32 m_size;
+    u8* m_data;        // new[], owned; null when the size is 0
+};
+
+class SImage3D : public SApiTypeBase
+{
+public:
+    SImage3D();
+    ~SImage3D() override;
+    SImage3D(const SImage3D&) = delete;
+    SImage3D& operator=(const SImage3D&) = delete;
+
+    using SApiTypeBase::Print;
+    void Print(CDulmString& out, CDulmString* raw) override;
+    u8* GetData() { return m_data; }
+
+    TPointer m_pointer;
+    u32 m_size;
+    u8* m_data;
+};
+
+// The client vertex blocks of a draw call and their indexes. It owns no block:
+// the draw call that fills it deletes them. It prints nothing.
+template <typename T>
+class SVectorData : public SApiTypeBase
+{
+public:
+    using SApiTypeBase::Print;
+    void Print(CDulmString&, CDulmString*) override {}
+    std::vector<T>& GetVector() { return m_vector; }
+
+    std::vector<T> m_vector;
+};
+
+CTrace& operator>>(CTrace& trace, SDataPtr& value);
+CTrace& operator>>(CTrace& trace, SString& value);
+CTrace& operator>>(CTrace& trace, SImage2D& value);
+CTrace& operator>>(CTrace& trace, SImage3D& value);

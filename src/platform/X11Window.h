@@ -1,0 +1,27 @@
+#pragma once
+
+#include <EGL/eglplatform.h>
+
+struct _XDisplay;
+
+// The native window functions behind CNativePlatform, on Xlib. EGL opens its
+// own X connection through DISPLAY; the native display handed out is always
+// EGL_DEFAULT_DISPLAY (0).
+
+// Opens the process's X connection when it is not open yet; always returns 0.
+EGLNativeDisplayType X11CreateDisplay();
+// A mapped, flushed window at the clamped size; 0 on failure. The display
+// argument is not used.
+EGLNativeWindowType X11CreateWindow(int width, int height, const char* title, EGLNativeDisplayType display);
+void X11DestroyWindow(EGLNativeWindowType window, EGLNativeDisplayType display);
+// Drains pending X events; always true.
+bool X11ProcessEvents(EGLNativeWindowType window, EGLNativeDisplayType display);
+
+// The process's X connection, null while none is open.
+_XDisplay* X11GetConnection();
+
+// X sizes are 16-bit on the wire and a 0 size is an X error.
+const int kX11DefaultWidth = 640;
+const int kX11DefaultHeight = 480;
+const int kX11MaxWindowSize = 8192;
+int X11ClampWindowSize(int size, int defaultSize);

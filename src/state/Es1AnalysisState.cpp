@@ -1,0 +1,223 @@
+#include "state/Es1AnalysisState.h"
+
+#include <cstring>
+
+namespace {
+
+const u32 kGlTexture0 = 0x84C0;
+const u32 kGlClipPlane0 = 0x3000;
+const u32 kGlLight0 = 0x4000;
+
+template <u32 N>
+i32 IndexIn(const u32 (&table)[N], u32 value) {
+  for (u32 i = 0; i < N; ++i)
+    if (table[i] == value) return static_cast<i32>(i);
+  return -1;
+}
+
+}  // namespace
+
+const u32 CEs1AnalysisState::kEnableTable[kEnableCount] = {
+    0x0BC0,                                      // GL_ALPHA_TEST
+    0x0BE2,                                      // GL_BLEND
+    0x3000, 0x3001, 0x3002, 0x3003, 0x3004, 0x3005,  // GL_CLIP_PLANE0 .. 5
+    0x0BF2,                                      // GL_COLOR_LOGIC_OP
+    0x0B57,                                      // GL_COLOR_MATERIAL
+    0x0B44,                                      // GL_CULL_FACE
+    0x0B71,                                      // GL_DEPTH_TEST
+    0x0BD0,                                      // GL_DITHER
+    0x0B60,                                      // GL_FOG
+    0x4000, 0x4001, 0x4002, 0x4003, 0x4004, 0x4005, 0x4006, 0x4007,  // GL_LIGHT0 .. 7
+    0x0B50,                                      // GL_LIGHTING
+    0x0B20,                                      // GL_LINE_SMOOTH
+    0x809D,                                      // GL_MULTISAMPLE
+    0x0BA1,                                      // GL_NORMALIZE
+    0x0B10,                                      // GL_POINT_SMOOTH
+    0x8861,                                      // GL_POINT_SPRITE_OES
+    0x8037,                                      // GL_POLYGON_OFFSET_FILL
+    0x803A,                                      // GL_RESCALE_NORMAL
+    0x809E,                                      // GL_SAMPLE_ALPHA_TO_COVERAGE
+    0x809F,                                      // GL_SAMPLE_ALPHA_TO_ONE
+    0x0C11,                                      // GL_SCISSOR_TEST
+    0x0B90,                                      // GL_STENCIL_TEST
+};
+
+// GL_FOG_MODE, GL_FOG_DENSITY, GL_FOG_START, GL_FOG_END
+const u32 CEs1AnalysisState::kFogTable[kFogParams] = {0x0B65, 0x0B62, 0x0B63, 0x0B64};
+
+// GL_FOG_HINT, GL_GENERATE_MIPMAP_HINT, GL_LINE_SMOOTH_HINT,
+// GL_PERSPECTIVE_CORRECTION_HINT, GL_POINT_SMOOTH_HINT
+const u32 CEs1AnalysisState::kHintTable[kHints] = {0x0C54, 0x8192, 0x0C52, 0x0C50, 0x0C51};
+
+// GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_POSITION, GL_SPOT_DIRECTION,
+// GL_SPOT_EXPONENT, GL_SPOT_CUTOFF, GL_CONSTANT_ATTENUATION,
+// GL_LINEAR_ATTENUATION, GL_QUADRATIC_ATTENUATION
+const u32 CEs1AnalysisState::kLightTable[kLightParams] = {0x1200, 0x1201, 0x1202, 0x1203, 0x1204,
+                                                          0x1205, 0x1206, 0x1207, 0x1208, 0x1209};
+
+// GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION, GL_SHININESS
+const u32 CEs1AnalysisState::kMaterialTable[kMaterialParams] = {0x1200, 0x1201, 0x1202, 0x1600, 0x1601};
+
+// GL_POINT_SIZE_MIN, GL_POINT_SIZE_MAX, GL_POINT_FADE_THRESHOLD_SIZE,
+// GL_POINT_DISTANCE_ATTENUATION
+const u32 CEs1AnalysisState::kPointParamTable[kPointParams] = {0x8126, 0x8127, 0x8128, 0x8129};
+
+// GL_TEXTURE_ENV_MODE, GL_COMBINE_RGB, GL_COMBINE_ALPHA, GL_SRC0..2_RGB,
+// GL_SRC0..2_ALPHA, GL_OPERAND0..2_RGB, GL_OPERAND0..2_ALPHA
+const u32 CEs1AnalysisState::kTexEnvTable[kTexEnvParams] = {0x2200, 0x8571, 0x8572, 0x8580, 0x8581,
+                                                            0x8582, 0x8588, 0x8589, 0x858A, 0x8590,
+                                                            0x8591, 0x8592, 0x8598, 0x8599, 0x859A};
+
+i32 CEs1AnalysisState::EnableIndex(u32 cap) { return IndexIn(kEnableTable, cap); }
+i32 CEs1AnalysisState::FogIndex(u32 pname) { return IndexIn(kFogTable, pname); }
+i32 CEs1AnalysisState::HintIndex(u32 target) { return IndexIn(kHintTable, target); }
+i32 CEs1AnalysisState::LightParamIndex(u32 pname) { return IndexIn(kLightTable, pname); }
+i32 CEs1AnalysisState::MaterialIndex(u32 pname) { return IndexIn(kMaterialTable, pname); }
+i32 CEs1AnalysisState::PointParamIndex(u32 pname) { return IndexIn(kPointParamTable, pname); }
+i32 CEs1AnalysisState::TexEnvIndex(u32 pname) { return IndexIn(kTexEnvTable, pname); }
+
+i32 CEs1AnalysisState::UnitIndex(u32 texture) {
+  return texture >= kGlTexture0 && texture - kGlTexture0 < kTextureUnits ? static_cast<i32>(texture - kGlTexture0)
+                                                                          : -1;
+}
+
+CEs1AnalysisState::CEs1AnalysisState() : CEs1FixedState() {
+  textureUnitsUsed = 1;
+  activeTexture = kGlTexture0;
+  alphaFunc = 0x0207;  // GL_ALWAYS
+  blendSrc = 1;        // GL_ONE
+  blendDst = 0;        // GL_ZERO
+  clearDepth = 1.0f;
+  clientActiveTexture = kGlTexture0;
+  for (float& c : color) c = 1.0f;
+  for (u8& c : colorMask) c = 1;
+  cullFace = 0x0405;   // GL_BACK
+  depthFunc = 0x0201;  // GL_LESS
+  depthMask = 1;
+  depthRange[1] = 1.0f;
+  fog[0] = 2048.0f;  // GL_EXP
+  fog[1] = 1.0f;
+  fog[3] = 1.0f;
+  frontFace = 0x0901;  // GL_CCW
+  for (u32& h : hints) h = 0x1100;  // GL_DONT_CARE
+
+  // Light 0 as OpenGL ES starts it; the other lights all 0.
+  float(&l0)[kLightParams][4] = lights[0];
+  l0[0][3] = 1.0f;                                            // ambient 0, 0, 0, 1
+  l0[1][0] = l0[1][1] = l0[1][2] = l0[1][3] = 1.0f;           // diffuse
+  l0[2][0] = l0[2][1] = l0[2][2] = l0[2][3] = 1.0f;           // specular
+  l0[3][2] = 1.0f;                                            // position 0, 0, 1, 0
+  l0[4][2] = -1.0f;                                           // spot direction 0, 0, -1
+  l0[6][0] = 180.0f;                                          // spot cutoff
+  l0[7][0] = 1.0f;                                            // constant attenuation
+
+  lightModelAmbient[0] = lightModelAmbient[1] = lightModelAmbient[2] = 0.2f;
+  lightModelAmbient[3] = 1.0f;
+  lineWidth = 1.0f;
+  logicOp = 0x1503;  // GL_COPY
+  // Specular and emission alpha start at 1.1, as tracked states always have.
+  const float materialDefaults[kMaterialParams][4] = {
+      {0.2f, 0.2f, 0.2f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1.1f}, {0, 0, 0, 1.1f}, {0, 0, 0, 0}};
+  std::memcpy(materials, materialDefaults, sizeof materials);
+  matrixMode = 0x1700;  // GL_MODELVIEW
+  for (u32 s = 0; s < kMatrixStacks; ++s)
+    for (u32 l = 0; l < kMatrixLevels; ++l) {
+      float* m = matrices[s][l];
+      m[0] = m[5] = m[10] = m[15] = 1.0f;
+    }
+  for (float(&t)[4] : texCoords) t[3] = 1.0f;  // 0, 0, 0, 1 as OpenGL ES starts them
+  normal[2] = 1.0f;
+  packAlignment = 4;
+  unpackAlignment = 4;
+  pointParams[1][0] = 63.77f;  // GL_POINT_SIZE_MAX
+  pointParams[2][0] = 1.0f;    // GL_POINT_FADE_THRESHOLD_SIZE
+  pointParams[3][0] = pointParams[3][1] = pointParams[3][2] = 1.0f;  // distance attenuation
+  pointSize = 1.0f;
+  sampleCoverageValue = 1.0f;
+  shadeModel = 0x1D01;   // GL_SMOOTH
+  stencilFunc = 0x0207;  // GL_ALWAYS
+  stencilValueMask = 0x0FFFFFFFu;
+  stencilWriteMask = 0x0FFFFFFFu;
+  // texEnvColor stays 0, 0, 0, 0, as OpenGL ES starts it.
+}
+
+CEs1AnalysisState::CEs1AnalysisState(const CEs1AnalysisState& other) : CEs1AnalysisState() { *this = other; }
+
+CEs1AnalysisState::~CEs1AnalysisState() {}
+
+CEs1AnalysisState& CEs1AnalysisState::operator=(const CEs1AnalysisState& other) {
+  if (this == &other) return *this;
+  static_cast<CEs1FixedState&>(*this) = other;
+  buffers = other.buffers;
+  textures = other.textures;
+  clientStates = other.clientStates;
+  framebuffers = other.framebuffers;
+  renderbuffers = other.renderbuffers;
+  return *this;
+}
+
+bool CEs1AnalysisState::SetActiveTexture(u32 texture) {
+  const i32 unit = UnitIndex(texture);
+  if (unit < 0) return false;
+  activeTexture = texture;
+  if (textureUnitsUsed < static_cast<u32>(unit) + 1) textureUnitsUsed = static_cast<u32>(unit) + 1;
+  return true;
+}
+
+bool CEs1AnalysisState::SetClientActiveTexture(u32 texture) {
+  if (UnitIndex(texture) < 0) return false;
+  clientActiveTexture = texture;
+  return true;
+}
+
+u32 CEs1AnalysisState::GetTextureUnitsUsed() const {
+  return textureUnitsUsed < kTextureUnits ? textureUnitsUsed : kTextureUnits;
+}
+
+float* CEs1AnalysisState::GetClipPlane(u32 plane) {
+  return plane >= kGlClipPlane0 && plane - kGlClipPlane0 < kClipPlanes ? clipPlanes[plane - kGlClipPlane0] : nullptr;
+}
+
+float* CEs1AnalysisState::GetLightParam(u32 light, u32 pname) {
+  const i32 p = LightParamIndex(pname);
+  if (light < kGlLight0 || light - kGlLight0 >= kLights || p < 0) return nullptr;
+  return lights[light - kGlLight0][p];
+}
+
+float* CEs1AnalysisState::GetMaterialParam(u32 pname) {
+  const i32 p = MaterialIndex(pname);
+  return p < 0 ? nullptr : materials[p];
+}
+
+i32 CEs1AnalysisState::TextureStack(u32 unit) {
+  return unit < kTextureUnits ? static_cast<i32>(kTextureStackBase + unit) : -1;
+}
+
+i32 CEs1AnalysisState::PaletteStack(u32 palette) {
+  return palette < kPaletteMatrices ? static_cast<i32>(kPaletteStackBase + palette) : -1;
+}
+
+float* CEs1AnalysisState::GetMatrix(u32 stack, u32 level) {
+  return stack < kMatrixStacks && level < kMatrixLevels ? matrices[stack][level] : nullptr;
+}
+
+const float* CEs1AnalysisState::GetMatrix(u32 stack, u32 level) const {
+  return stack < kMatrixStacks && level < kMatrixLevels ? matrices[stack][level] : nullptr;
+}
+
+float* CEs1AnalysisState::GetTopMatrix(u32 stack) {
+  return stack < kMatrixStacks ? GetMatrix(stack, stackDepth[stack]) : nullptr;
+}
+
+bool CEs1AnalysisState::PushMatrix(u32 stack) {
+  if (stack >= kMatrixStacks || stackDepth[stack] >= kMatrixLevels - 1) return false;
+  const u32 depth = ++stackDepth[stack];
+  std::memcpy(matrices[stack][depth], matrices[stack][depth - 1], sizeof matrices[stack][depth]);
+  return true;
+}
+
+bool CEs1AnalysisState::PopMatrix(u32 stack) {
+  if (stack >= kMatrixStacks || stackDepth[stack] == 0) return false;
+  --stackDepth[stack];
+  return true;
+}

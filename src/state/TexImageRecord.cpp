@@ -1,0 +1,366 @@
+#include "state/TexImageRecord.h"
+
+#include "core/Log.h"
+#include "model/GlDataSize.h"
+#include "state/ClientBlock.h"
+
+#include <cstring>
+#include <vector>
+
+using clientblock::kMaxBlockSize;
+using clientblock::Min;
+using clientblock::NewBlock;
+
+namespace {
+
+const u32 kTexture3D = 0x806F;
+const u32 kTexture2DArray = 0x8C1A;
+const u32 kTextureCubeMap = 0x8513;
+const u32 kCubeFaceFirst = 0x8515;  // GL_TEXTURE_CUBE_MAP_POSITIVE_X
+const u32 kCubeFaceLast = 0x851A;   // GL_TEXTURE_CUBE_MAP_NEGATIVE_Z
+
+i32 IndexIn(const u32* table, u32 count, u32 value) {
+  for (u32 i = 0; i < count; ++i)
+    if (table[i] == value) return static_cast<i32>(i);
+  return -1;
+}
+
+// Row pitch in bytes; alignment 0 leaves rows unpadded. Widths come from u32
+// fields and pixels are at most 16 bytes, so 64 bits cannot overflow.
+u64 RowPitch(u64 width, u64 pixel, u32 alignment) {
+  const u64 row = width * pixel;
+  if (alignment <= 1) return row;
+  return (row + alignment - 1) / alignment * alignment;
+}
+
+// Bytes from the start of an image to the end of the last pixel of a region.
+u64 RegionEnd(u64 x, u64 y, u64 w, u64 h, u64 pixel, u64 pitch) { return (y + h - 1) * pitch + (x + w) * pixel; }
+
+u32 ConvertAlignment(u32 alignment) { return alignment == 0 ? 1 : alignment; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CEs2TexImageRecord
+
+const u32 CEs2TexImageRecord::kSamplerParams[kSamplerCount] = {
+    0x2801,  // GL_TEXTURE_MIN_FILTER
+    0x2800,  // GL_TEXTURE_MAG_FILTER
+    0x2802,  // GL_TEXTURE_WRAP_S
+    0x2803,  // GL_TEXTURE_WRAP_T
+    0x813C,  // GL_TEXTURE_BASE_LEVEL
+    0x884D,  // GL_TEXTURE_COMPARE_FUNC
+    0x884C,  // GL_TEXTURE_COMPARE_MODE
+    0x813A,  // GL_TEXTURE_MIN_LOD
+    0x813B,  // GL_TEXTURE_MAX_LOD
+    0x813D,  // GL_TEXTURE_MAX_LEVEL
+    0x8E42,  // GL_TEXTURE_SWIZZLE_R
+    0x8E43,  // GL_TEXTURE_SWIZZLE_G
+    0x8E44,  // GL_TEXTURE_SWIZZLE_B
+    0x8E45,  // GL_TEXTURE_SWIZZLE_A
+    0x8072,  // GL_TEXTURE_WRAP_R
+};
+
+// GL_ALWAYS for the compare function, as the tracked default has always been.
+const u32 CEs2TexImageRecord::kSamplerDefaults[kSamplerCount] = {
+    0x2702, 0x2601, 0x2901, 0x2901, 0, 0x207, 0, static_cast<u32>(-1000), 1000, 1000, 0x1903, 0x1904, 0x1905, 0x1906,
+    0x2901,
+};
+
+i32 CEs2TexImageRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, kSamplerCount, pname); }
+
+CEs2TexImageRecord::CEs2TexImageRecord()
+    : target(0),
+      bindTarget(0),
+      texture(0),
+      level(0),
+      depth(0),
+      data(nullptr),
+      format(0),
+      internalformat(0),
+      width(0),
+      height(0),
+      type(0),
+      unpackAlignment(0),
+      border(0),
+      dataSize(0),
+      borrowed(0),
+      deepCopy(0),
+      compressed(0),
+      dataLength(0) {
+  std::memcpy(sampler, kSamplerDefaults, sizeof sampler);
+}
+
+CEs2TexImageRecord::CEs2TexImageRecord(u32 target_, u32 texture_, u32 level_, u32 format_, u32 internalformat_,
+                                       u32 width_, u32 height_, u32 border_, u32 type_, const void* data_,
+                                       u32 dataSize_, u8 compressed_, u8 borrowed_, u32 unpackAlignment_, u32 depth_,
+                                       u32 dataLength_)
+    : CEs2TexImageRecord() {
+  target = target_;
+  bindTarget = (target_ >= kCubeFaceFirst && target_ <= kCubeFaceLast) ? kTextureCubeMap : target_;
+  texture = texture_;
+  level = level_;
+  depth = depth_;
+  format = format_;
+  internalformat = internalformat_;
+  width = width_;
+  height = height_;
+  type = type_;
+  unpackAlignment = unpackAlignment_;
+  border = border_;
+  dataSize = dataSize_;
+  compressed = compressed_ ? 1 : 0;
+  borrowed = borrowed_ ? 1 : 0;
+  if (dataSize == 0 && type != 0) {
+    const i32 w = static_cast<i32>(width), h = static_cast<i32>(height), a = static_cast<i32>(unpackAlignment),
+              b = static_cast<i32>(border);
+    dataSize = (target == kTexture3D || target == kTexture2DArray)
+                   ? GetImageSize3D(format, type, w, h, static_cast<i32>(depth), a, b)
+                   : GetImageSize2D(format, type, w, h, a, b);
+  }
+  if (data_ == nullptr) return;
+  if (borrowed) {
+    data = static_cast<const u8*>(data_);
+    dataLength = dataLength_;
+  } else {
+    const u32 n = static_cast<u32>(Min(dataSize, dataLength_));
+    data = NewBlock(n, data_, n);
+    dataLength = n;
+  }
+}
+
+CEs2TexImageRecord::CEs2TexImageRecord(const CEs2TexImageRecord& other) : CEs2TexImageRecord() { *this = other; }
+
+CEs2TexImageRecord::~CEs2TexImageRecord() { Release(); }
+
+// Only owned pixels are freed; see CBufferRecord::Release.
+void CEs2TexImageRecord::Release() {
+  if (data != nullptr && !borrowed) clientblock::Free(data);
+  data = nullptr;
+  dataLength = 0;
+}
+
+u32 CEs2TexImageRecord::GetUsableSize() const {
+  return data == nullptr ? 0 : static_cast<u32>(Min(dataSize, dataLength));
+}
+
+CEs2TexImageRecord& CEs2TexImageRecord::operator=(const CEs2TexImageRecord& other) {
+  if (this == &other) return *this;
+  const u8* newData = nullptr;
+  u32 newLength = 0;
+  u8 newBorrowed = 1;
+  if (other.dataSize != 0 && other.data != nullptr) {
+    if (other.borrowed && !deepCopy) {
+      newData = other.data;
+      newLength = other.dataLength;
+    } else {
+      newLength = other.GetUsableSize();
+      newData = NewBlock(newLength, other.data, newLength);
+      newBorrowed = 0;
+    }
+  }
+  Release();
+  target = other.target;
+  bindTarget = other.bindTarget;
+  texture = other.texture;
+  level = other.level;
+  depth = other.depth;
+  format = other.format;
+  internalformat = other.internalformat;
+  width = other.width;
+  height = other.height;
+  type = other.type;
+  unpackAlignment = other.unpackAlignment;
+  border = other.border;
+  std::memcpy(sampler, other.sampler, sizeof sampler);
+  dataSize = other.dataSize;
+  compressed = other.compressed;
+  data = newData;
+  dataLength = newLength;
+  borrowed = newBorrowed;
+  return *this;
+}
+
+bool CEs2TexImageRecord::SubImage(i32 xoffset, i32 yoffset, i32 width_, i32 height_, u32 format_, u32 type_,
+                                  const void* pixels, u32 unpackAlignment_, u32 pixelsLength) {
+  if (compressed) return false;
+  if (xoffset < 0 || yoffset < 0 || width_ < 0 || height_ < 0 ||
+      static_cast<i64>(xoffset) + width_ > static_cast<i64>(width) ||
+      static_cast<i64>(yoffset) + height_ > static_cast<i64>(height)) {
+    LogError("glTexSubImage2D: trying to update a texture out of limits.");
+    return false;
+  }
+  if (width_ == 0 || height_ == 0) return true;
+  if (pixels == nullptr) return false;
+
+  const u64 x = static_cast<u64>(xoffset), y = static_cast<u64>(yoffset);
+  const u64 w = static_cast<u64>(width_), h = static_cast<u64>(height_);
+  const bool direct = format == 0 || (format == format_ && type == type_);
+  const u64 pixel = GetPixelSize(format, type);
+
+  // The block the region is written into: the owned pixels when they cover
+  // the whole image, otherwise a private copy of dataSize bytes made below.
+  const bool owned = data != nullptr && !borrowed;
+  const bool keepBlock = owned && dataLength >= dataSize;
+  const u64 blockSize = keepBlock ? dataLength : dataSize;
+  if (!keepBlock && blockSize > kMaxBlockSize) return false;
+
+  const bool whole = x == 0 && y == 0 && w == width && h == height;
+  u64 dstPitch = 0, srcPitch = 0, copyAll = 0;
+  std::vector<u8> converted;
+  const u8* src = static_cast<const u8*>(pixels);
+
+  if (pixel == 0) {
+    // Layout unknown (or no format): only a whole-image update can be placed,
+    // as the recorded bytes themselves.
+    if (!direct || !whole) return false;
+    copyAll = Min(Min(dataSize, pixelsLength), blockSize);
+  } else {
+    dstPitch = RowPitch(width, pixel, unpackAlignment);
+    if (RegionEnd(x, y, w, h, pixel, dstPitch) > blockSize) return false;
+    if (direct) {
+      srcPitch = RowPitch(w, pixel, unpackAlignment_);
+      if (RegionEnd(0, 0, w, h, pixel, srcPitch) > pixelsLength) return false;
+    } else {
+      // Convert into rows of the image's layout first. The region fits in the
+      // block, so the scratch buffer is no larger than the image.
+      const u32 dstAlign = ConvertAlignment(unpackAlignment);
+      srcPitch = RowPitch(w, pixel, dstAlign);
+      converted.resize(static_cast<std::size_t>(srcPitch * h));
+      if (!ConvertImage(width_, height_, 0, type_, format_, static_cast<i32>(ConvertAlignment(unpackAlignment_)),
+                        pixels, pixelsLength, type, format, static_cast<i32>(dstAlign), converted.data(),
+                        converted.size()))
+        return false;
+      src = converted.data();
+    }
+  }
+
+  if (!keepBlock) {
+    const u8* old = data;
+    const u64 keep = old ? Min(dataSize, dataLength) : 0;
+    u8* block = NewBlock(blockSize, old, keep);
+    if (owned) clientblock::Free(old);
+    data = block;
+    dataLength = static_cast<u32>(blockSize);
+    borrowed = 0;
+  }
+
+  u8* dst = const_cast<u8*>(data);
+  if (pixel == 0) {
+    std::memcpy(dst, src, static_cast<std::size_t>(copyAll));
+  } else if (x == 0 && w == width && srcPitch == dstPitch) {
+    std::memcpy(dst + y * dstPitch, src, static_cast<std::size_t>(RegionEnd(0, 0, w, h, pixel, srcPitch)));
+  } else {
+    const std::size_t rowBytes = static_cast<std::size_t>(w * pixel);
+    for (u64 r = 0; r < h; ++r) std::memcpy(dst + (y + r) * dstPitch + x * pixel, src + r * srcPitch, rowBytes);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// CEs1TexLevelRecord
+
+const u32 CEs1TexLevelRecord::kSamplerParams[kSamplerCount] = {0x2801, 0x2800, 0x2802, 0x2803};
+
+namespace {
+const u32 kEs1SamplerDefaults[CEs1TexLevelRecord::kSamplerCount] = {0x2702, 0x2601, 0x2901, 0x2901};
+}
+
+i32 CEs1TexLevelRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, kSamplerCount, pname); }
+
+CEs1TexLevelRecord::CEs1TexLevelRecord()
+    : texture(0),
+      level(0),
+      data(nullptr),
+      format(0),
+      internalformat(0),
+      width(0),
+      height(0),
+      type(0),
+      unpackAlignment(0),
+      border(0),
+      dataSize(0),
+      borrowed(0),
+      deepCopy(0),
+      compressed(0),
+      dataLength(0) {
+  std::memcpy(sampler, kEs1SamplerDefaults, sizeof sampler);
+}
+
+CEs1TexLevelRecord::CEs1TexLevelRecord(u32 texture_, u32 level_, u32 format_, u32 internalformat_, u32 width_,
+                                       u32 height_, u32 border_, u32 type_, const void* data_, u32 dataSize_,
+                                       u8 compressed_, u8 borrowed_, u32 unpackAlignment_, u32 dataLength_)
+    : CEs1TexLevelRecord() {
+  texture = texture_;
+  level = level_;
+  format = format_;
+  internalformat = internalformat_;
+  width = width_;
+  height = height_;
+  type = type_;
+  unpackAlignment = unpackAlignment_;
+  border = border_;
+  dataSize = dataSize_;
+  compressed = compressed_ ? 1 : 0;
+  borrowed = borrowed_ ? 1 : 0;
+  if (dataSize == 0 && type != 0)
+    dataSize = GetImageSize2D(format, type, static_cast<i32>(width), static_cast<i32>(height),
+                              static_cast<i32>(unpackAlignment), static_cast<i32>(border));
+  if (data_ == nullptr) return;
+  if (borrowed) {
+    data = static_cast<const u8*>(data_);
+    dataLength = dataLength_;
+  } else {
+    const u32 n = static_cast<u32>(Min(dataSize, dataLength_));
+    data = NewBlock(n, data_, n);
+    dataLength = n;
+  }
+}
+
+CEs1TexLevelRecord::CEs1TexLevelRecord(const CEs1TexLevelRecord& other) : CEs1TexLevelRecord() { *this = other; }
+
+CEs1TexLevelRecord::~CEs1TexLevelRecord() { Release(); }
+
+void CEs1TexLevelRecord::Release() {
+  if (data != nullptr && !borrowed) clientblock::Free(data);
+  data = nullptr;
+  dataLength = 0;
+}
+
+u32 CEs1TexLevelRecord::GetUsableSize() const {
+  return data == nullptr ? 0 : static_cast<u32>(Min(dataSize, dataLength));
+}
+
+CEs1TexLevelRecord& CEs1TexLevelRecord::operator=(const CEs1TexLevelRecord& other) {
+  if (this == &other) return *this;
+  const u8* newData = nullptr;
+  u32 newLength = 0;
+  u8 newBorrowed = 1;
+  if (other.dataSize != 0 && other.data != nullptr) {
+    if (other.borrowed && !deepCopy) {
+      newData = other.data;
+      newLength = other.dataLength;
+    } else {
+      newLength = other.GetUsableSize();
+      newData = NewBlock(newLength, other.data, newLength);
+      newBorrowed = 0;
+    }
+  }
+  Release();
+  texture = other.texture;
+  level = other.level;
+  format = other.format;
+  internalformat = other.internalformat;
+  width = other.width;
+  height = other.height;
+  type = other.type;
+  unpackAlignment = other.unpackAlignment;
+  border = other.border;
+  std::memcpy(sampler, other.sampler, sizeof sampler);
+  dataSize = other.dataSize;
+  compressed = other.compressed;
+  data = newData;
+  dataLength = newLength;
+  borrowed = newBorrowed;
+  return *this;
+}

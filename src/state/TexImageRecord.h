@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/Types.h"
+
+// Texture images of the tracked states: one face and level of an ES2/ES3
+// texture, and one level of an ES1 texture.
+//
+// Pixels follow the same rule as buffer contents: borrowed bytes (the recorded
+// call's) are shared by copies, owned bytes are duplicated. dataSize is the
+// recorded or computed image size; dataLength is what is really reachable at
+// data. Reads stop at the smaller of the two.
+
+class CEs2TexImageRecord {
+ public:
+  // The texture parameters kept in sampler[], in this order.
+  static const u32 kSamplerCount = 15;
+  static const u32 kSamplerParams[kSamplerCount];
+  static const u32 kSamplerDefaults[kSamplerCount];
+  // Position of a texture parameter in sampler[], or -1.
+  static i32 SamplerIndex(u32 pname);
+
+  CEs2TexImageRecord();
+  // dataLength: bytes available at data. A dataSize of 0 with a type is
+  // computed from the image's dimensions (3D and array images by depth too).
+  CEs2TexImageRecord(u32 target, u32 texture, u32 level, u32 format, u32 internalformat, u32 width, u32 height,
+                     u32 border, u32 type, const void* data, u32 dataSize, u8 compressed, u8 borrowed,
+                     u32 unpackAlignment, u32 depth, u32 dataLength);
+  CEs2TexImageRecord(const CEs2TexImageRecord& other);
+  ~CEs2TexImageRecord();
+  CEs2TexImageRecord& operator=(const CEs2TexImageRecord& other);
+
+  // glTexSubImage2D / glTexSubImage3D (first slice): writes a width x height
+  // region at (xoffset, yoffset) into a private copy of the pixels. Source rows
+  // are padded to unpackAlignment (0: unpadded), the image's rows to its own
+  // unpackAlignment; pixels of another format or type are converted first.
+  // False with nothing changed for a compressed image, a region outside the
+  // image (also printed as an error), a region that would reach past either
+  // the image's bytes or the pixelsLength source bytes, or a refused
+  // conversion.
+  bool SubImage(i32 xoffset, i32 yoffset, i32 width, i32 height, u32 format, u32 type, const void* pixels,
+                u32 unpackAlignment, u32 pixelsLength);
+
+  // Bytes of the image that may be read: min(dataSize, dataLength).
+  u32 GetUsableSize() const;
+
+  u32 target;
+  u32 bindTarget;  // GL_TEXTURE_CUBE_MAP for the six cube-map faces
+  u32 texture;
+  u32 level;
+  u32 depth;
+  const u8* data;
+  u32 format;
+  u32 internalformat;
+  u32 width;
+  u32 height;
+  u32 type;
+  u32 unpackAlignment;
+  u32 border;
+  u32 sampler[kSamplerCount];
+  u32 dataSize;
+  u8 borrowed;
+  u8 deepCopy;  // an assignment into this record always copies the pixels
+  u8 compressed;
+  u32 dataLength;
+
+ private:
+  void Release();
+};
+
+class CEs1TexLevelRecord {
+ public:
+  // GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
+  // GL_TEXTURE_WRAP_T, in this order.
+  static const u32 kSamplerCount = 4;
+  static const u32 kSamplerParams[kSamplerCount];
+  static i32 SamplerIndex(u32 pname);
+
+  CEs1TexLevelRecord();
+  CEs1TexLevelRecord(u32 texture, u32 level, u32 format, u32 internalformat, u32 width, u32 height, u32 border,
+                     u32 type, const void* data, u32 dataSize, u8 compressed, u8 borrowed, u32 unpackAlignment,
+                     u32 dataLength);
+  CEs1TexLevelRecord(const CEs1TexLevelRecord& other);
+  ~CEs1TexLevelRecord();
+  CEs1TexLevelRecord& operator=(const CEs1TexLevelRecord& other);
+
+  u32 GetUsableSize() const;
+
+  u32 texture;
+  u32 level;
+  const u8* data;
+  u32 format;
+  u32 internalformat;
+  u32 width;
+  u32 height;
+  u32 type;
+  u32 unpackAlignment;
+  u32 border;
+  u32 sampler[kSamplerCount];
+  u32 dataSize;
+  u8 borrowed;
+  u8 deepCopy;
+  u8 compressed;
+  u32 dataLength;
+
+ private:
+  void Release();
+};

@@ -1,0 +1,35 @@
+/* An EGL library without eglCreatePbufferFromClientBuffer. Only the two entry
+   points with real bodies are called; the rest only have to exist. */
+int eglGetError(void) { return 0x3000; }
+unsigned eglQueryAPI(void) { return 0x30A0; }
+int eglChooseConfig(void) { return 0; }
+int eglCopyBuffers(void) { return 0; }
+int eglCreateContext(void) { return 0; }
+int eglCreatePbufferSurface(void) { return 0; }
+int eglCreatePixmapSurface(void) { return 0; }
+int eglCreateWindowSurface(void) { return 0; }
+int eglDestroyContext(void) { return 0; }
+int eglDestroySurface(void) { return 0; }
+int eglGetConfigAttrib(void) { return 0; }
+int eglGetConfigs(void) { return 0; }
+int eglGetCurrentContext(void) { return 0; }
+int eglGetCurrentDisplay(void) { return 0; }
+int eglGetCurrentSurface(void) { return 0; }
+int eglGetDisplay(void) { return 0; }
+int eglGetProcAddress(void) { return 0; }
+int eglInitialize(void) { return 0; }
+int eglMakeCurrent(void) { return 0; }
+int eglQueryContext(void) { return 0; }
+int eglQueryString(void) { return 0; }
+int eglQuerySurface(void) { return 0; }
+int eglSwapBuffers(void) { return 0; }
+int eglTerminate(void) { return 0; }
+int eglWaitGL(void) { return 0; }
+int eglWaitNative(void) { return 0; }
+int eglBindTexImage(void) { return 0; }
+int eglReleaseTexImage(void) { return 0; }
+int eglSurfaceAttrib(void) { return 0; }
+int eglSwapInterval(void) { return 0; }
+int eglBindAPI(void) { return 0; }
+int eglReleaseThread(void) { return 0; }
+int eglWaitClient(void) { return 0; }
