@@ -1,0 +1,568 @@
+#!/usr/bin/env python3
+"""Generates one family of call classes from its table (src/<folder>/calls.tbl).
+
+Writes into --out-dir, for the family prefix P (Egl, Es2, ...):
+  PCalls.h / PCalls.cpp             the leaf classes
+  PCallFactory.h / PCallFactory.cpp the factory and the call-name list
+  PCallTable.inc                    a description of every record for the tests
+
+The table format is described in tools/README-calls.md.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+ALWAYS_OPEN = 0xFFFFFFFF
+
+
+class TableError(Exception):
+    pass
+
+
+# ---------------------------------------------------------------- table model
+
+class Item:
+    """A member of a call class: the return value or one field."""
+
+    FLAGS = {"twin", "hidden", "withData", "recorded", "isData", "unread",
+             "readIfRecorded", "inherited", "after"}
+
+    def __init__(self, field, member, ctype, flags, bare_field):
+        self.field = field            # name given to AddField ("" for the return value)
+        self.member = member          # C++ member name
+        self.ctype = ctype
+        self.flags = flags
+        self.bare_field = bare_field  # name of the bare-pointer form when it differs
+
+    def has(self, flag):
+        return flag in self.flags
+
+    @property
+    def twin_member(self):
+        return self.member + "Ptr"
+
+
+class CallClass:
+    def __init__(self, call_id, function, version, lo, hi, category, ret, hooks, fields):
+        self.call_id = call_id
+        self.function = function
+        self.version = version
+        self.lo = lo
+        self.hi = hi
+        self.category = category
+        self.ret = ret
+        self.hooks = hooks      # list of (kind, name, planned)
+        self.fields = fields
+
+    def items(self):
+        return ([self.ret] if self.ret else []) + self.fields
+
+
+class Family:
+    def __init__(self):
+        self.prefix = None
+        self.base = None
+        self.base_header = None
+        self.includes = []
+        self.factory = None
+        self.names_function = None
+        self.name_ranges = []
+        self.hook_decls = {}    # hook name -> declaration text
+        self.classes = []
+        self.names = {}         # call ID -> function name
+
+    def class_name(self, cls):
+        return "C%s_%s_v%d" % (self.prefix, cls.function, cls.version)
+
+
+def member_name(field):
+    parts = [p for p in re.split(r"[^A-Za-z0-9]+", field) if p]
+    if not parts:
+        raise TableError("field %r gives no member name" % field)
+    head = parts[0][0].lower() + parts[0][1:]
+    return "m_" + head + "".join(p[0].upper() + p[1:] for p in parts[1:])
+
+
+ITEM_RE = re.compile(r'^(?:"(?P<q>[^"]*)"|(?P<n>[A-Za-z_][A-Za-z0-9_]*))'
+                     r'(?:=(?P<m>[A-Za-z_][A-Za-z0-9_]*))?:(?P<t>\S+)(?P<f>.*)$')
+
+
+def parse_flags(text):
+    flags, bare = set(), None
+    for tok in re.findall(r'[A-Za-z]+(?:="[^"]*")?', text):
+        if tok.startswith("twin="):
+            bare = tok[len('twin="'):-1]
+            tok = "twin"
+        if tok not in Item.FLAGS:
+            raise TableError("unknown flag %r" % tok)
+        flags.add(tok)
+    leftover = re.sub(r'[A-Za-z]+(?:="[^"]*")?', "", text).strip()
+    if leftover:
+        raise TableError("cannot read flags %r" % text)
+    return flags, bare
+
+
+def parse_field(text):
+    m = ITEM_RE.match(text.strip())
+    if not m:
+        raise TableError("cannot read field %r" % text)
+    field = m.group("q") if m.group("q") is not None else m.group("n")
+    flags, bare = parse_flags(m.group("f"))
+    if "inherited" in flags:
+        # A base's member keeps the base's spelling.
+        member = m.group("m") or field
+    elif m.group("m"):
+        member = m.group("m") if m.group("m").startswith("m_") else "m_" + m.group("m")
+    else:
+        member = member_name(field)
+    return Item(field, member, m.group("t"), flags, bare)
+
+
+def parse_return(text):
+    text = text.strip()
+    if text == "-":
+        return None
+    ctype, _, rest = text.partition(" ")
+    flags, bare = parse_flags(rest)
+    if bare or "twin" in flags:
+        raise TableError("a return value has no bare-pointer form")
+    return Item("", "m_return", ctype, flags, None)
+
+
+def parse_versions(text):
+    m = re.match(r"^(\d+)(-(\d+)?)?$", text)
+    if not m:
+        raise TableError("cannot read versions %r" % text)
+    lo = int(m.group(1))
+    if m.group(2) is None:
+        return lo, lo
+    return lo, int(m.group(3)) if m.group(3) else ALWAYS_OPEN
+
+
+def parse_hooks(text, family):
+    hooks = []
+    for tok in [t.strip() for t in text.split(",") if t.strip() and t.strip() != "-"]:
+        planned = tok.endswith("?")
+        tok = tok.rstrip("?")
+        kind, _, name = tok.partition(":")
+        if not name:
+            kind, name = "member", kind
+        if kind == "member" and name != "Visit" and name not in family.hook_decls:
+            raise TableError("hook %r has no 'hook' line" % name)
+        if kind == "member" and name == "Visit":
+            kind = "visit"
+        if kind not in ("member", "visit", "read", "destroy", "base"):
+            raise TableError("unknown hand-written part %r" % tok)
+        hooks.append((kind, name, planned))
+    return hooks
+
+
+def parse_table(path):
+    fam = Family()
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    for number, raw in enumerate(lines, 1):
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+        try:
+            if line.startswith("|"):
+                parse_row(fam, [c.strip() for c in line.strip("|").split("|")])
+            else:
+                parse_directive(fam, line)
+        except TableError as e:
+            raise TableError("%s:%d: %s" % (path, number, e))
+    for what in ("prefix", "base", "factory", "names_function"):
+        if getattr(fam, what) is None:
+            raise TableError("%s: the table names no %s" % (path, what))
+    check_family(fam)
+    return fam
+
+
+def parse_directive(fam, line):
+    key, _, rest = line.partition(" ")
+    rest = rest.strip()
+    if key == "family":
+        fam.prefix = rest
+    elif key == "base":
+        fam.base, fam.base_header = rest.split()
+    elif key == "include":
+        fam.includes.append(rest)
+    elif key == "factory":
+        fam.factory = rest
+    elif key == "names":
+        words = rest.split()
+        fam.names_function = words[0]
+        for r in words[1:]:
+            lo, hi = parse_versions(r)
+            fam.name_ranges.append((lo, hi))
+    elif key == "hook":
+        name, _, decl = rest.partition(" ")
+        fam.hook_decls[name] = decl.strip()
+    else:
+        raise TableError("unknown directive %r" % key)
+
+
+def parse_row(fam, cells):
+    call_id = int(cells[0])
+    m = re.match(r"^(\w+?)_v(\d+)$", cells[1])
+    if not m:
+        # A name without a class: the call-name list only.
+        if len(cells) != 2:
+            raise TableError("a row without a layout version holds only the ID and the name")
+        fam.names.setdefault(call_id, cells[1])
+        return
+    if len(cells) != 7:
+        raise TableError("a class row has 7 columns, this one %d" % len(cells))
+    function, version = m.group(1), int(m.group(2))
+    lo, hi = parse_versions(cells[2])
+    category = cells[3]
+    if not (category.startswith('"') and category.endswith('"')):
+        raise TableError("the category is a quoted text")
+    fields = [] if cells[6] == "-" else [parse_field(t) for t in cells[6].split(";")]
+    cls = CallClass(call_id, function, version, lo, hi, category[1:-1],
+                    parse_return(cells[4]), parse_hooks(cells[5], fam), fields)
+    fam.classes.append(cls)
+    if fam.names.setdefault(call_id, function) != function:
+        raise TableError("ID %d is already named %s" % (call_id, fam.names[call_id]))
+
+
+def check_family(fam):
+    by_id = {}
+    for cls in fam.classes:
+        name = fam.class_name(cls)
+        members = set()
+        for it in cls.items():
+            for mem in [it.member] + ([it.twin_member] if it.has("twin") else []):
+                if mem in members:
+                    raise TableError("%s: member %s twice" % (name, mem))
+                members.add(mem)
+        for other in by_id.setdefault(cls.call_id, []):
+            if cls.lo <= other.hi and other.lo <= cls.hi:
+                raise TableError("%s and %s share trace versions" % (name, fam.class_name(other)))
+        by_id[cls.call_id].append(cls)
+    for call_id in fam.names:
+        if not any(lo <= call_id <= hi for lo, hi in fam.name_ranges):
+            raise TableError("ID %d lies outside the name ranges" % call_id)
+
+
+# ---------------------------------------------------------------- C++ output
+
+HEADER_NOTE = "// Generated by tools/gencalls.py from %s; edit the table, not this file.\n"
+
+
+def c_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def read_statement(it):
+    if it.has("unread"):
+        return []
+    if it.has("twin"):
+        return ["    if (recorded)",
+                "        trace >> %s;" % it.member,
+                "    else",
+                "        trace >> %s;" % it.twin_member]
+    if it.has("readIfRecorded"):
+        return ["    if (recorded)", "        trace >> %s;" % it.member]
+    return ["    trace >> %s;" % it.member]
+
+
+def visit_condition(it):
+    conds = []
+    if it.has("withData"):
+        conds.append("withData")
+    if it.has("recorded"):
+        conds.append("recorded")
+    return " && ".join(conds)
+
+
+def visit_statements(it):
+    data = "true" if it.has("isData") else "false"
+    if it.field == "" and it.member == "m_return":
+        body = ["info->SetReturn(&m_return);"]
+    elif it.has("twin"):
+        body = ["if (recorded)",
+                "    info->AddField(%s, &%s, %s);" % (c_string(it.field), it.member, data),
+                "else",
+                "    info->AddField(%s, &%s, %s);" % (c_string(it.bare_field or it.field),
+                                                    it.twin_member, data)]
+    else:
+        body = ["info->AddField(%s, &%s, %s);" % (c_string(it.field), it.member, data)]
+    cond = visit_condition(it)
+    if cond:
+        if len(body) > 1:
+            return ["    if (%s) {" % cond] + ["        " + b for b in body] + ["    }"]
+        return ["    if (%s)" % cond, "        " + body[0]]
+    return ["    " + b for b in body]
+
+
+def visited(it):
+    return not it.has("hidden")
+
+
+def class_decl(fam, cls):
+    name = fam.class_name(cls)
+    bases = ["public %s" % h[1] for h in cls.hooks if h[0] == "base"] + ["public %s" % fam.base]
+    out = ["class %s : %s" % (name, ", ".join(bases)), "{", "public:",
+           "    explicit %s(CTrace& trace);" % name]
+    destroy = [h for h in cls.hooks if h[0] == "destroy"]
+    if destroy:
+        out.append("    ~%s() override;" % name)
+    out += ["",
+            "    void Visit(CCallInfo* info, bool withData) override;",
+            "    const char* GetName() const override { return %s; }" % c_string(cls.function)]
+    for kind, hook, planned in cls.hooks:
+        if kind == "member":
+            if planned:
+                out.append("    // %s is not written yet: the %s default applies." % (hook, fam.base))
+            else:
+                out.append("    %s;" % fam.hook_decls[hook])
+    out += ["    virtual unsigned GetId() const { return %d; }" % cls.call_id,
+            "    virtual const char* GetCategory() const { return %s; }" % c_string(cls.category)]
+    private = ["    void %s(CTrace& trace);" % h[1] for h in cls.hooks if h[0] == "read"]
+    private += ["    void %s();" % h[1] for h in destroy]
+    members = [it for it in cls.items() if not it.has("inherited")]
+    if members:
+        out.append("")
+    for it in members:
+        out.append("    %s %s;" % (it.ctype, it.member))
+    twins = [it for it in cls.items() if it.has("twin")]
+    if twins:
+        out.append("    // The bare recorded pointers of traces recorded without client data.")
+        for it in twins:
+            out.append("    TPointer %s;" % it.twin_member)
+    if private:
+        out += ["", "private:"] + private
+    out.append("};")
+    return out
+
+
+def class_defs(fam, cls):
+    name = fam.class_name(cls)
+    items = cls.items()
+    out = ["%s::%s(CTrace& trace) : %s(trace)" % (name, name, fam.base), "{"]
+    reads = [it for it in items if not it.has("unread")]
+    if any(it.has("twin") or it.has("readIfRecorded") for it in reads):
+        out.append("    const bool recorded = trace.IsRecordedWithData() != 0;")
+    for it in reads:
+        out += read_statement(it)
+    for kind, hook, _ in cls.hooks:
+        if kind == "read":
+            out.append("    %s(trace);" % hook)
+    out.append("}")
+    for kind, hook, _ in cls.hooks:
+        if kind == "destroy":
+            out += ["", "%s::~%s()" % (name, name), "{", "    %s();" % hook, "}"]
+    if any(h[0] == "visit" for h in cls.hooks):
+        return out
+    shown = [it for it in items if visited(it)]
+    ret = [it for it in shown if it is cls.ret]
+    fields = [it for it in shown if it is not cls.ret]
+    order = (fields + ret) if ret and ret[0].has("after") else (ret + fields)
+    out += ["", "void %s::Visit(CCallInfo* info, bool withData)" % name, "{",
+            "    %s::Visit(info, withData);" % fam.base]
+    if any(it.has("twin") or it.has("recorded") for it in shown):
+        out.append("    const bool recorded = m_trace->IsRecordedWithData() != 0;")
+    for it in order:
+        out += visit_statements(it)
+    out.append("}")
+    return out
+
+
+def emit_calls(fam, table_name):
+    h = [HEADER_NOTE % table_name, "#pragma once", "", '#include "%s"' % fam.base_header]
+    h += ['#include "%s"' % inc for inc in fam.includes]
+    h += ['#include "core/Trace.h"', '#include "model/CallInfo.h"', ""]
+    cpp = [HEADER_NOTE % table_name, '#include "%s/%sCalls.h"' % (fam.folder, fam.prefix)]
+    for cls in fam.classes:
+        h += class_decl(fam, cls) + [""]
+        cpp += [""] + class_defs(fam, cls)
+    return "\n".join(h), "\n".join(cpp) + "\n"
+
+
+def emit_factory(fam, table_name):
+    h = [HEADER_NOTE % table_name, "#pragma once", "", '#include "core/Types.h"', "",
+         "class CApiCall;", "class CTrace;", "",
+         "// Builds the call of this ID from the record at the stream position, choosing the",
+         "// layout by the trace version; null (nothing read) when none fits.",
+         "CApiCall* %s(CTrace& trace, u16 id);" % fam.factory,
+         "// The function name of a call ID (empty at the range starts), or null outside the ranges.",
+         "const char* %s(u32 id);" % fam.names_function, ""]
+    cpp = [HEADER_NOTE % table_name,
+           '#include "%s/%sCallFactory.h"' % (fam.folder, fam.prefix), "",
+           '#include "%s/%sCalls.h"' % (fam.folder, fam.prefix), "",
+           "CApiCall* %s(CTrace& trace, u16 id)" % fam.factory, "{",
+           "    const u32 v = trace.m_version;", "    switch (id) {"]
+    by_id = {}
+    for cls in fam.classes:
+        by_id.setdefault(cls.call_id, []).append(cls)
+    for call_id in sorted(by_id):
+        cpp.append("    case %d:" % call_id)
+        for cls in sorted(by_id[call_id], key=lambda c: -c.lo):
+            conds = []
+            if cls.lo == cls.hi:
+                conds.append("v == %d" % cls.lo)
+            else:
+                if cls.lo > 0:
+                    conds.append("v >= %d" % cls.lo)
+                if cls.hi != ALWAYS_OPEN:
+                    conds.append("v <= %d" % cls.hi)
+            if conds:
+                cpp.append("        if (%s)" % " && ".join(conds))
+                cpp.append("            return new %s(trace);" % fam.class_name(cls))
+            else:
+                cpp.append("        return new %s(trace);" % fam.class_name(cls))
+        cpp.append("        break;")
+    cpp += ["    default:", "        break;", "    }", "    return nullptr;", "}", ""]
+    for lo, hi in fam.name_ranges:
+        cpp.append("static const char* const kNames%d[] = {" % lo)
+        for call_id in range(lo, hi + 1):
+            cpp.append("    %s, // %d" % (c_string(fam.names.get(call_id, "")), call_id))
+        cpp += ["};", ""]
+    cpp += ["const char* %s(u32 id)" % fam.names_function, "{"]
+    for lo, hi in fam.name_ranges:
+        cpp += ["    if (id >= %d && id <= %d)" % (lo, hi),
+                "        return kNames%d[id - %d];" % (lo, lo)]
+    cpp += ["    return nullptr;", "}", ""]
+    return "\n".join(h), "\n".join(cpp)
+
+
+# ------------------------------------------------------- test description
+
+# The recorded form of each value type, for the tests that write records: a
+# kind, and for scalars and arrays the type-size index and values per item.
+NAMED_SCALARS = {
+    "TPointer": ("U32", 0), "TEGLintEnum": ("I32", 1), "TEGLBoolean": ("U32", 2),
+    "TEGLenum": ("U32", 3), "TEGLContext": ("U32", 5), "TEGLDisplay": ("U32", 6),
+    "TEGLSurface": ("U32", 7), "TEGLNativeDisplayType": ("U32", 9),
+    "TGLenum": ("U32", 12), "TGLError": ("U32", 12), "TGLBeginMode": ("U32", 12),
+    "TGLBlendFactor": ("U32", 12), "TGLboolean": ("U32", 13), "TGLbitfield": ("U32", 14),
+    "TGLfixed": ("I32", 24), "TGLclampx": ("I32", 27),
+}
+LAYOUTS = {
+    "SString": "String", "SDataPtr": "Block", "SImage2D": "Image", "SImage3D": "Image",
+    "SEglNativeWindowDesc": "Window", "SEglNativeWindowDesc6": "Window6",
+    "SEglNativePixmapDesc": "Pixmap", "SEglSurfaceDesc": "Empty",
+    "SEglSurfaceShortDesc": "Empty", "SEglDisplayDesc": "Empty",
+}
+
+
+def scalar_form(ctype):
+    if ctype in NAMED_SCALARS:
+        return NAMED_SCALARS[ctype]
+    m = re.match(r"^T(uint|int|float)Type<(\d+)>$", ctype)
+    if m:
+        return {"uint": "U32", "int": "I32", "float": "F32"}[m.group(1)], int(m.group(2))
+    return None
+
+
+def recorded_form(ctype):
+    """(kind, element kind, type index, values per item) of a value type."""
+    s = scalar_form(ctype)
+    if s:
+        return s[0], "None", s[1], 1
+    if ctype == "SEglAttribList":
+        ctype = "SArrayPtr<TintType<1>,1,1>"
+    m = re.match(r"^S(ArrayPtr|Ptr)<(.+),(\d+),(\d+)>$", ctype)
+    if m:
+        kind = "Array" if m.group(1) == "ArrayPtr" else "Item"
+        elem = scalar_form(m.group(2))
+        if elem:
+            return kind, elem[0], elem[1], int(m.group(3)) * int(m.group(4))
+        if m.group(2) == "SString":
+            return kind, "String", 0, int(m.group(3)) * int(m.group(4))
+    if ctype in LAYOUTS:
+        return LAYOUTS[ctype], "None", 0, 1
+    return "Opaque", "None", 0, 1
+
+
+FLAG_NAMES = [("hidden", "GX_HIDDEN"), ("withData", "GX_WITHDATA"), ("recorded", "GX_RECORDED"),
+              ("isData", "GX_ISDATA"), ("twin", "GX_TWIN"), ("unread", "GX_UNREAD"),
+              ("readIfRecorded", "GX_READIFRECORDED"), ("after", "GX_AFTER")]
+
+TABLE_PROLOGUE = """\
+// A description of every call record of the family, for tests that write one
+// record of each class and read it back. Included without GX_CALL defined it
+// gives only the flag and kind names. Define the macros, then include:
+//   GX_CALL(Class, id, "name", "category", lowest version, highest version, visit hand-written)
+//   GX_ITEM(Class, member, twin member, "field", "bare field", kind, element kind,
+//           type index, values per item, flags)   -- the record items, in record order
+//   GX_END(Class)
+// The return value is the item with GX_RETURN; twin member is the member itself
+// for items without a bare-pointer form.
+#ifndef GX_CALL_TABLE_DEFS
+#define GX_CALL_TABLE_DEFS
+enum GxItemFlag : unsigned {
+    GX_RETURN = 1u << 0,
+    GX_HIDDEN = 1u << 1,         // read, not visited
+    GX_WITHDATA = 1u << 2,       // visited only when Visit is asked for data
+    GX_RECORDED = 1u << 3,       // visited only when the trace is recorded with data
+    GX_ISDATA = 1u << 4,         // visited with isData true
+    GX_TWIN = 1u << 5,           // a bare pointer is read instead without recorded data
+    GX_UNREAD = 1u << 6,         // not part of the record
+    GX_READIFRECORDED = 1u << 7, // read only when the trace is recorded with data
+    GX_AFTER = 1u << 8,          // return value visited after the fields
+};
+enum class GxKind { None, U32, I32, F32, String, Array, Item, Block, Image, Window, Window6, Pixmap, Empty, Opaque };
+#endif
+"""
+
+
+def emit_test_table(fam, table_name):
+    out = [HEADER_NOTE % table_name + TABLE_PROLOGUE, "#ifdef GX_CALL"]
+    for cls in fam.classes:
+        name = fam.class_name(cls)
+        hand_visit = "true" if any(h[0] == "visit" for h in cls.hooks) else "false"
+        out.append("GX_CALL(%s, %d, %s, %s, %du, 0x%Xu, %s)" % (
+            name, cls.call_id, c_string(cls.function), c_string(cls.category), cls.lo, cls.hi, hand_visit))
+        for it in cls.items():
+            kind, elem, index, per = recorded_form(it.ctype)
+            flags = ["GX_RETURN"] if it is cls.ret else []
+            flags += [c for f, c in FLAG_NAMES if it.has(f)]
+            twin = it.twin_member if it.has("twin") else it.member
+            out.append("GX_ITEM(%s, %s, %s, %s, %s, GxKind::%s, GxKind::%s, %d, %d, %s)" % (
+                name, it.member, twin, c_string(it.field), c_string(it.bare_field or it.field),
+                kind, elem, index, per, " | ".join(flags) or "0u"))
+        out.append("GX_END(%s)" % name)
+    out.append("#endif")
+    return "\n".join(out) + "\n"
+
+
+# ---------------------------------------------------------------- main
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("table")
+    ap.add_argument("--out-dir", required=True)
+    ap.add_argument("--folder", required=True, help="source folder of the family (egl, gles2 ...)")
+    ap.add_argument("--prefix", required=True, help="family prefix the table must declare")
+    args = ap.parse_args()
+    try:
+        fam = parse_table(args.table)
+    except TableError as e:
+        sys.exit("gencalls: %s" % e)
+    if fam.prefix != args.prefix:
+        sys.exit("gencalls: %s declares family %s, not %s" % (args.table, fam.prefix, args.prefix))
+    fam.folder = args.folder
+    table_name = "src/%s/%s" % (args.folder, os.path.basename(args.table))
+    os.makedirs(args.out_dir, exist_ok=True)
+    base = os.path.join(args.out_dir, fam.prefix)
+    h, cpp = emit_calls(fam, table_name)
+    write(base + "Calls.h", h)
+    write(base + "Calls.cpp", cpp)
+    h, cpp = emit_factory(fam, table_name)
+    write(base + "CallFactory.h", h)
+    write(base + "CallFactory.cpp", cpp)
+    write(base + "CallTable.inc", emit_test_table(fam, table_name))
+
+
+if __name__ == "__main__":
+    main()
