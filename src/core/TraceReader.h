@@ -113,7 +113,6 @@ private:
     EPhase m_streamPhase;
     u64 m_streamNext;
     u8 m_streamEnded;
-    u8 m_fileOpen;
 
     static CallFactory s_factory;
 };

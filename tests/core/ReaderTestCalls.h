@@ -204,6 +204,29 @@ inline PayloadBuilder Ext(const TraceWriter& w, u8 api, u32 value)
     return p;
 }
 
+// Records of real EGL calls (layouts of trace version 10 and later).
+inline PayloadBuilder EglGetError(const TraceWriter& w)
+{
+    PayloadBuilder p = w.Payload();
+    p.I32(kTypeEGLint, 0x3000).I32(kTypeEGLint, 0x3000);
+    return p;
+}
+
+inline PayloadBuilder EglGetCurrentContext(const TraceWriter& w, u32 context)
+{
+    PayloadBuilder p = w.Payload();
+    p.I32(kTypeEGLint, 0x3000).U32(kTypeEGLContext, context);
+    return p;
+}
+
+inline PayloadBuilder EglSwapBuffers(const TraceWriter& w, u32 frame)
+{
+    PayloadBuilder p = w.Payload();
+    p.I32(kTypeEGLint, 0x3000).U32(kTypeEGLBoolean, 1).U32(kTypeEGLDisplay, 1).U32(kTypeEGLSurface, 2);
+    p.U32(kTypeGLuint, frame).U32(kTypeGLuint, 640).U32(kTypeGLuint, 480).Block(0, {});
+    return p;
+}
+
 inline TraceHeader::Blob MakeBlob(u32 number, const std::string& text)
 {
     TraceHeader::Blob blob;
