@@ -154,6 +154,8 @@ bool CPlayback::PlayFrame(u32 frame)
             PlayLoggedCall(record);
         }
     } catch (...) {
+        // Also what building or printing a call's field list throws: a damaged
+        // record stops the playback instead of the process.
         LogError("Exception drawing call\n");
         return false;
     }

@@ -78,11 +78,12 @@ public:
                                 .Block(0, {}));
         return *this;
     }
-    // Frames of one eglWaitGL and the swap that ends them.
+    // Frames of one eglSetSwapRectangleANDROID (which no player takes, so its
+    // lines stay the same whatever players exist) and the swap that ends them.
     EglTraceBuilder& Frames(u32 count)
     {
         for (u32 f = 1; f <= count; ++f)
-            WaitGL().Swap(1, 2, f);
+            SwapRect(1, 2, 0, 0, static_cast<i32>(f), static_cast<i32>(f)).Swap(1, 2, f);
         return *this;
     }
 

@@ -167,8 +167,10 @@ TEST(Playback, FindCallByIdAndTheAndroidProbe)
     ASSERT_NE(nullptr, found);
     EXPECT_EQ(trace.Model()->GetCall(5), found);
     EXPECT_EQ(trace.Model()->GetCall(6), engine.FindCallById(1030, true));
-    EXPECT_EQ(trace.Model()->GetCall(1), engine.FindCallById(1024, true));
-    EXPECT_EQ(nullptr, engine.FindCallById(1100, true));
+    EXPECT_EQ(trace.Model()->GetCall(1), engine.FindCallById(1100, true));
+    // in the last frame, after the last swap
+    EXPECT_EQ(trace.Model()->GetCall(8), engine.FindCallById(1024, true));
+    EXPECT_EQ(nullptr, engine.FindCallById(1103, true));
 
     bool android = true;
     EXPECT_EQ("", Stdout([&] { android = engine.ProbeAndroid(); }));
@@ -198,7 +200,7 @@ TEST(Playback, FieldListsReleasedAsTheCallsEnd)
     EglTraceBuilder b;
     b.Writer().Header().overrides = {3};
     b.Writer().Header().blobs = {{2, {'x'}, {}}};
-    b.SwapRect(1, 2, 0, 0, 1, 1).SwapRect(1, 2, 0, 0, 2, 2).SwapRect(1, 2, 0, 0, 3, 3).WaitGL();
+    b.SwapRect(1, 2, 0, 0, 1, 1).SwapRect(1, 2, 0, 0, 2, 2).SwapRect(1, 2, 0, 0, 3, 3).Unlock(1, 2);
     LoadedTrace trace(b);
     ASSERT_EQ(CTraceReader::kLoaded, trace.Status());
     CPlayback engine;
@@ -228,7 +230,7 @@ TEST(Playback, ExceptionWhilePlayingAbortsThePlayback)
     engine.m_platform.ProcessEvents = ThrowingPump;
     std::string out = Stdout([&] { engine.PlayAllFrames(); });
     EXPECT_EQ(0u, out.find("GANDOLEX(M) Frame(P): 1 Call:")) << out;
-    EXPECT_NE(std::string::npos, out.find(" eglWaitGL  => EGL_TRUE :: Error: EGL_SUCCESS \n"
+    EXPECT_NE(std::string::npos, out.find(" , ) => EGL_TRUE :: Error: EGL_SUCCESS \n"
                                           "GANDOLEX(W) ERROR: Exception drawing call\n\n"
                                           "GANDOLEX(M) Aborting Playback....\n"))
         << out;

@@ -67,13 +67,16 @@ std::vector<int> FramesLogged(const std::string& out)
     return frames;
 }
 
-// Lines of out that are neither frame-loop lines nor a call's error lines.
-std::vector<std::string> OtherLines(const std::string& out)
+// The lines before the first call line: banners, load and skip-range messages.
+// What follows depends on the players as well.
+std::vector<std::string> Preamble(const std::string& out)
 {
     std::vector<std::string> lines;
-    for (const std::string& line : Lines(out))
-        if (!IsFrameLine(line) && line.rfind("GANDOLEX(M) Error call:", 0) != 0 && line != kPlayCallError)
-            lines.push_back(line);
+    for (const std::string& line : Lines(out)) {
+        if (IsFrameLine(line))
+            break;
+        lines.push_back(line);
+    }
     return lines;
 }
 
@@ -186,7 +189,7 @@ TEST_F(PlayerRun, LogsEveryCallInTheExactForm)
 TEST_F(PlayerRun, FramesAndCallNumbersInMemoryAndStreamed)
 {
     EglTraceBuilder b;
-    std::string path = b.Frames(3).WaitGL().Write(m_dir);
+    std::string path = b.Frames(3).SwapRect(1, 2, 0, 0, 4, 4).Write(m_dir);
     std::vector<std::string> inMemory;
     for (bool streamed : {false, true}) {
         ProcessResult r = Run(streamed ? std::vector<std::string>{path, "--noMemory"} : std::vector<std::string>{path});
@@ -195,7 +198,7 @@ TEST_F(PlayerRun, FramesAndCallNumbersInMemoryAndStreamed)
         for (size_t i = 0; i < calls.size(); ++i) {
             EXPECT_EQ(static_cast<int>(i) + 1, calls[i].number);
             EXPECT_EQ(streamed ? 1 : static_cast<int>(i) / 2 + 1, calls[i].frame) << "call " << i + 1;
-            EXPECT_EQ(i % 2 ? "eglSwapBuffers" : "eglWaitGL", calls[i].name);
+            EXPECT_EQ(i % 2 ? "eglSwapBuffers" : "eglSetSwapRectangleANDROID", calls[i].name);
         }
         std::vector<std::string> want = {kBanner};
         if (streamed)
@@ -203,7 +206,7 @@ TEST_F(PlayerRun, FramesAndCallNumbersInMemoryAndStreamed)
         want = Concat(want, LoadLines(path, streamed));
         if (!streamed)
             want.push_back("GANDOLEX(M) Processing File... Done");
-        EXPECT_EQ(want, OtherLines(r.out));
+        EXPECT_EQ(want, Preamble(r.out));
         EXPECT_EQ("", r.err);
         std::vector<std::string> lines = FrameLines(r.out);
         // The same lines but for the frame number.
@@ -260,7 +263,7 @@ TEST_F(PlayerRun, SkipFrameRanges)
         std::vector<std::string> args = Concat({path}, c.options);
         ProcessResult r = Run(args);
         std::vector<std::string> want = Concat(Concat({kBanner}, LoadLines(path)), {"GANDOLEX(M) Processing File... Done"});
-        EXPECT_EQ(Concat(want, c.messages), OtherLines(r.out)) << label;
+        EXPECT_EQ(Concat(want, c.messages), Preamble(r.out)) << label;
         EXPECT_EQ(c.frames, FramesLogged(r.out)) << label;
         // Skipped frames print nothing; the counter only counts logged calls.
         std::vector<LoggedCall> calls = LoggedCalls(r.out);
@@ -295,7 +298,7 @@ TEST_F(PlayerRun, OptionBanners)
         ProcessResult r = Run(Concat({path}, c.options));
         std::vector<std::string> want = Concat(Concat({kBanner}, c.before), LoadLines(path));
         want = Concat(Concat(want, {"GANDOLEX(M) Processing File... Done"}), c.after);
-        EXPECT_EQ(want, OtherLines(r.out)) << c.options[0];
+        EXPECT_EQ(want, Preamble(r.out)) << c.options[0];
         EXPECT_EQ(2u, FrameLines(r.out).size()) << c.options[0];
     }
 }
@@ -333,11 +336,11 @@ TEST_F(PlayerRun, LoadFailuresAreReported)
 TEST_F(PlayerRun, UnreadableRecordInMemoryAndStreamed)
 {
     EglTraceBuilder b;
-    b.Frames(1).WaitGL();
+    b.Frames(1).Unlock(1, 2);
     // eglInitialize whose first array claims more items than the record holds.
     b.Writer().Call(1017, b.Writer().Payload().I32(kTypeEGLint, 0x3000).U32(kTypeEGLBoolean, 1).U32(kTypeEGLDisplay, 1)
                               .ArrayHeader(0x100, 1000));
-    b.WaitGL();
+    b.Unlock(1, 2);
     std::string path = b.Write(m_dir);
 
     ProcessResult r = Run({path});
@@ -367,8 +370,8 @@ TEST_F(PlayerRun, MoreFramesThanSixteenBitsHold)
     EXPECT_EQ(3, calls[2].number);
 }
 
-// The advanced path loads in memory and plays nothing yet; a trace without
-// frames gives the random mode nothing to choose from.
+// The advanced path loads in memory and, until frame seeking exists, plays
+// nothing; a trace without frames gives the random mode nothing to choose from.
 TEST_F(PlayerRun, AdvancedPathLoadsAndPlaysNothing)
 {
     EglTraceBuilder b;
