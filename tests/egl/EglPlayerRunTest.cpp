@@ -48,6 +48,31 @@ TEST(EglPlayerRun, MesaPlaysAWindowTraceAndCapturesEveryFrame)
     }
 }
 
+// Mesa allows one window surface per window: a trace that destroys its surface
+// and makes a new one on the same window plays as recorded.
+TEST(EglPlayerRun, MesaRecreatesASurfaceOnTheSameWindow)
+{
+    GX_START_XVFB(xvfb);
+    TempDir dir;
+    EglCalls calls;
+    calls.Setup(40, 30)
+        .Swap(1, 2, 1)
+        .MakeCurrent(1, 0, 0, 0)
+        .DestroySurface(1, 2)
+        .CreateWindowSurface(5, 1, 3, 0x77, 40, 30)
+        .MakeCurrent(1, 5, 5, 4, 3)
+        .Swap(1, 5, 2);
+    const std::string trace = calls.Write(dir);
+    ProcessOptions opt;
+    opt.env = CaptureEnvironment(dir.Path());
+    opt.env.push_back({"DISPLAY", xvfb->Display()});
+    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace}, opt);
+    ASSERT_TRUE(r.Succeeded()) << r.Describe();
+    EXPECT_EQ(Occurrences(r.out, "EGL Error Code"), 0u) << r.Describe();
+    EXPECT_EQ(Occurrences(r.out, "Error call:"), 0u) << r.Describe();
+    EXPECT_EQ(LoadCapturedFrames(dir.Path()).size(), 2u) << r.Describe();
+}
+
 TEST(EglPlayerRun, MesaReportsHostErrorsAndSkipsWhatFailedWhenRecorded)
 {
     GX_START_XVFB(xvfb);
