@@ -104,6 +104,11 @@ def parse_flags(text):
     return flags, bare
 
 
+# Plain numbers a hand-written part keeps in the call (never read by the
+# generated constructor, never visited; they start at 0).
+PLAIN_TYPES = {"u8", "u16", "u32", "u64", "i8", "i16", "i32", "i64", "bool"}
+
+
 def parse_field(text):
     m = ITEM_RE.match(text.strip())
     if not m:
@@ -117,6 +122,8 @@ def parse_field(text):
         member = m.group("m") if m.group("m").startswith("m_") else "m_" + m.group("m")
     else:
         member = member_name(field)
+    if m.group("t") in PLAIN_TYPES and not {"unread", "hidden"} <= flags:
+        raise TableError("the plain member %r is neither read nor visited: give it 'unread hidden'" % field)
     return Item(field, member, m.group("t"), flags, bare)
 
 
@@ -328,7 +335,8 @@ def class_decl(fam, cls):
     if members:
         out.append("")
     for it in members:
-        out.append("    %s %s;" % (it.ctype, it.member))
+        init = "{}" if it.ctype in PLAIN_TYPES else ""
+        out.append("    %s %s%s;" % (it.ctype, it.member, init))
     twins = [it for it in cls.items() if it.has("twin")]
     if twins:
         out.append("    // The bare recorded pointers of traces recorded without client data.")
@@ -487,7 +495,8 @@ TABLE_PROLOGUE = """\
 // A description of every call record of the family, for tests that write one
 // record of each class and read it back. Included without GX_CALL defined it
 // gives only the flag and kind names. Define the macros, then include:
-//   GX_CALL(Class, id, "name", "category", lowest version, highest version, visit hand-written)
+//   GX_CALL(Class, id, "name", "category", lowest version, highest version, visit hand-written,
+//           reading extended by hand)
 //   GX_ITEM(Class, member, twin member, "field", "bare field", kind, element kind,
 //           type index, values per item, flags)   -- the record items, in record order
 //   GX_END(Class)
@@ -516,9 +525,12 @@ def emit_test_table(fam, table_name):
     for cls in fam.classes:
         name = fam.class_name(cls)
         hand_visit = "true" if any(h[0] == "visit" for h in cls.hooks) else "false"
-        out.append("GX_CALL(%s, %d, %s, %s, %du, 0x%Xu, %s)" % (
-            name, cls.call_id, c_string(cls.function), c_string(cls.category), cls.lo, cls.hi, hand_visit))
-        for it in cls.items():
+        hand_read = "true" if any(h[0] == "read" for h in cls.hooks) else "false"
+        out.append("GX_CALL(%s, %d, %s, %s, %du, 0x%Xu, %s, %s)" % (
+            name, cls.call_id, c_string(cls.function), c_string(cls.category), cls.lo, cls.hi,
+            hand_visit, hand_read))
+        # Plain members are no record items: nothing to write or compare.
+        for it in [i for i in cls.items() if i.ctype not in PLAIN_TYPES]:
             kind, elem, index, per = recorded_form(it.ctype)
             flags = ["GX_RETURN"] if it is cls.ret else []
             flags += [c for f, c in FLAG_NAMES if it.has(f)]
