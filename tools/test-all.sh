@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the default preset, then the sanitizer preset.
+# Sets up, builds and runs every test: the default preset, the sanitizer preset,
+# then a bounded fuzzing run of the trace reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -9,3 +10,4 @@ for preset in default asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+tools/run-fuzz.sh "${GX_FUZZ_SECONDS:-60}"

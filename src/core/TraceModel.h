@@ -1,0 +1,151 @@
+#pragma once
+
+#include <vector>
+
+#include "core/DulmString.h"
+#include "core/RenderStateData.h"
+#include "core/Types.h"
+
+class CApiCall;
+class CGenCallInfo;
+class CTraceReader;
+class CEglAnalysisState;
+class CEs1AnalysisState;
+class CEs2AnalysisState;
+
+// One recorded call and its field list, built on first use.
+class CCallRecord
+{
+public:
+    explicit CCallRecord(CApiCall* call) : m_call(call), m_info(nullptr) {}
+    ~CCallRecord();
+    CCallRecord(const CCallRecord&) = delete;
+    CCallRecord& operator=(const CCallRecord&) = delete;
+
+    CGenCallInfo* GetCallInfo();
+    void ReleaseCallInfo();
+
+    CApiCall* m_call;
+    CGenCallInfo* m_info;
+};
+
+// A frame: a run of calls and the tracked states at its start. A snapshot the
+// frame does not own is the previous frame's, shared.
+struct CTraceFrame
+{
+    static const u32 kNoCall = 0xFFFFFFFFu;
+
+    CTraceFrame()
+        : m_index(0), m_fileOffset(0), m_firstCall(0), m_lastCall(kNoCall), m_egl(nullptr), m_es1(nullptr),
+          m_es2(nullptr), m_ownsEgl(0), m_ownsEs1(0), m_ownsEs2(0)
+    {
+    }
+
+    u32 m_index;       // 1-based
+    u64 m_fileOffset;  // record of the frame's first call
+    u32 m_firstCall;   // 0-based call indexes
+    u32 m_lastCall;    // kNoCall while the frame holds none
+    CEglAnalysisState* m_egl;
+    CEs1AnalysisState* m_es1;
+    CEs2AnalysisState* m_es2;
+    u8 m_ownsEgl;
+    u8 m_ownsEs1;
+    u8 m_ownsEs2;
+};
+
+// The loaded trace: call records in reading order, their frames with state
+// snapshots, and the render-state data. Loading in memory tracks the state of
+// every call; streaming holds one call at a time and pulls the next through
+// the reader.
+class CTraceModel
+{
+public:
+    CTraceModel();
+    ~CTraceModel();
+    CTraceModel(const CTraceModel&) = delete;
+    CTraceModel& operator=(const CTraceModel&) = delete;
+
+    void Reset();
+    void Init(u32 fileSize, u8 recordedWithData, u8 secondFlag, u32 version, const CDulmString& fileName);
+    void SetReader(CTraceReader* reader) { m_reader = reader; }
+    // Takes ownership of call.
+    void AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 marker, bool inMemory);
+    void UpdateState(CApiCall* call, u32 frame);
+
+    u32 GetFrameCount() const;
+    CTraceFrame* GetFrame(u32 frame) const;
+    CTraceFrame* GetCurrentFrame() const;
+    u32 GetCurrentFrameNumber() const;
+    CCallRecord* GetCall(u32 number) const;
+    CCallRecord* GetCurrentCall() const;
+    u32 GetCurrentCallNumber() const { return m_callCursor + 1; }
+    bool SelectFrame(u32 frame, bool resetCursor);
+    void ResetCursor();
+    CCallRecord* NextCall();
+    void Rewind();
+    u32 GetFrameOfCall(u32 index) const;
+    u32 CallsInFrame(u32 frame) const;
+    u32 CallsInCurrentFrame() const;
+
+    bool GetFrameEglState(u32 frame, CEglAnalysisState& out) const;
+    bool GetFrameEs1State(u32 frame, CEs1AnalysisState& out) const;
+    bool GetFrameEs2State(u32 frame, CEs2AnalysisState& out) const;
+    bool GetEglStateAtCall(u32 index, CEglAnalysisState& out);
+    bool GetEs1StateAtCall(u32 index, CEs1AnalysisState& out);
+    bool GetEs2StateAtCall(u32 index, CEs2AnalysisState& out);
+
+    CRenderStateData* GetRenderStateData() { return &m_renderState; }
+    u8 IsRecordedWithData() const { return m_recordedWithData; }
+    u8& GetMultiThreadFlag() { return m_multiThread; }
+    // True once reading the next streamed call failed with an exception: the
+    // stream has ended and the playback is to stop as after a failed call.
+    bool StreamAborted() const { return m_streamAborted != 0; }
+
+    u32 FindCall(CCallRecord* record) const;
+    bool RemoveFrame(u32 frame);
+    void RebuildStatesFrom(u32 frame);
+    void PrintCall(CCallRecord* record) const;
+    void Clear();
+
+    u32 GetCallCount() const { return m_callCount; }
+    u32 GetVersion() const { return m_version; }
+    u8 GetSecondFlag() const { return m_secondFlag; }
+    const CDulmString& GetFileName() const { return m_fileName; }
+    // The working states, changed call by call while a trace loads.
+    const CEglAnalysisState& WorkingEglState() const { return *m_eglState; }
+    const CEs1AnalysisState& WorkingEs1State() const { return *m_es1State; }
+    const CEs2AnalysisState& WorkingEs2State() const { return *m_es2State; }
+
+private:
+    friend class CTraceReader;
+
+    bool Streaming() const { return m_reader != nullptr; }
+    size_t FramePosition(u32 frame) const;
+    void CloseFrame(bool split);
+    void ApplyToWorking(CApiCall* call);
+    void MarkEs2RecordsBorrowed();
+    void ApplyBlobToShaders(u32 index, const CRenderStateBlob& blob);
+    void DeleteFrame(CTraceFrame* frame);
+
+    CTraceReader* m_reader;
+    std::vector<CTraceFrame*> m_frames;
+    std::vector<CCallRecord*> m_calls;
+    CRenderStateData m_renderState;
+    size_t m_currentFrame;  // position in m_frames; m_frames.size() when none
+    u32 m_callCursor;
+    u32 m_nextCall;
+    u32 m_callCount;
+    CEglAnalysisState* m_eglState;
+    CEs1AnalysisState* m_es1State;
+    CEs2AnalysisState* m_es2State;
+    u8 m_eglChanged;
+    u8 m_es1Used;
+    u8 m_es2Used;
+    u8 m_recordedWithData;
+    u8 m_secondFlag;
+    u8 m_markerLatch;
+    u8 m_multiThread;
+    u8 m_streamAborted;
+    u32 m_version;
+    CDulmString m_fileName;
+};

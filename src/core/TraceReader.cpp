@@ -1,0 +1,529 @@
+#include "core/TraceReader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "core/IOManager.h"
+#include "core/ListenerRegistry.h"
+#include "core/Log.h"
+#include "core/Trace.h"
+#include "core/TraceModel.h"
+#include "egl/EglCallFactory.h"
+#include "ext/ExtCallFactory.h"
+#include "gles1/Es1CallFactory.h"
+#include "gles2/Es2CallFactory.h"
+#include "gles3/Es3CallFactory.h"
+#include "model/ApiCall.h"
+
+namespace {
+
+const char kMagic[8] = {'G', 'a', 'n', 'd', 'o', 'l', 'e', 'x'};
+const u32 kByteOrderMark = 0xFFFE0100u;
+const u32 kOtherByteOrderMark = 0x0001FEFFu;
+const u32 kOldestVersion = 7;
+const u32 kFooterSize = 10;
+const u64 kNoFooter = ~0ull;
+
+// The widths the header writer records, by type index.
+const i8 kWrittenTypeSizes[33] = {4, -4, 4,  4,  4,  4, 4, 4, 4, 4,  4,  4,  4,  1, 4,  -1, -2,
+                                  -4, -4, 1, 2, 4, 4, 4, -4, -4, -4, -4, 0, -4, -4, -8, -8};
+
+u64 BytesLeft(IOManager& io)
+{
+    const u32 size = io.Size();
+    const u32 at = io.Tell();
+    return at < size ? size - at : 0;
+}
+
+// The record loop seeks to every record it reads; a seek to the end of the
+// file itself would throw, so positions there are left for the loop to refuse.
+void SeekIfInside(IOManager& io, u64 position)
+{
+    if (position < io.Size())
+        io.Seek(static_cast<u32>(position), 0);
+}
+
+} // namespace
+
+CTraceReader::CallFactory CTraceReader::s_factory = nullptr;
+
+CTraceReader& CTraceReader::Instance()
+{
+    static CTraceReader instance;
+    return instance;
+}
+
+CTraceReader::CTraceReader()
+    : m_writeRenderState(0),
+      m_trace(nullptr),
+      m_model(nullptr),
+      m_otherByteOrder(0),
+      m_version(0),
+      m_recordedWithData(0),
+      m_secondFlag(0),
+      m_typeTableRevision(0),
+      m_renderStateOffset(kNoFooter),
+      m_bodyStart(0),
+      m_io(new IOManager()),
+      m_progressOn(0),
+      m_multiThreadWarned(0),
+      m_streaming(0),
+      m_streamPhase(kBodyPhase),
+      m_streamNext(0),
+      m_streamEnded(0)
+{
+}
+
+CTraceReader::~CTraceReader()
+{
+    Close();
+    delete m_io;
+}
+
+void CTraceReader::SetCallFactory(CallFactory factory)
+{
+    s_factory = factory;
+}
+
+int CTraceReader::ReportException()
+{
+    try {
+        throw;
+    } catch (const char* text) {
+        std::cout << "Exception: " << text << std::endl;
+        std::cerr << text << std::endl;
+        return kBadFile;
+    } catch (...) {
+        std::cerr << "An exception occurred" << std::endl;
+        return kException;
+    }
+}
+
+void CTraceReader::Notify(const char* text, u32 current, u32 total)
+{
+    m_message = text;
+    m_status = text;
+    m_current = current;
+    m_total = total;
+    CListenerRegistry::Instance()->Notify(0, static_cast<CTraceProgress*>(this));
+}
+
+void CTraceReader::ReleaseFile()
+{
+    m_io->Close();
+}
+
+int CTraceReader::Open(const CDulmString& name, bool inMemory)
+{
+    if (m_model || m_trace)
+        Close();
+
+    m_otherByteOrder = 0;
+    m_version = 0;
+    m_recordedWithData = 0;
+    m_secondFlag = 0;
+    m_typeTableRevision = 0;
+    m_typeSizeTable.clear();
+    m_multiThreadWarned = 0;
+    m_progressOn = 1;
+    m_streaming = inMemory ? 0 : 1;
+    m_streamEnded = 0;
+
+    m_message = "Reading File";
+    m_status = "Reading File";
+    m_total = 100;
+    m_current = 0;
+    m_fileName = name;
+
+    LogMessage(FormatString(m_streaming ? "Opening Trace file (noMemory): %s" : "Opening Trace file: %s", name.c_str())
+                   .c_str());
+    try {
+        if (!m_io->Open(name, true)) {
+            LogError(FormatString("Cannot open trace file: %s", name.c_str()).c_str());
+            return kNoCalls;
+        }
+        LogMessage(FormatString("Trace file open : %s", name.c_str()).c_str());
+        Notify("File Read", 100, 100);
+        m_current = 0;
+
+        m_model = new CTraceModel();
+        m_model->Reset();
+        if (!ReadFooter()) {
+            ReleaseFile();
+            delete m_model;
+            m_model = nullptr;
+            return kBadFile;
+        }
+        LogMessage("Processing File....");
+
+        if (m_streaming) {
+            m_model->SetReader(this);
+            m_model->Init(m_io->Size(), m_recordedWithData, m_secondFlag, m_version, m_fileName);
+            const bool block = HasRenderStateBlock();
+            m_streamPhase = block ? kBlockPhase : kBodyPhase;
+            m_streamNext = block ? m_renderStateOffset : m_bodyStart;
+            return kLoaded;
+        }
+
+        m_model->Init(m_io->Size(), m_recordedWithData, m_secondFlag, m_version, m_fileName);
+        const int status = ReadRecords();
+        m_model->GetRenderStateData()->MarkCalls(m_model);
+        if (status != 0)
+            LogMessage(FormatString("Processing File... Done with Errors:%d", status).c_str());
+        else
+            LogMessage("Processing File... Done");
+        ReleaseFile();
+
+        if (status != 0) {
+            Notify("Trace Error", 100, 100);
+            return status;
+        }
+        Notify("Trace Processed", 100, 100);
+        return m_model->GetCallCount() != 0 ? kLoaded : kNoCalls;
+    } catch (...) {
+        ReleaseFile();
+        return ReportException();
+    }
+}
+
+void CTraceReader::Close()
+{
+    ReleaseFile();
+    // The calls ask their stream context for the trace's flags until they go.
+    delete m_model;
+    m_model = nullptr;
+    delete m_trace;
+    m_trace = nullptr;
+    m_typeSizeTable.clear();
+    m_streamEnded = 0;
+}
+
+CTraceModel* CTraceReader::GetTrace()
+{
+    if (!m_model)
+        return nullptr;
+    m_model->Rewind();
+    return m_model;
+}
+
+bool CTraceReader::ReadHeader()
+{
+    IOManager& io = *m_io;
+
+    char magic[sizeof(kMagic)] = {};
+    io.Read(magic, sizeof(magic), 1);
+    if (memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
+        LogError("Unrecognized file type.\n");
+        return false;
+    }
+
+    const u32 mark = ReadSized<u32>(io, 0, 1);
+    if (mark == kOtherByteOrderMark) {
+        m_otherByteOrder = 1;
+    } else if (mark != kByteOrderMark) {
+        LogError("Unsupported trace endianness.\n");
+        return false;
+    }
+
+    m_version = ReadSized<u32>(io, 0, 1);
+    if (m_version < kOldestVersion) {
+        LogError("Unsupported file format version...\n");
+        return false;
+    }
+
+    m_recordedWithData = ReadU8(io, 1, 1);
+    if (m_recordedWithData != 1) {
+        LogError("Trace file was recorded with no data, unable to replay.\n");
+        return false;
+    }
+    if (m_version >= 11)
+        m_secondFlag = ReadU8(io, 1, 1);
+
+    m_typeTableRevision = ReadSized<u32>(io, 0, 1);
+    int count;
+    if (m_version >= 8) {
+        count = ReadI8(io, 0, 1);
+        if (count <= 0) {
+            LogError(FormatString("Corrupt trace header: type count %d.", count).c_str());
+            return false;
+        }
+    } else {
+        count = m_typeTableRevision == 1 ? 28 : 27;
+    }
+    m_typeSizeTable.assign(static_cast<size_t>(count), 0);
+    io.Read(m_typeSizeTable.data(), static_cast<u32>(count), 1);
+
+    if (m_version >= 13)
+        return ReadRenderStateLists();
+    return true;
+}
+
+bool CTraceReader::ReadRenderStateLists()
+{
+    IOManager& io = *m_io;
+    CRenderStateData* data = m_model ? m_model->GetRenderStateData() : nullptr;
+
+    // Counts of 2^31 and more read no entry; any other is held against the file
+    // before a byte is read or allocated for it.
+    const u32 overrides = ReadSized<u32>(io, 0, 1);
+    if (static_cast<i32>(overrides) > 0) {
+        if (static_cast<u64>(overrides) * 4 > BytesLeft(io)) {
+            LogError(FormatString("Corrupt trace header: override count %u is larger than the file.", overrides)
+                         .c_str());
+            return false;
+        }
+        for (u32 i = 0; i < overrides; ++i) {
+            const u32 number = ReadSized<u32>(io, 0, 1);
+            if (data)
+                data->AddOverride(number, 1);
+        }
+    }
+
+    const u32 blobs = ReadSized<u32>(io, 0, 1);
+    if (static_cast<i32>(blobs) > 0) {
+        if (static_cast<u64>(blobs) * 8 > BytesLeft(io)) {
+            LogError(FormatString("Corrupt trace header: blob count %u is larger than the file.", blobs).c_str());
+            return false;
+        }
+        for (u32 i = 0; i < blobs; ++i) {
+            const u32 number = ReadSized<u32>(io, 0, 1);
+            const u32 size = ReadSized<u32>(io, 0, 1);
+            if (size > BytesLeft(io)) {
+                LogError(FormatString("Corrupt trace header: blob of call %u has size %u, larger than the file.",
+                                      number, size)
+                             .c_str());
+                return false;
+            }
+            // Kept with a terminating zero: blobs are shader sources.
+            std::unique_ptr<u8[]> bytes(new u8[static_cast<size_t>(size) + 1]);
+            io.Read(bytes.get(), size, 1);
+            bytes[size] = 0;
+            if (data)
+                data->AddBlob(number, bytes.release(), size, 1);
+        }
+    }
+    return true;
+}
+
+bool CTraceReader::ReadFooter()
+{
+    if (!ReadHeader())
+        return false;
+
+    IOManager& io = *m_io;
+    m_renderStateOffset = kNoFooter;
+    m_bodyStart = io.Tell();
+    if (m_version < 12)
+        return true;
+
+    // The header is longer than the footer, so this lies inside the file.
+    const u32 size = io.Size();
+    io.Seek(size - kFooterSize, 0);
+    if (ReadI8(io, 0, 1) != 19) {
+        LogMessage("The footer is currupted, no valid Render State Data.");
+        SeekIfInside(io, m_bodyStart);
+        return true;
+    }
+    if (ReadI8(io, 0, 1) != 16) {
+        LogMessage("The footer is currupted (Check 2), no valid Render State Data.");
+        SeekIfInside(io, m_bodyStart);
+        return true;
+    }
+
+    const u64 offset = ReadU64(io, 0, 1);
+    // A block must lie between the body start and the footer; any other offset
+    // (all ones included) leaves a valid footer without a block.
+    if (offset == 0 || offset == kNoFooter || offset < m_bodyStart || offset > size - kFooterSize) {
+        m_renderStateOffset = 0;
+        SeekIfInside(io, m_bodyStart);
+    } else {
+        m_renderStateOffset = offset;
+        SeekIfInside(io, offset);
+    }
+    return true;
+}
+
+bool CTraceReader::HasRenderStateBlock() const
+{
+    return m_renderStateOffset != 0 && m_renderStateOffset != kNoFooter;
+}
+
+int CTraceReader::ReadRecords()
+{
+    if (!m_model)
+        return 0;
+    IOManager& io = *m_io;
+    const u64 size = io.Size();
+    m_total = static_cast<u32>(size);
+
+    // One context for the life of the open file: streamed calls keep asking it
+    // for the trace's flags. Each pass starts it afresh.
+    if (!m_trace)
+        m_trace = new CTrace(m_io, m_version, m_recordedWithData, m_typeSizeTable.data(),
+                             static_cast<i8>(m_typeSizeTable.size()));
+    m_trace->m_blockSize = 0;
+    m_trace->m_callIndex = 0;
+
+    u8 marker = 0;
+    u32 lastThread = 0;
+
+    const bool block = HasRenderStateBlock();
+    const u64 footerStart = size >= kFooterSize ? size - kFooterSize : 0;
+    const u64 bodyEnd = block ? m_renderStateOffset : (m_renderStateOffset == 0 ? footerStart : size);
+
+    EPhase phase;
+    u64 position;
+    if (m_streaming) {
+        if (m_streamEnded)
+            return 0;
+        phase = m_streamPhase;
+        position = m_streamNext;
+    } else {
+        phase = block ? kBlockPhase : kBodyPhase;
+        position = block ? m_renderStateOffset : m_bodyStart;
+    }
+
+    int status = 0;
+    for (;;) {
+        u64 end;
+        if (phase == kBlockPhase) {
+            end = footerStart;
+            if (position >= end) {
+                phase = kBodyPhase;
+                position = m_bodyStart;
+                continue;
+            }
+        } else {
+            end = bodyEnd;
+            if (position >= end)
+                break;
+        }
+
+        // Positions are 64-bit, so no length wraps; a record must end inside
+        // its phase (no body record runs into the block or the footer).
+        const u64 start = position;
+        if (start + 6 > end) {
+            status = m_model->GetCallCount() != 0 ? kTruncated : kBadFile;
+            break;
+        }
+        if (io.Seek(static_cast<u32>(start), 0) != start)
+            throw 4;
+        const u32 length = ReadSized<u32>(io, 0, 1);
+        const u16 type = ReadU16(io, 0, 1);
+        const u64 next = start + 6 + length;
+        if (next > end) {
+            status = m_model->GetCallCount() != 0 ? kTruncated : kBadFile;
+            break;
+        }
+
+        if (type == 1) {
+            // The identifier is read inside the record whatever its length says.
+            const int width = length >= 8 ? 0 : static_cast<int>(length);
+            const u32 thread = length == 0 ? 0 : static_cast<u32>(ReadU64(io, width, 1));
+            if (lastThread != 0 && thread != lastThread) {
+                if (!m_multiThreadWarned)
+                    LogMessage("Multiple Thread detected. Gandolex doesn't support Multi-Context trace in playback.");
+                m_multiThreadWarned = 1;
+                m_model->GetMultiThreadFlag() = 1;
+            }
+            lastThread = thread;
+        } else if (type >= 2 && type <= 5) {
+            marker ^= 1;
+        } else {
+            m_trace->SetBlockSize(length);
+            CApiCall* call = CreateCall(type, *m_trace);
+            if (call) {
+                m_trace->CurrentCallNumber() = m_model->GetCallCount() + 1;
+                m_model->AddCall(call, start, lastThread, marker, !m_streaming);
+
+                if (m_progressOn && m_total != 0 &&
+                    static_cast<float>(next) / static_cast<float>(m_total) >
+                        static_cast<float>(m_current) / static_cast<float>(m_total) + 0.01f) {
+                    m_message = FormatString("Frame: %d  @ ", m_model->GetCurrentFrameNumber());
+                    m_message += call->GetName();
+                    m_message += " ";
+                    m_status = m_message;
+                    m_current = static_cast<u32>(next);
+                    CListenerRegistry::Instance()->Notify(0, static_cast<CTraceProgress*>(this));
+                }
+
+                if (m_streaming) {
+                    m_streamPhase = phase;
+                    m_streamNext = next;
+                    return 0;
+                }
+            }
+        }
+        position = next;
+    }
+
+    if (m_streaming) {
+        m_streamEnded = 1;
+        if (status != 0)
+            LogMessage(FormatString("Processing File... Done with Errors:%d", status).c_str());
+    }
+    return status;
+}
+
+CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)
+{
+    CApiCall* call = nullptr;
+    if (s_factory)
+        call = s_factory(trace, id);
+    else if (id >= 1001 && id <= 1200)
+        call = CreateEglCall(trace, id);
+    else if (id >= 3001 && id <= 3145)
+        call = CreateEs1Call(trace, id);
+    else if (id >= 2001 && id <= 2142)
+        call = CreateEs2Call(trace, id);
+    else if (id >= 5001 && id <= 5246)
+        call = CreateEs3Call(trace, id);
+    else if (id >= 4001 && id <= 4239)
+        call = CreateExtCall(trace, id);
+    if (call)
+        call->m_id = id;
+    return call;
+}
+
+bool CTraceReader::WriteHeader(IOManager& out)
+{
+    bool ok = out.Write(kMagic, sizeof(kMagic));
+    ok = WriteU32(out, kByteOrderMark) && ok;
+    ok = WriteU32(out, 14) && ok;
+    ok = WriteU8(out, m_recordedWithData) && ok;
+    ok = WriteU8(out, m_secondFlag) && ok;
+    ok = WriteU32(out, 2) && ok;
+    ok = WriteI8(out, static_cast<i8>(sizeof(kWrittenTypeSizes))) && ok;
+    for (i8 width : kWrittenTypeSizes)
+        ok = WriteI8(out, width) && ok;
+
+    if (m_writeRenderState == 1 && m_model) {
+        const CRenderStateData& data = *m_model->GetRenderStateData();
+        ok = WriteU32(out, static_cast<u32>(data.Overrides().size())) && ok;
+        for (const auto& entry : data.Overrides())
+            ok = WriteU32(out, entry.first) && ok;
+        ok = WriteU32(out, static_cast<u32>(data.Blobs().size())) && ok;
+        for (const auto& entry : data.Blobs()) {
+            ok = WriteU32(out, entry.first) && ok;
+            ok = WriteU32(out, entry.second->size) && ok;
+            ok = out.Write(entry.second->data, entry.second->size) && ok;
+        }
+    } else {
+        ok = WriteU32(out, 0) && ok;
+        ok = WriteU32(out, 0) && ok;
+    }
+    fflush(nullptr);
+    return ok;
+}
+
+void CTraceReader::AddListener(u32 key, CListener* listener)
+{
+    CListenerRegistry::Instance()->Register(key, listener);
+}
+
+void CTraceReader::RemoveListener(u32 key)
+{
+    CListenerRegistry::Instance()->Unregister(key);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <vector>
+
+#include "core/DulmString.h"
+#include "core/Types.h"
+
+class CApiCall;
+class CListener;
+class CTrace;
+class CTraceModel;
+class IOManager;
+
+// What the reader tells its progress listeners (key 0, the reader as argument).
+class CTraceProgress
+{
+public:
+    CTraceProgress() : m_current(0), m_total(0) {}
+
+    u32 m_current;  // 0, 100, or the file position of the last reported record
+    u32 m_total;    // 100, or the file size while records are read
+    CDulmString m_status;
+    CDulmString m_message;
+};
+
+// Opens a trace file, checks its header and footer and turns its records into
+// calls for the trace model: all at once in memory (with the state of every
+// frame tracked), or one call per pass while streaming.
+class CTraceReader : public CTraceProgress
+{
+public:
+    // Open's results.
+    enum
+    {
+        kLoaded = 0,
+        kBadFile = 2,    // header or footer refused, a thrown text, a record past its phase before any call
+        kTruncated = 3,  // a record past its phase after at least one call
+        kNoCalls = 4,    // the file cannot be opened or holds no call
+        kException = 5,  // any other exception
+    };
+
+    // Builds the call of one record in place of the API factories (test doubles).
+    typedef CApiCall* (*CallFactory)(CTrace& trace, u16 id);
+
+    static CTraceReader& Instance();
+
+    CTraceReader();
+    ~CTraceReader();
+    CTraceReader(const CTraceReader&) = delete;
+    CTraceReader& operator=(const CTraceReader&) = delete;
+
+    int Open(const CDulmString& name, bool inMemory);
+    void Close();
+    // The model, rewound, or null.
+    CTraceModel* GetTrace();
+    // One reading pass: the whole file in memory, or up to the next built call
+    // while streaming. Returns 0, or 2/3 when a record runs out of its phase.
+    int ReadRecords();
+    bool ReadHeader();
+    bool ReadFooter();
+    CApiCall* CreateCall(u16 id, CTrace& trace);
+    bool WriteHeader(IOManager& out);
+    void AddListener(u32 key, CListener* listener);
+    void RemoveListener(u32 key);
+
+    // Null restores the API factories.
+    static void SetCallFactory(CallFactory factory);
+
+    // Reports the exception being handled the way a failed load does and
+    // returns the status for it (2 for a thrown text, else 5). Call only from
+    // inside a catch block.
+    static int ReportException();
+
+    // File position of the first body record, and of the render-state block
+    // (all ones without a valid footer, 0 without a block).
+    u32 GetBodyStart() const { return m_bodyStart; }
+    u64 GetRenderStateOffset() const { return m_renderStateOffset; }
+    u32 GetVersion() const { return m_version; }
+    u8 IsOtherByteOrder() const { return m_otherByteOrder; }
+    const std::vector<i8>& GetTypeSizeTable() const { return m_typeSizeTable; }
+
+    u8 m_writeRenderState;  // the header writer adds the model's render-state lists
+
+private:
+    enum EPhase
+    {
+        kBlockPhase,
+        kBodyPhase,
+    };
+
+    bool HasRenderStateBlock() const;
+    bool ReadRenderStateLists();
+    void Notify(const char* text, u32 current, u32 total);
+    void ReleaseFile();
+
+    CTrace* m_trace;
+    CTraceModel* m_model;
+    u8 m_otherByteOrder;
+    u32 m_version;
+    u8 m_recordedWithData;
+    u8 m_secondFlag;
+    u32 m_typeTableRevision;
+    std::vector<i8> m_typeSizeTable;
+    u64 m_renderStateOffset;
+    u32 m_bodyStart;
+    CDulmString m_fileName;
+    IOManager* m_io;
+    u8 m_progressOn;
+    u8 m_multiThreadWarned;
+    u8 m_streaming;
+
+    // Where the streamed reading stands between passes.
+    EPhase m_streamPhase;
+    u64 m_streamNext;
+    u8 m_streamEnded;
+
+    static CallFactory s_factory;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/Types.h"
+
+class CApiCall;
+class CTrace;
+
+// Builds the OpenGL ES 2.0 call of a record (IDs 2001-2142) from the stream at the start of its
+// payload, choosing the class by call ID and trace version; null (nothing read) when no class
+// fits. The caller stores the ID in the call and owns it.
+CApiCall* CreateEs2Call(CTrace& trace, u16 id);
