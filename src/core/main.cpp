@@ -1,11 +1,159 @@
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "core/AdvancedPlaybackInterface.h"
+#include "core/CommandLine.h"
+#include "core/DulmString.h"
+#include "core/Log.h"
+#include "core/PlaybackInterface.h"
+#include "core/TraceModel.h"
+
+namespace {
+
+void PrintUsage(const char* program)
+{
+    printf("Usage: %s <tracefile> [--args]\n\n", program);
+    puts("\t--noMemory:\t\t\t\tAvoid to load the whole trace in memory. Only a fixed amount of memory is used (~20MB).");
+    puts("\t--sync:\t\t\t\t\tEnable Sync.");
+    puts("\t--noSkipCallOnError:\tThe playback will not skip call which failed on recording.");
+    puts("\t--skipFramesRangeStart:\tSkip Frame Range Start");
+    puts("\t--skipFramesRangeEnd:\tSkip Frame Range End");
+    puts("\t");
+    puts("Advance options (--noMemory option is incompatible");
+    puts("\t--frame:\t\t\t  Render specified frames.");
+    puts("\t--random:\t\t\t  Play --iterations in a random order.");
+    puts("\t--iterations:\t\t  Number of renders to play back. (Default=10000.");
+}
+
+struct SOptions
+{
+    bool inMemory = true;
+    bool sync = false;
+    bool skipCallOnError = true;
+    bool skipRangeGiven = false;
+    int skipStart = 0;
+    int skipEnd = 0;
+    int frame = -1;
+    int iterations = 10000;
+    bool random = false;
+    bool advanced = false;
+};
+
+// Each argument applies at most one option: the first name, in this order,
+// that occurs anywhere inside it.
+void ApplyOption(SOptions& opt, const char* arg)
+{
+    const char* value = nullptr;
+    if (StrStr(arg, "--noMemory")) {
+        opt.inMemory = false;
+    } else if (StrStr(arg, "--sync")) {
+        opt.sync = true;
+    } else if (StrStr(arg, "--noSkipCallOnError")) {
+        opt.skipCallOnError = false;
+    } else if (StrStr(arg, "--skipFramesRangeStart")) {
+        if ((value = GetOptionValue(arg))) {
+            opt.skipStart = atoi(value);
+            opt.skipRangeGiven = true;
+        }
+    } else if (StrStr(arg, "--skipFramesRangeEnd")) {
+        if ((value = GetOptionValue(arg))) {
+            opt.skipEnd = atoi(value);
+            opt.skipRangeGiven = true;
+        }
+    } else if (StrStr(arg, "--frame")) {
+        opt.advanced = true;
+        if ((value = GetOptionValue(arg)))
+            opt.frame = atoi(value);
+    } else if (StrStr(arg, "--random")) {
+        opt.advanced = true;
+        opt.random = true;
+    } else if (StrStr(arg, "--iterations")) {
+        opt.advanced = true;
+        if ((value = GetOptionValue(arg)))
+            opt.iterations = atoi(value);
+    }
+}
+
+void RunSimple(const char* path, const SOptions& opt)
+{
+    PlaybackInterface playback;
+    if (!playback.Load(path, opt.inMemory))
+        return;
+    if (!opt.skipCallOnError)
+        puts("****** NoskipCallOnError enable ******");
+    if (opt.sync)
+        puts("****** Sync enable ******");
+    if (opt.skipRangeGiven) {
+        printf("****** SkipFrames enable: [%d - %d]\n", opt.skipStart, opt.skipEnd);
+        playback.SetOption(3, opt.skipStart);
+        playback.SetOption(4, opt.skipEnd);
+    }
+    playback.SetOption(2, opt.skipCallOnError ? 1 : 0);
+    playback.SetOption(0, opt.sync ? 1 : 0);
+    playback.Play();
+}
+
+void RunAdvanced(const char* path, const SOptions& opt)
+{
+    AdvancedPlaybackInterface playback;
+    if (!playback.LoadTrace(path, true))
+        return;
+    playback.SetOption(0, opt.sync ? 1 : 0);
+    CTraceModel* model = playback.GetTrace();
+    u32 frameCount = model ? model->GetFrameCount() : 0;
+    if (opt.random) {
+        // rand() is never seeded: every run plays the same sequence. A trace
+        // without frames has nothing to choose from.
+        if (frameCount == 0)
+            return;
+        for (int i = 1; i < opt.iterations; ++i)
+            playback.AnalyseFrame(static_cast<u32>(rand()) % frameCount + 1);
+    } else if (opt.frame == -1) {
+        for (u32 frame = 1; frame + 1 <= frameCount; ++frame)
+            playback.AnalyseFrame(frame);
+    } else if (opt.frame <= static_cast<int>(frameCount)) {
+        playback.AnalyseFrame(static_cast<u32>(opt.frame));
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    printf("GANDOLEX(M) %s\n", "Running GandolexPlayback....");
+    LogMessage("Running GandolexPlayback....");
     if (argc < 2) {
-        printf("Usage: %s <tracefile> [--args]\n\n", argv[0]);
+        PrintUsage(argc > 0 && argv[0] ? argv[0] : "GandolexPlayback");
         return 0;
+    }
+    const char* path = argv[1];
+
+    SOptions opt;
+    for (int i = 2; i < argc; ++i)
+        ApplyOption(opt, argv[i]);
+
+    if (!opt.inMemory) {
+        if (opt.advanced) {
+            puts("****** Advance options are not compatible with --noMemory option. Abort ******");
+            return 0;
+        }
+        puts("****** Low Memory option enabled ******");
+    }
+    if (opt.sync)
+        puts("****** Sync enabled ******");
+
+    // Whatever goes wrong, the process reports it and ends with status 0.
+    try {
+        if (opt.advanced)
+            RunAdvanced(path, opt);
+        else
+            RunSimple(path, opt);
+    } catch (const char* text) {
+        LogError(text);
+    } catch (const std::exception& e) {
+        LogError(FormatString("Exception: %s", e.what()).c_str());
+    } catch (...) {
+        LogError("Unknown exception");
     }
     return 0;
 }

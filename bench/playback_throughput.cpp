@@ -1,0 +1,159 @@
+// Calls per second and peak memory of the player on a synthetic trace of EGL
+// calls, played against the recording fake driver with the log going to
+// /dev/null, loaded in memory and streamed (--noMemory).
+//
+//   playback_throughput [calls] [calls per frame]     (default 1000000, 100)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/FakeGl.h"
+#include "support/Process.h"
+#include "support/TraceWriter.h"
+
+namespace {
+
+std::vector<u8> Record(u16 type, const PayloadBuilder& payload)
+{
+    std::vector<u8> out;
+    PayloadBuilder head;
+    head.RawU32(static_cast<u32>(payload.Size())).RawU16(type);
+    out = head.Data();
+    out.insert(out.end(), payload.Data().begin(), payload.Data().end());
+    return out;
+}
+
+PayloadBuilder Start(u32 ret)
+{
+    PayloadBuilder p;
+    p.I32(kTypeEGLint, 0x3000).U32(kTypeEGLBoolean, ret);
+    return p;
+}
+
+// The records of one frame: a mix of EGL calls with and without arguments,
+// ending with eglSwapBuffers.
+std::vector<std::vector<u8>> FrameRecords()
+{
+    std::vector<std::vector<u8>> r;
+    r.push_back(Record(1011, Start(0x40001)));                                          // eglGetCurrentContext
+    r.push_back(Record(1021, Start(1).U32(kTypeEGLDisplay, 1).U32(kTypeEGLSurface, 2)  // eglQuerySurface
+                                 .I32(kTypeEGLint, 0x3057).ArrayI32(kTypeEGLint, 0x100, {640})));
+    r.push_back(Record(1029, Start(1).U32(kTypeEGLDisplay, 1).I32(kTypeEGLint, 1)));   // eglSwapInterval
+    r.push_back(Record(1030, Start(1).U32(kTypeEGLenum, 0x30A0)));                     // eglBindAPI
+    r.push_back(Record(1015, Start(0x3000)));                                          // eglGetError
+    r.push_back(Record(1100, Start(1).U32(kTypeEGLDisplay, 1).U32(kTypeEGLSurface, 2)  // eglSetSwapRectangleANDROID
+                                 .I32(kTypeEGLint, 0).I32(kTypeEGLint, 0).I32(kTypeEGLint, 640).I32(kTypeEGLint, 480)));
+    return r;
+}
+
+bool WriteTrace(const std::string& path, u64 calls, u32 perFrame)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::vector<u8> header = TraceHeader().Serialise();
+    fwrite(header.data(), 1, header.size(), f);
+    std::vector<std::vector<u8>> mix = FrameRecords();
+    PayloadBuilder swap = Start(1);
+    swap.U32(kTypeEGLDisplay, 1).U32(kTypeEGLSurface, 2).U32(kTypeGLuint, 0).U32(kTypeGLuint, 640)
+        .U32(kTypeGLuint, 480).Block(0, {});
+    std::vector<u8> swapRecord = Record(1022, swap);
+    for (u64 i = 0; i < calls; ++i) {
+        const std::vector<u8>& rec = (i + 1) % perFrame == 0 ? swapRecord : mix[i % mix.size()];
+        fwrite(rec.data(), 1, rec.size(), f);
+    }
+    // Footer: the two check bytes and a render-state offset of 0 (no block).
+    const u8 footer[10] = {19, 16, 0, 0, 0, 0, 0, 0, 0, 0};
+    fwrite(footer, 1, sizeof footer, f);
+    return fclose(f) == 0;
+}
+
+struct Run
+{
+    double seconds = 0;
+    long peakKiB = 0;
+    int status = -1;
+};
+
+Run Play(const std::vector<std::string>& args, const EnvList& env)
+{
+    std::vector<std::string> envStrings = ChildEnvironment(env);
+    std::vector<char*> envp;
+    for (std::string& e : envStrings)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings = args;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(GX_PLAYER_EXE));
+    for (std::string& a : argStrings)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    Run run;
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execve(GX_PLAYER_EXE, argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    run.peakKiB = usage.ru_maxrss;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    u64 calls = argc > 1 ? strtoull(argv[1], nullptr, 10) : 1000000;
+    u32 perFrame = argc > 2 ? static_cast<u32>(atoi(argv[2])) : 100;
+    if (perFrame < 1)
+        perFrame = 1;
+    TempDir dir;
+    std::string trace = dir.File("bench.trace");
+    if (!WriteTrace(trace, calls, perFrame)) {
+        fprintf(stderr, "cannot write %s\n", trace.c_str());
+        return 1;
+    }
+    std::string log = dir.File("driver.log");
+    EnvList env = FakeGlEnvironment(log);
+    long size = 0;
+    if (FILE* f = fopen(trace.c_str(), "rb")) {
+        fseek(f, 0, SEEK_END);
+        size = ftell(f);
+        fclose(f);
+    }
+    printf("trace: %llu calls, %u per frame, %.1f MiB\n", static_cast<unsigned long long>(calls), perFrame,
+           size / 1048576.0);
+    struct Mode
+    {
+        const char* label;
+        const char* option;
+    };
+    // "load only" loads in memory and plays no frame (frame 0 is refused).
+    for (Mode mode : {Mode{"in memory", nullptr}, Mode{"streamed", "--noMemory"}, Mode{"load only", "--frame=0"}}) {
+        std::vector<std::string> args = {trace};
+        if (mode.option)
+            args.push_back(mode.option);
+        Run r = Play(args, env);
+        size_t driverCalls = FakeGlLog::Load(log).Calls().size();
+        printf("%-10s %8.2f s  %10.0f calls/s  peak %7.1f MiB  driver calls %zu  exit %d\n", mode.label, r.seconds,
+               calls / r.seconds, r.peakKiB / 1024.0, driverCalls, r.status);
+        remove(log.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,328 @@
+#include "core/Playback.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Log.h"
+#include "core/TraceModel.h"
+#include "egl/EglPlayer.h"
+#include "ext/ExtPlayer.h"
+#include "gles1/Es1Player.h"
+#include "gles2/Es2Player.h"
+#include "gles3/Es3Player.h"
+#include "model/ApiCall.h"
+#include "model/ApiTypeBase.h"
+#include "model/CallInfo.h"
+
+namespace {
+
+// Every call the frame loop has logged since start-up; never reset.
+u32 g_callCounter = 0;
+
+// LogError("PlayCall Error: Unrecognized/Error call") in one write.
+void LogPlayCallError()
+{
+    static const char kLine[] = "GANDOLEX(W) ERROR: PlayCall Error: Unrecognized/Error call\n";
+    fwrite(kLine, 1, sizeof kLine - 1, stdout);
+}
+
+// The buffers only grow: once a run's longest line has been seen, logging
+// allocates nothing.
+void Append(CDulmString& s, const char* p, u32 n)
+{
+    s.append(p, n);
+}
+
+void Append(CDulmString& s, const char* text)
+{
+    Append(s, text, static_cast<u32>(strlen(text)));
+}
+
+// "%d" of the value.
+void AppendInt(CDulmString& s, i32 value)
+{
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    u32 magnitude = value < 0 ? 0u - static_cast<u32>(value) : static_cast<u32>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--p = '-';
+    Append(s, p, static_cast<u32>(end - p));
+}
+
+void Empty(CDulmString& s)
+{
+    // Keeps the buffer (clear would free it).
+    s.resize(0, 0);
+}
+
+} // namespace
+
+CPlayback::CPlayback()
+    : m_traceModel(nullptr), m_defaultFramebuffer(0), m_defaultFramebufferKnown(0), m_lastError(0), m_frame(0),
+      m_frameEndHook(0), m_sync(0), m_skipCallOnError(1), m_skipFrameRange(0), m_skipFrameStart(0),
+      m_skipFrameEnd(0), m_abort(0), m_androidDetected(0), m_nativeWindow(0), m_checkErrors(0), m_callIndex(0),
+      m_logFrame(0), m_logFrameFirst(1), m_logFrameLast(0)
+{
+    m_line.reserve(1024);
+    m_args.reserve(512);
+}
+
+CPlayback::~CPlayback() {}
+
+void CPlayback::SetTrace(CTraceModel* model)
+{
+    m_traceModel = model;
+    m_nativeWindow = 0;
+}
+
+void CPlayback::SetSkipFrameRange(int start, int end)
+{
+    if (start != -1) {
+        m_skipFrameStart = start;
+        m_skipFrameRange = 1;
+    }
+    if (end != -1) {
+        m_skipFrameEnd = end;
+        m_skipFrameRange = 1;
+    }
+}
+
+void CPlayback::PlayAllFrames()
+{
+    CEs2ObjectMaps::Reset();
+    CEs1ObjectMaps::Reset();
+    if (!m_traceModel)
+        return;
+    u32 frameCount = m_traceModel->GetFrameCount();
+    for (u32 frame = 1; frame <= frameCount; ++frame) {
+        if (m_skipFrameRange) {
+            bool invalid = static_cast<u32>(m_skipFrameEnd) > frameCount || m_skipFrameStart == -1 ||
+                           m_skipFrameEnd == -1 || m_skipFrameEnd < m_skipFrameStart;
+            if (invalid) {
+                LogMessage("m_skipFrameRange....");
+                LogMessage(FormatString("Disabling SkipFrameRange. Range is not valid.  %d-%d\n", m_skipFrameStart,
+                                        m_skipFrameEnd)
+                               .c_str());
+                m_skipFrameRange = 0;
+            }
+        }
+        if (m_skipFrameRange && static_cast<u32>(m_skipFrameStart) <= frame &&
+            frame <= static_cast<u32>(m_skipFrameEnd))
+            continue;
+        if (!PlayFrame(frame)) {
+            LogMessage("Aborting Playback....");
+            return;
+        }
+    }
+}
+
+void CPlayback::PlayFirstFrame()
+{
+    CEs2ObjectMaps::Reset();
+    CEs1ObjectMaps::Reset();
+    if (!m_traceModel)
+        return;
+    if (!PlayFrame(1))
+        LogMessage("Aborting Playback....");
+}
+
+bool CPlayback::PlayFrame(u32 frame)
+{
+    CTraceModel* model = m_traceModel;
+    // A frame the model does not have plays nothing (the cursor would otherwise
+    // run on from wherever it stands).
+    if (!model || !model->SelectFrame(frame, true))
+        return true;
+    // The calls that follow are the selected frame's.
+    const CTraceFrame* selected = model->GetFrame(frame);
+    m_logFrame = frame;
+    m_logFrameFirst = selected->m_firstCall;
+    m_logFrameLast = selected->m_lastCall;
+    try {
+        while (CCallRecord* record = model->NextCall()) {
+            LogCall(record);
+            if (!m_platform.PumpEvents()) {
+                LogMessage("User quit\n");
+                exit(0);
+            }
+            PlayLoggedCall(record);
+        }
+    } catch (...) {
+        // Also what building or printing a call's field list throws: a damaged
+        // record stops the playback instead of the process.
+        LogError("Exception drawing call\n");
+        return false;
+    }
+    // A streamed trace whose next record could not be read ends like a failed call.
+    if (model->StreamAborted())
+        return false;
+    if (m_frameEndHook)
+        OnFrameEnd(frame);
+    return true;
+}
+
+void CPlayback::LogCall(CCallRecord* record)
+{
+    CTraceModel* model = m_traceModel;
+    CGenCallInfo* info = record->GetCallInfo();
+
+    Empty(m_args);
+    if (std::vector<SApiTypeBase*>* fields = info->GetFields()) {
+        Append(m_args, " (", 2);
+        for (SApiTypeBase* value : *fields) {
+            value->Print(m_value, nullptr);
+            Append(m_args, m_value.data(), m_value.length());
+            Append(m_args, " , ", 3);
+        }
+        Append(m_args, ")", 1);
+    }
+
+    ++g_callCounter;
+
+    // Streamed, the cursor stays on frame 1's first call: the whole file is frame 1.
+    u32 index = model->GetCurrentCallNumber() - 1;
+    const char* name = record->m_call->GetName();
+
+    Empty(m_line);
+    Append(m_line, "GANDOLEX(M) Frame(P): ", 22);
+    AppendInt(m_line, static_cast<i32>(FrameOfCall(index)));
+    Append(m_line, " Call:", 6);
+    AppendInt(m_line, static_cast<i32>(g_callCounter));
+    Append(m_line, " ", 1);
+    Append(m_line, name ? name : "");
+    Append(m_line, " ", 1);
+    // As "%s" would: the text ends at its first zero byte.
+    Append(m_line, m_args.c_str());
+    Append(m_line, " => ", 4);
+    if (SApiTypeBase* ret = info->GetReturn()) {
+        ret->Print(m_value, nullptr);
+        Append(m_line, m_value.c_str());
+    }
+    Append(m_line, " :: Error: ", 11);
+    if (SApiTypeBase* error = info->GetError()) {
+        error->Print(m_value, nullptr);
+        Append(m_line, m_value.c_str());
+    }
+    Append(m_line, " \n", 2);
+    fwrite(m_line.data(), 1, m_line.length(), stdout);
+}
+
+u32 CPlayback::FrameOfCall(u32 index)
+{
+    if (m_logFrameFirst <= index && index <= m_logFrameLast)
+        return m_logFrame;
+    u32 number = m_traceModel->GetFrameOfCall(index);
+    if (const CTraceFrame* frame = m_traceModel->GetFrame(number)) {
+        m_logFrame = number;
+        m_logFrameFirst = frame->m_firstCall;
+        m_logFrameLast = frame->m_lastCall;
+    }
+    return number;
+}
+
+void CPlayback::PlayLoggedCall(CCallRecord* record)
+{
+    if (!record->m_call->m_marked) {
+        if (PlayCall(this, record, true))
+            record->ReleaseCallInfo();
+        else
+            LogPlayCallError();
+        return;
+    }
+    m_callIndex = m_traceModel->GetCurrentCallNumber();
+    if (m_traceModel->GetRenderStateData()->IsOverridden(m_callIndex) == 1)
+        return;
+    if (!PlayCall(this, record, true))
+        LogPlayCallError();
+    record->ReleaseCallInfo();
+}
+
+void CPlayback::OnFrameEnd(u32) {}
+
+EGLNativeWindowType CPlayback::GetNativeWindow()
+{
+    if (!m_nativeWindow)
+        m_nativeWindow = m_platform.GetWindow(~static_cast<u64>(0));
+    return m_nativeWindow;
+}
+
+CCallRecord* CPlayback::FindCallById(u16 id, bool resetCursor)
+{
+    CTraceModel* model = m_traceModel;
+    if (!model)
+        return nullptr;
+    u32 frameCount = model->GetFrameCount();
+    for (u32 frame = 1; frame <= frameCount; ++frame) {
+        model->SelectFrame(frame, resetCursor);
+        if (resetCursor)
+            model->ResetCursor();
+        while (CCallRecord* record = model->NextCall()) {
+            if (record->m_call && record->m_call->m_id == id)
+                return record;
+        }
+    }
+    return nullptr;
+}
+
+bool CPlayback::ProbeAndroid()
+{
+    if (m_androidDetected)
+        return true;
+    if (FindCallById(1017, true))
+        return false;
+    m_androidDetected = 1;
+    LogMessage("Android Java used. Searching for a compatible enviroment.");
+    return true;
+}
+
+void CPlayback::SetLastCallName(CPlayback* playback, const char* name)
+{
+    if (playback)
+        playback->m_lastCallName.assign(name ? name : "");
+}
+
+bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
+{
+    engine->m_checkErrors = checkErrors ? 1 : 0;
+    if (!record || !record->m_call) {
+        LogPlayCallError();
+        return false;
+    }
+    CApiCall* call = record->m_call;
+    u16 id = call->m_id;
+    if (id == 2 || id == 3 || id == 4)
+        return true;
+
+    bool played = false;
+    if (id >= 1001 && id <= 1034)
+        played = PlayEglCall(engine, record, false);
+    else if (id >= 3001 && id <= 3145)
+        played = PlayEs1Call(engine, record);
+    else if (id >= 2001 && id <= 2142)
+        played = PlayEs2Call(engine, record);
+    else if (id >= 5001 && id <= 5246)
+        played = PlayEs3Call(engine, record);
+    else if (id >= 4001 && id <= 4090)
+        played = PlayExtCall(engine, record);
+
+    if (!played) {
+        // "Error call:%s %d" behind the message prefix, built like the call line:
+        // with a player that fails a whole trace this runs once per call.
+        static CDulmString s_line;
+        const char* name = call->GetName();
+        Empty(s_line);
+        Append(s_line, "GANDOLEX(M) Error call:", 23);
+        Append(s_line, name ? name : "");
+        Append(s_line, " ", 1);
+        AppendInt(s_line, id);
+        Append(s_line, "\n", 1);
+        fwrite(s_line.data(), 1, s_line.length(), stdout);
+    }
+    return played;
+}

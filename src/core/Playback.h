@@ -1,0 +1,93 @@
+#pragma once
+
+#include <EGL/eglplatform.h>
+
+#include "core/DulmString.h"
+#include "core/NativePlatform.h"
+#include "core/Types.h"
+#include "egl/EglHandleMap.h"
+#include "gles1/Es1ObjectMaps.h"
+#include "gles2/Es2ObjectMaps.h"
+
+class CCallRecord;
+class CTraceModel;
+
+// The playback engine: walks the frames of a loaded trace, logs one line per
+// call and hands each call to the player of its API. The players read and
+// write the public fields below.
+class CPlayback
+{
+public:
+    CPlayback();
+    ~CPlayback();
+    CPlayback(const CPlayback&) = delete;
+    CPlayback& operator=(const CPlayback&) = delete;
+
+    void SetTrace(CTraceModel* model);
+    void Abort() { m_abort = 1; }
+    void SetSync(bool on) { m_sync = on ? 1 : 0; }
+    void SetSkipCallOnError(bool on) { m_skipCallOnError = on ? 1 : 0; }
+    void SetFrameEndHook(bool on) { m_frameEndHook = on ? 1 : 0; }
+    // A bound of -1 leaves that bound as it is; nothing is validated here.
+    void SetSkipFrameRange(int start, int end);
+
+    void PlayAllFrames();
+    // A streamed trace: the whole file arrives as frame 1.
+    void PlayFirstFrame();
+    // False only when an exception stopped the frame. Takes the full frame
+    // number: traces of more than 65535 frames are common.
+    bool PlayFrame(u32 frame);
+    void OnFrameEnd(u32 frame);
+
+    EGLNativeWindowType GetNativeWindow();
+    // First record, in frame and call order, with that call ID; moves the model's cursor.
+    CCallRecord* FindCallById(u16 id, bool resetCursor);
+    bool ProbeAndroid();
+
+    static void SetLastCallName(CPlayback* playback, const char* name);
+
+    CTraceModel* m_traceModel;  // borrowed
+    CNativePlatform m_platform;
+    CEglHandleMap m_eglMaps;
+    CEs1ObjectMaps m_es1Maps;
+    CEs2ObjectMaps m_es2Maps;
+    u32 m_defaultFramebuffer;
+    u8 m_defaultFramebufferKnown;
+    u32 m_lastError;
+    CDulmString m_lastCallName;
+    u32 m_frame;
+    u8 m_frameEndHook;
+    u8 m_sync;
+    u8 m_skipCallOnError;
+    u8 m_skipFrameRange;
+    i32 m_skipFrameStart;
+    i32 m_skipFrameEnd;
+    u8 m_abort;
+    u8 m_androidDetected;
+    EGLNativeWindowType m_nativeWindow;
+    u8 m_checkErrors;
+    u32 m_callIndex;
+
+private:
+    // Logs one call: builds the line in m_line and writes it with one call.
+    void LogCall(CCallRecord* record);
+    // CTraceModel::GetFrameOfCall, remembered for the frame being played.
+    u32 FrameOfCall(u32 index);
+    // Plays one logged call; throws what the player throws.
+    void PlayLoggedCall(CCallRecord* record);
+
+    // Reused from call to call so that logging costs no allocation once warm.
+    CDulmString m_value;
+    CDulmString m_args;
+    CDulmString m_line;
+    // The frame being played and its call range: looking a call's frame up in
+    // the model walks the frames from the first, which makes long traces
+    // quadratic. Frames do not overlap, so a call inside the range is in it.
+    u32 m_logFrame;
+    u32 m_logFrameFirst;
+    u32 m_logFrameLast;
+};
+
+// Plays one call record on the player of its API; false when no player took it
+// or the player failed ("Error call:%s %d" is printed then).
+bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors);

@@ -1,0 +1,110 @@
+#include "core/PlaybackInterface.h"
+
+#include "core/DulmString.h"
+#include "core/Log.h"
+#include "core/Playback.h"
+#include "core/TraceModel.h"
+#include "core/TraceReader.h"
+
+PlaybackInterface::PlaybackInterface() : m_traceModel(nullptr), m_playback(nullptr), m_inMemory(false) {}
+
+PlaybackInterface::~PlaybackInterface()
+{
+    ReleasePlayback();
+    CTraceReader::Instance().Close();
+}
+
+CPlayback* PlaybackInterface::Engine()
+{
+    if (!m_playback)
+        m_playback = new CPlayback();
+    return m_playback;
+}
+
+void PlaybackInterface::SetTrace(CTraceModel* model)
+{
+    m_traceModel = model;
+    Engine()->SetTrace(model);
+}
+
+void PlaybackInterface::Release()
+{
+    ReleasePlayback();
+    if (m_traceModel)
+        m_traceModel->Rewind();
+}
+
+void PlaybackInterface::ReleasePlayback()
+{
+    delete m_playback;
+    m_playback = nullptr;
+}
+
+void PlaybackInterface::SetOption(int option, int value)
+{
+    CPlayback* engine = Engine();
+    switch (option) {
+    case 0:
+        engine->SetSync(value >= 1);
+        break;
+    case 2:
+        engine->SetSkipCallOnError(value >= 1);
+        break;
+    case 3:
+        engine->SetSkipFrameRange(value, -1);
+        break;
+    case 4:
+        engine->SetSkipFrameRange(-1, value);
+        break;
+    case 5:
+        engine->SetFrameEndHook(value != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+bool PlaybackInterface::Load(const char* path, bool inMemory)
+{
+    m_inMemory = inMemory;
+    CTraceReader& reader = CTraceReader::Instance();
+    try {
+        int status = reader.Open(CDulmString(path), inMemory);
+        if (status == CTraceReader::kBadFile) {
+            LogMessage("*** Error loading file ***");
+            return false;
+        }
+        m_traceModel = reader.GetTrace();
+        return true;
+    } catch (...) {
+        LogMessage("Exception processing trace file");
+        throw "Exception trying process file";
+    }
+}
+
+bool PlaybackInterface::Play()
+{
+    CPlayback* engine = Engine();
+    m_traceModel = CTraceReader::Instance().GetTrace();
+    engine->SetTrace(m_traceModel);
+    if (!m_traceModel || !m_traceModel->IsRecordedWithData())
+        return false;
+    if (m_inMemory)
+        engine->PlayAllFrames();
+    else
+        engine->PlayFirstFrame();
+    return true;
+}
+
+void PlaybackInterface::Stop()
+{
+    if (m_playback)
+        m_playback->Abort();
+}
+
+bool PlaybackInterface::PlayFrame(u32 frame)
+{
+    CPlayback* engine = Engine();
+    engine->SetTrace(m_traceModel);
+    return engine->PlayFrame(static_cast<u16>(frame));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/Types.h"
+
+class CPlayback;
+class CTraceModel;
+
+// The simple front end: loads a trace through the reader singleton, owns one
+// playback engine, passes the options on to it and plays every frame once.
+// The model is borrowed from the reader; destruction closes the reader.
+class PlaybackInterface
+{
+public:
+    PlaybackInterface();
+    virtual ~PlaybackInterface();
+    PlaybackInterface(const PlaybackInterface&) = delete;
+    PlaybackInterface& operator=(const PlaybackInterface&) = delete;
+
+    virtual void SetTrace(CTraceModel* model);
+    virtual CTraceModel* GetTrace() { return m_traceModel; }
+    // Deletes the engine and rewinds the model.
+    virtual void Release();
+    // 0 sync, 2 skip calls that failed while recording, 3 / 4 skip-range start /
+    // end, 5 frame-end hook; 1 and anything above 5 are ignored.
+    virtual void SetOption(int option, int value);
+
+    // False only for a file the reader refused; throws the text "Exception
+    // trying process file" when the reader lets an exception out.
+    bool Load(const char* path, bool inMemory);
+    // Every frame in memory, or the streamed trace; false without a model to play.
+    bool Play();
+    void Stop();
+    bool PlayFrame(u32 frame);
+    void ReleasePlayback();
+
+protected:
+    CPlayback* Engine();
+
+    CTraceModel* m_traceModel;  // borrowed from the reader
+    CPlayback* m_playback;      // owned, created on first need
+    bool m_inMemory;
+};

@@ -1,0 +1,402 @@
+// The player executable run on trace files made by the test writer: its
+// command line, the two paths, the frame loop's log and its failures, as they
+// show on stdout and stderr.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EglTraceBuilder.h"
+#include "support/FakeGl.h"
+#include "support/Process.h"
+
+namespace {
+
+const char kBanner[] = "GANDOLEX(M) Running GandolexPlayback....";
+const char kPlayCallError[] = "GANDOLEX(W) ERROR: PlayCall Error: Unrecognized/Error call";
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool IsFrameLine(const std::string& line) { return line.rfind("GANDOLEX(M) Frame(P): ", 0) == 0; }
+
+std::vector<std::string> FrameLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(out))
+        if (IsFrameLine(line))
+            lines.push_back(line);
+    return lines;
+}
+
+struct LoggedCall
+{
+    int frame;
+    int number;
+    std::string name;
+};
+
+std::vector<LoggedCall> LoggedCalls(const std::string& out)
+{
+    std::vector<LoggedCall> calls;
+    for (const std::string& line : FrameLines(out)) {
+        LoggedCall c{0, 0, ""};
+        char name[128] = {0};
+        if (sscanf(line.c_str(), "GANDOLEX(M) Frame(P): %d Call:%d %127s", &c.frame, &c.number, name) == 3) {
+            c.name = name;
+            calls.push_back(c);
+        }
+    }
+    return calls;
+}
+
+// Frame numbers in log order, one per logged call.
+std::vector<int> FramesLogged(const std::string& out)
+{
+    std::vector<int> frames;
+    for (const LoggedCall& c : LoggedCalls(out))
+        frames.push_back(c.frame);
+    return frames;
+}
+
+// The lines before the first call line: banners, load and skip-range messages.
+// What follows depends on the players as well.
+std::vector<std::string> Preamble(const std::string& out)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(out)) {
+        if (IsFrameLine(line))
+            break;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> LoadLines(const std::string& path, bool streamed = false)
+{
+    return {streamed ? "GANDOLEX(M) Opening Trace file (noMemory): " + path : "GANDOLEX(M) Opening Trace file: " + path,
+            "GANDOLEX(M) Trace file open : " + path, "GANDOLEX(M) Processing File...."};
+}
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class PlayerRun : public ::testing::Test
+{
+protected:
+    ProcessResult Run(const std::vector<std::string>& args)
+    {
+        ProcessOptions opt;
+        opt.env = FakeGlEnvironment(m_dir.File("driver.log"));
+        ProcessResult r = RunProcess(GX_PLAYER_EXE, args, opt);
+        EXPECT_TRUE(r.Succeeded()) << r.Describe();
+        return r;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(PlayerRun, NoArgumentPrintsTheUsageText)
+{
+    ProcessResult r = Run({});
+    std::vector<std::string> want = {
+        kBanner,
+        std::string("Usage: ") + GX_PLAYER_EXE + " <tracefile> [--args]",
+        "",
+        "\t--noMemory:\t\t\t\tAvoid to load the whole trace in memory. Only a fixed amount of memory is used (~20MB).",
+        "\t--sync:\t\t\t\t\tEnable Sync.",
+        "\t--noSkipCallOnError:\tThe playback will not skip call which failed on recording.",
+        "\t--skipFramesRangeStart:\tSkip Frame Range Start",
+        "\t--skipFramesRangeEnd:\tSkip Frame Range End",
+        "\t",
+        "Advance options (--noMemory option is incompatible",
+        "\t--frame:\t\t\t  Render specified frames.",
+        "\t--random:\t\t\t  Play --iterations in a random order.",
+        "\t--iterations:\t\t  Number of renders to play back. (Default=10000.",
+    };
+    EXPECT_EQ(want, Lines(r.out));
+    EXPECT_EQ('\n', r.out.back());
+    EXPECT_EQ("", r.err);
+}
+
+TEST_F(PlayerRun, NoMemoryWithAnAdvancedOptionRefusesBeforeOpening)
+{
+    EglTraceBuilder b;
+    std::string path = b.Frames(3).Write(m_dir);
+    for (std::vector<std::string> args : {std::vector<std::string>{path, "--noMemory", "--frame=3"},
+                                          {path, "--random", "--noMemory"},
+                                          {path, "--iterations=4", "--noMemory"}}) {
+        ProcessResult r = Run(args);
+        EXPECT_EQ((std::vector<std::string>{
+                      kBanner, "****** Advance options are not compatible with --noMemory option. Abort ******"}),
+                  Lines(r.out))
+            << args[1] << " " << args[2];
+        EXPECT_EQ("", r.err);
+    }
+}
+
+// Every line of a one-frame trace: the load messages, one log line per call in
+// the exact form, and the failure lines of calls no player takes. Calls named by
+// the render-state lists are marked: an overridden one is logged, not played.
+TEST_F(PlayerRun, LogsEveryCallInTheExactForm)
+{
+    EglTraceBuilder b;
+    b.Writer().Header().overrides = {2};
+    b.Writer().Header().blobs = {{3, {'s', 'r', 'c'}, {}}};
+    b.SwapRect(1, 2, 3, -4, 640, 480).Unlock(1, 2).Unlock(7, 0).CreateImage(1, 0x40001, 0x30A0, 9);
+    std::string path = b.Write(m_dir);
+
+    ProcessResult r = Run({path});
+    std::vector<std::string> want = Concat({kBanner}, LoadLines(path));
+    want = Concat(want, {
+        "GANDOLEX(M) Processing File... Done",
+        "GANDOLEX(M) Frame(P): 1 Call:1 eglSetSwapRectangleANDROID  (EGLDisplay(1) , EGLSurface(2) , 3 , -4 , 640 , "
+        "480 , ) => EGL_TRUE :: Error: EGL_SUCCESS ",
+        "GANDOLEX(M) Error call:eglSetSwapRectangleANDROID 1100",
+        kPlayCallError,
+        // overridden: logged only
+        "GANDOLEX(M) Frame(P): 1 Call:2 eglUnlockSurfaceKHR  (EGLDisplay(1) , EGLSurface(2) , ) => EGL_FALSE :: "
+        "Error: EGL_SUCCESS ",
+        // marked by a blob, not overridden: played
+        "GANDOLEX(M) Frame(P): 1 Call:3 eglUnlockSurfaceKHR  (EGLDisplay(7) , EGL_NO_SURFACE , ) => EGL_FALSE :: "
+        "Error: EGL_SUCCESS ",
+        "GANDOLEX(M) Error call:eglUnlockSurfaceKHR 1103",
+        kPlayCallError,
+        // values print by their value types: enums by name, lists as lists
+        "GANDOLEX(M) Frame(P): 1 Call:4 eglCreateImageKHR  (EGLDisplay(1) , EGLContext(262145) , EGL_OPENGL_ES_API , 9 "
+        ", { 12498, 1, 12344 } , ) => 119 :: Error: EGL_SUCCESS ",
+        "GANDOLEX(M) Error call:eglCreateImageKHR 1104",
+        kPlayCallError,
+    });
+    EXPECT_EQ(want, Lines(r.out));
+    EXPECT_EQ('\n', r.out.back());
+    EXPECT_EQ("", r.err);
+}
+
+// The counter runs on across frames and the call that ends a frame is logged
+// with that frame's number; a streamed trace plays as one frame, frame 1.
+TEST_F(PlayerRun, FramesAndCallNumbersInMemoryAndStreamed)
+{
+    EglTraceBuilder b;
+    std::string path = b.Frames(3).SwapRect(1, 2, 0, 0, 4, 4).Write(m_dir);
+    std::vector<std::string> inMemory;
+    for (bool streamed : {false, true}) {
+        ProcessResult r = Run(streamed ? std::vector<std::string>{path, "--noMemory"} : std::vector<std::string>{path});
+        std::vector<LoggedCall> calls = LoggedCalls(r.out);
+        ASSERT_EQ(7u, calls.size()) << r.out;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(static_cast<int>(i) + 1, calls[i].number);
+            EXPECT_EQ(streamed ? 1 : static_cast<int>(i) / 2 + 1, calls[i].frame) << "call " << i + 1;
+            EXPECT_EQ(i % 2 ? "eglSwapBuffers" : "eglSetSwapRectangleANDROID", calls[i].name);
+        }
+        std::vector<std::string> want = {kBanner};
+        if (streamed)
+            want.push_back("****** Low Memory option enabled ******");
+        want = Concat(want, LoadLines(path, streamed));
+        if (!streamed)
+            want.push_back("GANDOLEX(M) Processing File... Done");
+        EXPECT_EQ(want, Preamble(r.out));
+        EXPECT_EQ("", r.err);
+        std::vector<std::string> lines = FrameLines(r.out);
+        // The same lines but for the frame number.
+        for (std::string& line : lines)
+            line = line.substr(line.find(" Call:"));
+        if (streamed)
+            EXPECT_EQ(inMemory, lines);
+        else
+            inMemory = lines;
+    }
+}
+
+struct SkipCase
+{
+    std::vector<std::string> options;
+    std::vector<std::string> messages;  // after the load lines, before frame 1
+    std::vector<int> frames;            // frames logged, in order
+};
+
+TEST_F(PlayerRun, SkipFrameRanges)
+{
+    EglTraceBuilder b;
+    std::string path = b.Frames(5).Write(m_dir);
+    const std::vector<std::string> invalid50 = {
+        "GANDOLEX(M) m_skipFrameRange....", "GANDOLEX(M) Disabling SkipFrameRange. Range is not valid.  5-0", ""};
+    const std::vector<SkipCase> cases = {
+        {{"--skipFramesRangeStart=2", "--skipFramesRangeEnd=3"},
+         {"****** SkipFrames enable: [2 - 3]"},
+         {1, 1, 4, 4, 5, 5}},
+        {{"--skipFramesRangeStart=5"}, Concat({"****** SkipFrames enable: [5 - 0]"}, invalid50),
+         {1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},
+        {{"--skipFramesRangeEnd=9"},
+         {"****** SkipFrames enable: [0 - 9]", "GANDOLEX(M) m_skipFrameRange....",
+          "GANDOLEX(M) Disabling SkipFrameRange. Range is not valid.  0-9", ""},
+         {1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},
+        {{"--skipFramesRangeStart=4", "--skipFramesRangeEnd=2"},
+         {"****** SkipFrames enable: [4 - 2]", "GANDOLEX(M) m_skipFrameRange....",
+          "GANDOLEX(M) Disabling SkipFrameRange. Range is not valid.  4-2", ""},
+         {1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},
+        {{"--skipFramesRangeStart=0", "--skipFramesRangeEnd=0"},
+         {"****** SkipFrames enable: [0 - 0]"},
+         {1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},
+        {{"--skipFramesRangeEnd=5"}, {"****** SkipFrames enable: [0 - 5]"}, {}},
+        // A later value replaces an earlier one; a bound without '=' sets nothing.
+        {{"--skipFramesRangeEnd=1", "--skipFramesRangeStart", "--skipFramesRangeEnd=4", "--skipFramesRangeStart=x"},
+         {"****** SkipFrames enable: [0 - 4]"},
+         {5, 5}},
+        {{"--skipFramesRangeStart", "--skipFramesRangeEnd"}, {}, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},
+    };
+    for (const SkipCase& c : cases) {
+        std::string label;
+        for (const std::string& o : c.options)
+            label += o + " ";
+        std::vector<std::string> args = Concat({path}, c.options);
+        ProcessResult r = Run(args);
+        std::vector<std::string> want = Concat(Concat({kBanner}, LoadLines(path)), {"GANDOLEX(M) Processing File... Done"});
+        EXPECT_EQ(Concat(want, c.messages), Preamble(r.out)) << label;
+        EXPECT_EQ(c.frames, FramesLogged(r.out)) << label;
+        // Skipped frames print nothing; the counter only counts logged calls.
+        std::vector<LoggedCall> calls = LoggedCalls(r.out);
+        for (size_t i = 0; i < calls.size(); ++i)
+            EXPECT_EQ(static_cast<int>(i) + 1, calls[i].number) << label;
+        EXPECT_EQ("", r.err) << label;
+    }
+}
+
+// Option banners, in their order; names match anywhere inside an argument and
+// unknown arguments are ignored.
+TEST_F(PlayerRun, OptionBanners)
+{
+    EglTraceBuilder b;
+    std::string path = b.Frames(1).Write(m_dir);
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::vector<std::string> before;  // before the load lines
+        std::vector<std::string> after;   // after them
+    };
+    const std::vector<Case> cases = {
+        {{"--sync"}, {"****** Sync enabled ******"}, {"****** Sync enable ******"}},
+        {{"x--syncy"}, {"****** Sync enabled ******"}, {"****** Sync enable ******"}},
+        {{"--noSkipCallOnError", "--verbose"}, {}, {"****** NoskipCallOnError enable ******"}},
+        {{"--skipFramesRangeEnd=7", "--sync", "--noSkipCallOnError"},
+         {"****** Sync enabled ******"},
+         {"****** NoskipCallOnError enable ******", "****** Sync enable ******", "****** SkipFrames enable: [0 - 7]",
+          "GANDOLEX(M) m_skipFrameRange....", "GANDOLEX(M) Disabling SkipFrameRange. Range is not valid.  0-7", ""}},
+    };
+    for (const Case& c : cases) {
+        ProcessResult r = Run(Concat({path}, c.options));
+        std::vector<std::string> want = Concat(Concat({kBanner}, c.before), LoadLines(path));
+        want = Concat(Concat(want, {"GANDOLEX(M) Processing File... Done"}), c.after);
+        EXPECT_EQ(want, Preamble(r.out)) << c.options[0];
+        EXPECT_EQ(2u, FrameLines(r.out).size()) << c.options[0];
+    }
+}
+
+// A trace path that starts with "--" is still the trace path.
+TEST_F(PlayerRun, FirstArgumentIsAlwaysTheTracePath)
+{
+    ProcessResult r = Run({"--noMemory"});
+    EXPECT_EQ((std::vector<std::string>{kBanner, "GANDOLEX(M) Opening Trace file: --noMemory",
+                                        "GANDOLEX(W) ERROR: Cannot open trace file: --noMemory"}),
+              Lines(r.out));
+}
+
+TEST_F(PlayerRun, LoadFailuresAreReported)
+{
+    EglTraceBuilder bad;
+    bad.Writer().Header().magic = "Gandolux";
+    std::string badPath = bad.Frames(1).Write(m_dir, "bad.trace");
+    ProcessResult r = Run({badPath});
+    EXPECT_EQ((std::vector<std::string>{kBanner, "GANDOLEX(M) Opening Trace file: " + badPath,
+                                        "GANDOLEX(M) Trace file open : " + badPath,
+                                        "GANDOLEX(W) ERROR: Unrecognized file type.", "",
+                                        "GANDOLEX(M) *** Error loading file ***"}),
+              Lines(r.out));
+
+    std::string missing = m_dir.File("missing.trace");
+    r = Run({missing, "--frame=1"});
+    EXPECT_EQ((std::vector<std::string>{kBanner, "GANDOLEX(M) Opening Trace file: " + missing,
+                                        "GANDOLEX(W) ERROR: Cannot open trace file: " + missing}),
+              Lines(r.out));
+}
+
+// A record that cannot be read: in memory the calls before it still play;
+// streamed, the playback stops there and says so.
+TEST_F(PlayerRun, UnreadableRecordInMemoryAndStreamed)
+{
+    EglTraceBuilder b;
+    b.Frames(1).Unlock(1, 2);
+    // eglInitialize whose first array claims more items than the record holds.
+    b.Writer().Call(1017, b.Writer().Payload().I32(kTypeEGLint, 0x3000).U32(kTypeEGLBoolean, 1).U32(kTypeEGLDisplay, 1)
+                              .ArrayHeader(0x100, 1000));
+    b.Unlock(1, 2);
+    std::string path = b.Write(m_dir);
+
+    ProcessResult r = Run({path});
+    EXPECT_EQ((std::vector<int>{1, 1, 2}), FramesLogged(r.out)) << r.out;
+    EXPECT_EQ("An exception occurred\n", r.err);
+
+    r = Run({path, "--noMemory"});
+    EXPECT_EQ((std::vector<int>{1, 1, 1}), FramesLogged(r.out)) << r.out;
+    EXPECT_EQ("GANDOLEX(M) Aborting Playback....", Lines(r.out).back());
+    EXPECT_EQ("An exception occurred\n", r.err);
+}
+
+// Frame numbers above 65535 play their own frames, not frame 1 again.
+TEST_F(PlayerRun, MoreFramesThanSixteenBitsHold)
+{
+    EglTraceBuilder b;
+    const u32 frames = 65537;
+    for (u32 f = 1; f <= frames; ++f)
+        b.Swap(1, 2, f);
+    std::string path = b.Write(m_dir);
+    ProcessResult r = Run({path, "--skipFramesRangeStart=2", "--skipFramesRangeEnd=65535"});
+    std::vector<LoggedCall> calls = LoggedCalls(r.out);
+    ASSERT_EQ(3u, calls.size()) << r.out.substr(0, 2000);
+    EXPECT_EQ(1, calls[0].frame);
+    EXPECT_EQ(65536, calls[1].frame);
+    EXPECT_EQ(65537, calls[2].frame);
+    EXPECT_EQ(3, calls[2].number);
+}
+
+// The advanced path loads in memory and, until frame seeking exists, plays
+// nothing; a trace without frames gives the random mode nothing to choose from.
+TEST_F(PlayerRun, AdvancedPathLoadsAndPlaysNothing)
+{
+    EglTraceBuilder b;
+    std::string path = b.Frames(3).Write(m_dir);
+    EglTraceBuilder empty;
+    std::string emptyPath = empty.Write(m_dir, "empty.trace");
+    struct Case
+    {
+        std::string trace;
+        std::vector<std::string> options;
+    };
+    for (const Case& c : std::vector<Case>{{path, {"--frame"}},
+                                           {path, {"--frames=2"}},
+                                           {path, {"--frame=0"}},
+                                           {path, {"--random", "--iterations=1"}},
+                                           {path, {"--iterations=3", "--sync"}},
+                                           {emptyPath, {"--random"}}}) {
+        ProcessResult r = Run(Concat({c.trace}, c.options));
+        std::vector<std::string> want = {kBanner};
+        if (c.options.size() > 1 && c.options[1] == "--sync")
+            want.push_back("****** Sync enabled ******");
+        want = Concat(Concat(want, LoadLines(c.trace)), {"GANDOLEX(M) Processing File... Done"});
+        EXPECT_EQ(want, Lines(r.out)) << c.options[0];
+        EXPECT_EQ("", r.err);
+    }
+}
+
+} // namespace
