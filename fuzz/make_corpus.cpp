@@ -36,7 +36,7 @@ struct Call {
 std::vector<Call> EglCalls()
 {
     std::vector<Call> calls;
-#define GX_CALL(Cls, id, name, category, lo, hi, handVisit) calls.push_back({id, lo, hi, {}});
+#define GX_CALL(Cls, id, name, category, lo, hi, handVisit, handRead) calls.push_back({id, lo, hi, {}});
 #define GX_ITEM(Cls, mem, twin, field, bare, kind, elem, index, per, flags) \
     calls.back().items.push_back({kind, elem, index, per, flags});
 #define GX_END(Cls)

@@ -1,21 +1,29 @@
-# gx_generate_calls(<folder> <Prefix>): generates the call classes, the factory and
-# the call-name list of one API family from src/<folder>/calls.tbl into
-# ${GX_GEN_DIR}/<folder>/, and adds the sources to GX_GENERATED_SOURCES.
+# gx_generate_calls(<folder> <Prefix>): generates the call-name list and, when the
+# table has a factory directive, the call classes and the factory of one API family
+# from src/<folder>/calls.tbl into ${GX_GEN_DIR}/<folder>/, and adds the sources to
+# GX_GENERATED_SOURCES.
 include_guard(GLOBAL)
 
 function(gx_generate_calls folder prefix)
   set(table ${PROJECT_SOURCE_DIR}/src/${folder}/calls.tbl)
   set(out ${GX_GEN_DIR}/${folder})
-  set(outputs
-      ${out}/${prefix}Calls.h ${out}/${prefix}Calls.cpp
-      ${out}/${prefix}CallFactory.h ${out}/${prefix}CallFactory.cpp
-      ${out}/${prefix}CallTable.inc)
+  set(outputs ${out}/${prefix}CallNames.h ${out}/${prefix}CallNames.cpp)
+  # Whether the family has classes decides the outputs, so the table is read here
+  # too and a change to it reconfigures.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+  file(STRINGS ${table} factory_lines REGEX "^[ \t]*factory[ \t]")
+  if(factory_lines)
+    list(APPEND outputs
+         ${out}/${prefix}Calls.h ${out}/${prefix}Calls.cpp
+         ${out}/${prefix}CallFactory.h ${out}/${prefix}CallFactory.cpp
+         ${out}/${prefix}CallTable.inc)
+  endif()
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/gencalls.py ${table}
             --out-dir ${out} --folder ${folder} --prefix ${prefix}
     DEPENDS ${table} ${PROJECT_SOURCE_DIR}/tools/gencalls.py
-    COMMENT "Generating the ${prefix} call classes"
+    COMMENT "Generating the ${prefix} call names and classes"
     VERBATIM)
   set(GX_GENERATED_SOURCES ${GX_GENERATED_SOURCES} ${outputs} PARENT_SCOPE)
 endfunction()

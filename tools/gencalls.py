@@ -2,9 +2,11 @@
 """Generates one family of call classes from its table (src/<folder>/calls.tbl).
 
 Writes into --out-dir, for the family prefix P (Egl, Es2, ...):
+  PCallNames.h / PCallNames.cpp     the call-name list
   PCalls.h / PCalls.cpp             the leaf classes
-  PCallFactory.h / PCallFactory.cpp the factory and the call-name list
+  PCallFactory.h / PCallFactory.cpp the factory
   PCallTable.inc                    a description of every record for the tests
+A table without a factory directive holds only names: it gives PCallNames.*.
 
 The table format is described in tools/README-calls.md.
 """
@@ -69,6 +71,7 @@ class Family:
         self.factory = None
         self.names_function = None
         self.name_ranges = []
+        self.aliases = []       # (lo, hi, function, first): row-less IDs named by another list
         self.hook_decls = {}    # hook name -> declaration text
         self.classes = []
         self.names = {}         # call ID -> function name
@@ -104,6 +107,11 @@ def parse_flags(text):
     return flags, bare
 
 
+# Plain numbers a hand-written part keeps in the call (never read by the
+# generated constructor, never visited; they start at 0).
+PLAIN_TYPES = {"u8", "u16", "u32", "u64", "i8", "i16", "i32", "i64", "bool"}
+
+
 def parse_field(text):
     m = ITEM_RE.match(text.strip())
     if not m:
@@ -117,6 +125,8 @@ def parse_field(text):
         member = m.group("m") if m.group("m").startswith("m_") else "m_" + m.group("m")
     else:
         member = member_name(field)
+    if m.group("t") in PLAIN_TYPES and not {"unread", "hidden"} <= flags:
+        raise TableError("the plain member %r is neither read nor visited: give it 'unread hidden'" % field)
     return Item(field, member, m.group("t"), flags, bare)
 
 
@@ -174,7 +184,12 @@ def parse_table(path):
                 parse_directive(fam, line)
         except TableError as e:
             raise TableError("%s:%d: %s" % (path, number, e))
-    for what in ("prefix", "base", "factory", "names_function"):
+    required = ["prefix", "names_function"]
+    if fam.factory is not None:
+        required.append("base")
+    elif fam.classes:
+        raise TableError("%s: class rows need a factory directive" % path)
+    for what in required:
         if getattr(fam, what) is None:
             raise TableError("%s: the table names no %s" % (path, what))
     check_family(fam)
@@ -198,6 +213,14 @@ def parse_directive(fam, line):
         for r in words[1:]:
             lo, hi = parse_versions(r)
             fam.name_ranges.append((lo, hi))
+    elif key == "alias":
+        words = rest.split()
+        if len(words) != 3 or not re.match(r"^[A-Za-z_]\w*$", words[1]) or not words[2].isdigit():
+            raise TableError("alias reads 'alias LO-HI Function FIRST'")
+        lo, hi = parse_versions(words[0])
+        if hi == ALWAYS_OPEN:
+            raise TableError("an alias range is closed")
+        fam.aliases.append((lo, hi, words[1], int(words[2])))
     elif key == "hook":
         name, _, decl = rest.partition(" ")
         fam.hook_decls[name] = decl.strip()
@@ -246,6 +269,12 @@ def check_family(fam):
     for call_id in fam.names:
         if not any(lo <= call_id <= hi for lo, hi in fam.name_ranges):
             raise TableError("ID %d lies outside the name ranges" % call_id)
+    for i, (lo, hi, function, _) in enumerate(fam.aliases):
+        if not any(nlo <= lo and hi <= nhi for nlo, nhi in fam.name_ranges):
+            raise TableError("alias %d-%d lies outside one name range" % (lo, hi))
+        for olo, ohi, _, _ in fam.aliases[:i]:
+            if lo <= ohi and olo <= hi:
+                raise TableError("aliases %d-%d and %d-%d overlap" % (olo, ohi, lo, hi))
 
 
 # ---------------------------------------------------------------- C++ output
@@ -328,7 +357,8 @@ def class_decl(fam, cls):
     if members:
         out.append("")
     for it in members:
-        out.append("    %s %s;" % (it.ctype, it.member))
+        init = "{}" if it.ctype in PLAIN_TYPES else ""
+        out.append("    %s %s%s;" % (it.ctype, it.member, init))
     twins = [it for it in cls.items() if it.has("twin")]
     if twins:
         out.append("    // The bare recorded pointers of traces recorded without client data.")
@@ -384,13 +414,12 @@ def emit_calls(fam, table_name):
 
 
 def emit_factory(fam, table_name):
-    h = [HEADER_NOTE % table_name, "#pragma once", "", '#include "core/Types.h"', "",
+    h = [HEADER_NOTE % table_name, "#pragma once", "", '#include "core/Types.h"',
+         '#include "%s/%sCallNames.h"' % (fam.folder, fam.prefix), "",
          "class CApiCall;", "class CTrace;", "",
          "// Builds the call of this ID from the record at the stream position, choosing the",
          "// layout by the trace version; null (nothing read) when none fits.",
-         "CApiCall* %s(CTrace& trace, u16 id);" % fam.factory,
-         "// The function name of a call ID (empty at the range starts), or null outside the ranges.",
-         "const char* %s(u32 id);" % fam.names_function, ""]
+         "CApiCall* %s(CTrace& trace, u16 id);" % fam.factory, ""]
     cpp = [HEADER_NOTE % table_name,
            '#include "%s/%sCallFactory.h"' % (fam.folder, fam.prefix), "",
            '#include "%s/%sCalls.h"' % (fam.folder, fam.prefix), "",
@@ -417,15 +446,56 @@ def emit_factory(fam, table_name):
                 cpp.append("        return new %s(trace);" % fam.class_name(cls))
         cpp.append("        break;")
     cpp += ["    default:", "        break;", "    }", "    return nullptr;", "}", ""]
+    return "\n".join(h), "\n".join(cpp)
+
+
+def alias_of(fam, call_id):
+    if call_id in fam.names:
+        return None
+    for alias in fam.aliases:
+        if alias[0] <= call_id <= alias[1]:
+            return alias
+    return None
+
+
+def emit_names(fam, table_name):
+    h = [HEADER_NOTE % table_name, "#pragma once", "", '#include "core/Types.h"', "",
+         "// The function name of a call ID (empty at the range starts), or null outside the ranges.",
+         "const char* %s(u32 id);" % fam.names_function, ""]
+    cpp = [HEADER_NOTE % table_name,
+           '#include "%s/%sCallNames.h"' % (fam.folder, fam.prefix), ""]
+    others = sorted({a[2] for a in fam.aliases if a[2] != fam.names_function})
+    for function in others:
+        cpp.append("const char* %s(u32 id);" % function)
+    if others:
+        cpp.append("")
     for lo, hi in fam.name_ranges:
         cpp.append("static const char* const kNames%d[] = {" % lo)
         for call_id in range(lo, hi + 1):
-            cpp.append("    %s, // %d" % (c_string(fam.names.get(call_id, "")), call_id))
+            alias = alias_of(fam, call_id)
+            if alias:
+                cpp.append("    nullptr, // %d: %s(%d)" % (call_id, alias[2], call_id - alias[0] + alias[3]))
+            else:
+                cpp.append("    %s, // %d" % (c_string(fam.names.get(call_id, "")), call_id))
         cpp += ["};", ""]
     cpp += ["const char* %s(u32 id)" % fam.names_function, "{"]
     for lo, hi in fam.name_ranges:
-        cpp += ["    if (id >= %d && id <= %d)" % (lo, hi),
-                "        return kNames%d[id - %d];" % (lo, lo)]
+        inside = [a for a in fam.aliases if lo <= a[0] and a[1] <= hi]
+        if not inside:
+            cpp += ["    if (id >= %d && id <= %d)" % (lo, hi),
+                    "        return kNames%d[id - %d];" % (lo, lo)]
+            continue
+        cpp += ["    if (id >= %d && id <= %d) {" % (lo, hi),
+                "        if (const char* name = kNames%d[id - %d])" % (lo, lo),
+                "            return name;"]
+        for alo, ahi, function, first in inside:
+            delta = alo - first
+            arg = "id - %d" % delta if delta >= 0 else "id + %d" % -delta
+            cpp += ["        if (id >= %d && id <= %d) {" % (alo, ahi),
+                    "            const char* name = %s(%s);" % (function, arg),
+                    "            return name ? name : \"\";",
+                    "        }"]
+        cpp += ["        return \"\";", "    }"]
     cpp += ["    return nullptr;", "}", ""]
     return "\n".join(h), "\n".join(cpp)
 
@@ -487,7 +557,8 @@ TABLE_PROLOGUE = """\
 // A description of every call record of the family, for tests that write one
 // record of each class and read it back. Included without GX_CALL defined it
 // gives only the flag and kind names. Define the macros, then include:
-//   GX_CALL(Class, id, "name", "category", lowest version, highest version, visit hand-written)
+//   GX_CALL(Class, id, "name", "category", lowest version, highest version, visit hand-written,
+//           reading extended by hand)
 //   GX_ITEM(Class, member, twin member, "field", "bare field", kind, element kind,
 //           type index, values per item, flags)   -- the record items, in record order
 //   GX_END(Class)
@@ -516,9 +587,12 @@ def emit_test_table(fam, table_name):
     for cls in fam.classes:
         name = fam.class_name(cls)
         hand_visit = "true" if any(h[0] == "visit" for h in cls.hooks) else "false"
-        out.append("GX_CALL(%s, %d, %s, %s, %du, 0x%Xu, %s)" % (
-            name, cls.call_id, c_string(cls.function), c_string(cls.category), cls.lo, cls.hi, hand_visit))
-        for it in cls.items():
+        hand_read = "true" if any(h[0] == "read" for h in cls.hooks) else "false"
+        out.append("GX_CALL(%s, %d, %s, %s, %du, 0x%Xu, %s, %s)" % (
+            name, cls.call_id, c_string(cls.function), c_string(cls.category), cls.lo, cls.hi,
+            hand_visit, hand_read))
+        # Plain members are no record items: nothing to write or compare.
+        for it in [i for i in cls.items() if i.ctype not in PLAIN_TYPES]:
             kind, elem, index, per = recorded_form(it.ctype)
             flags = ["GX_RETURN"] if it is cls.ret else []
             flags += [c for f, c in FLAG_NAMES if it.has(f)]
@@ -555,6 +629,11 @@ def main():
     table_name = "src/%s/%s" % (args.folder, os.path.basename(args.table))
     os.makedirs(args.out_dir, exist_ok=True)
     base = os.path.join(args.out_dir, fam.prefix)
+    h, cpp = emit_names(fam, table_name)
+    write(base + "CallNames.h", h)
+    write(base + "CallNames.cpp", cpp)
+    if fam.factory is None:
+        return
     h, cpp = emit_calls(fam, table_name)
     write(base + "Calls.h", h)
     write(base + "Calls.cpp", cpp)

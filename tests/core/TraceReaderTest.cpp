@@ -42,17 +42,20 @@ TEST_F(TraceReaderTest, EglFactoryBuildsTheCalls)
     CTraceReader::SetCallFactory(nullptr);
     TraceWriter w(14);
     w.Call(1015, EglGetError(w)).Call(1022, EglSwapBuffers(w, 1)).Call(1011, EglGetCurrentContext(w, 7));
-    w.Call(2001, Es2(w, kViewport, 1));  // no ES2 classes yet: passed over
+    w.Call(2001, Es2(w, kViewport, 1));
     ASSERT_EQ(0, Load(w));
     CTraceModel* model = Model();
     EXPECT_EQ(2u, model->GetFrameCount());
-    EXPECT_EQ((Frames_{{0, 1}, {2, 2}}), Frames());
-    ASSERT_EQ(3u, model->GetCallCount());
+    EXPECT_EQ((Frames_{{0, 1}, {2, 3}}), Frames());
+    ASSERT_EQ(4u, model->GetCallCount());
     EXPECT_STREQ("eglGetError", model->GetCall(1)->m_call->GetName());
     EXPECT_STREQ("eglSwapBuffers", model->GetCall(2)->m_call->GetName());
     EXPECT_STREQ("eglGetCurrentContext", model->GetCall(3)->m_call->GetName());
     EXPECT_EQ(1022, model->GetCall(2)->m_call->m_id);
     EXPECT_EQ(1, model->GetCall(3)->m_call->m_apiKind);
+    EXPECT_STREQ("glActiveTexture", model->GetCall(4)->m_call->GetName());
+    EXPECT_EQ(2001, model->GetCall(4)->m_call->m_id);
+    EXPECT_EQ(4, model->GetCall(4)->m_call->m_apiKind);
 }
 
 TEST_F(TraceReaderTest, MarkedRegionClosesFrameOne)

@@ -5,66 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "egl/EglCallTable.inc"
-#include "CallSamples.h"
 #include "EglCallReading.h"
 #include "egl/EglCalls.h"
-#include "model/CallInfo.h"
+#include "support/CallTableTest.h"
 
 namespace {
-
-struct ItemDesc
-{
-    const char* field;
-    const char* bareField;
-    GxKind kind;
-    GxKind elem;
-    int index;
-    int per;
-    unsigned flags;
-    std::function<SApiTypeBase*(CApiCall*)> member;
-    std::function<SApiTypeBase*(CApiCall*)> twin;
-    std::function<void(CApiCall*, const Sample&)> check;
-
-    bool Has(unsigned flag) const { return (flags & flag) != 0; }
-};
-
-struct CallDesc
-{
-    const char* className;
-    u16 id;
-    const char* name;
-    u32 lowest;
-    u32 highest;
-    bool handVisit;
-    std::function<bool(CApiCall*)> isClass;
-    std::vector<ItemDesc> items;
-};
 
 std::vector<CallDesc> AllCalls()
 {
     std::vector<CallDesc> calls;
-#define GX_CALL(Cls, id, name, category, lo, hi, handVisit)                                     \
-    calls.push_back({#Cls, id, name, lo, hi, handVisit,                                        \
-                     [](CApiCall* c) {                                                         \
-                         Cls* leaf = dynamic_cast<Cls*>(c);                                    \
-                         return leaf && leaf->GetId() == id && std::string(leaf->GetCategory()) == category; \
-                     },                                                                        \
-                     {}});
-#define GX_ITEM(Cls, mem, twinMem, field, bare, kind, elem, index, per, flags)                   \
-    calls.back().items.push_back(                                                              \
-        {field, bare, kind, elem, index, per, flags,                                           \
-         [](CApiCall* c) -> SApiTypeBase* { return &static_cast<Cls*>(c)->mem; },              \
-         [](CApiCall* c) -> SApiTypeBase* { return &static_cast<Cls*>(c)->twinMem; },          \
-         [](CApiCall* c, const Sample& s) {                                                    \
-             if constexpr (kind != GxKind::Opaque)                                             \
-                 CheckMember(static_cast<Cls*>(c)->mem, s);                                    \
-         }});
+#define GX_CALL(...) GX_DESCRIBE_CALL(calls, __VA_ARGS__)
+#define GX_ITEM(...) GX_DESCRIBE_ITEM(calls, __VA_ARGS__)
 #define GX_END(Cls)
 #include "egl/EglCallTable.inc"
 #undef GX_CALL
@@ -73,91 +29,17 @@ std::vector<CallDesc> AllCalls()
     return calls;
 }
 
-// Item k of call c gets its own seed, so a value read into the wrong member shows.
-Sample SampleOf(size_t call, size_t item, const std::vector<i8>& sizes)
-{
-    return Sample(static_cast<u32>((call + 1) * 100 + item), &sizes);
-}
-
-i32 ErrorOf(size_t call) { return 0x3000 + static_cast<i32>(call); }
-
-PayloadBuilder Record(const CallDesc& d, size_t c, bool recorded, const std::vector<i8>& sizes)
-{
-    PayloadBuilder p(sizes);
-    p.I32(1, ErrorOf(c));
-    for (size_t k = 0; k < d.items.size(); ++k) {
-        const ItemDesc& it = d.items[k];
-        const Sample s = SampleOf(c, k, sizes);
-        if (it.Has(GX_UNREAD) || (it.Has(GX_READIFRECORDED) && !recorded))
-            continue;
-        if (it.Has(GX_TWIN) && !recorded)
-            p.Pointer(s.Pointer());
-        else
-            Encode(p, it.kind, it.elem, it.index, it.per, s);
-    }
-    return p;
-}
-
-void CheckMembers(const CallDesc& d, size_t c, CApiCall* call, bool recorded, const std::vector<i8>& sizes)
-{
-    EXPECT_EQ(1, call->m_apiKind);
-    EXPECT_EQ(0u, call->m_glError->GetValue());
-    EXPECT_EQ(ErrorOf(c), static_cast<CEglCall*>(call)->m_eglError.GetValue());
-    EXPECT_STREQ(d.name, call->GetName());
-    for (size_t k = 0; k < d.items.size(); ++k) {
-        const ItemDesc& it = d.items[k];
-        SCOPED_TRACE(std::string("item ") + std::to_string(k) + " \"" + it.field + "\"");
-        const Sample s = SampleOf(c, k, sizes);
-        const bool read = !it.Has(GX_UNREAD) && (recorded || !it.Has(GX_READIFRECORDED));
-        if (it.Has(GX_TWIN) && !recorded) {
-            it.check(call, s.Default());
-            EXPECT_EQ(s.Pointer(), static_cast<TPointer*>(it.twin(call))->GetValue());
-        } else {
-            it.check(call, read ? s : s.Default());
-        }
-    }
-}
-
-void CheckVisit(const CallDesc& d, CApiCall* call, bool recorded, bool withData)
-{
-    SCOPED_TRACE(withData ? "visited with data" : "visited without data");
-    CGenCallInfo info;
-    call->Visit(&info, withData);
-    EXPECT_STREQ(d.name, info.GetCallName());
-    EXPECT_STREQ("EGL", info.GetApiName());
-    EXPECT_EQ(&static_cast<CEglCall*>(call)->m_eglError, info.GetError());
-
-    SApiTypeBase* ret = nullptr;
-    std::vector<const char*> names;
-    std::vector<SApiTypeBase*> values;
-    u32 params = 0;
-    for (const ItemDesc& it : d.items) {
-        if (it.Has(GX_HIDDEN) || (it.Has(GX_WITHDATA) && !withData) || (it.Has(GX_RECORDED) && !recorded))
-            continue;
-        const bool bare = it.Has(GX_TWIN) && !recorded;
-        if (it.Has(GX_RETURN)) {
-            ret = it.member(call);
-            continue;
-        }
-        names.push_back(bare ? it.bareField : it.field);
-        values.push_back(bare ? it.twin(call) : it.member(call));
-        if (!it.Has(GX_ISDATA))
-            ++params;
-    }
-    EXPECT_EQ(ret, info.GetReturn());
-    EXPECT_EQ(params, info.GetParamCount());
-    if (values.empty()) {
-        EXPECT_EQ(nullptr, info.GetFields());
-        return;
-    }
-    ASSERT_NE(nullptr, info.GetFields());
-    ASSERT_EQ(values.size(), info.GetFields()->size());
-    ASSERT_EQ(names.size(), info.GetFieldNames().size());
-    for (size_t k = 0; k < values.size(); ++k) {
-        EXPECT_STREQ(names[k], info.GetFieldNames()[k].c_str()) << "field " << k;
-        EXPECT_EQ(values[k], (*info.GetFields())[k]) << "field " << k << " " << names[k];
-    }
-}
+// EGL records begin with the recorded EGL error; the GL error stays 0.
+const CallFamily kEgl = {
+    "EGL",
+    [](PayloadBuilder& p, u32 error) { p.I32(1, static_cast<i32>(error)); },
+    [](CApiCall* call, u32 error) {
+        EXPECT_EQ(1, call->m_apiKind);
+        EXPECT_EQ(0u, call->m_glError->GetValue());
+        EXPECT_EQ(static_cast<i32>(error), static_cast<CEglCall*>(call)->m_eglError.GetValue());
+    },
+    [](CApiCall* call) -> SApiTypeBase* { return &static_cast<CEglCall*>(call)->m_eglError; },
+};
 
 class EglCallRoundTrip : public ::testing::TestWithParam<bool>
 {
@@ -181,7 +63,7 @@ TEST_P(EglCallRoundTrip, EveryClassReadsBackWhatWasWritten)
         w.Header().typeSizes = DefaultTypeSizes();
         const std::vector<i8> sizes = w.Header().EffectiveTypeSizes();
         for (size_t c : group.second)
-            w.Call(calls[c].id, Record(calls[c], c, recorded, sizes));
+            w.Call(calls[c].id, Record(kEgl, calls[c], c, recorded, sizes));
 
         EglRecordReader reader(w);
         ASSERT_TRUE(reader.IsOpen());
@@ -194,11 +76,11 @@ TEST_P(EglCallRoundTrip, EveryClassReadsBackWhatWasWritten)
             EXPECT_TRUE(d.isClass(call.get()));
             EXPECT_STREQ(d.name, GetEglCallName(d.id));
             EXPECT_EQ(0, reader.Unread());
-            CheckMembers(d, c, call.get(), recorded, sizes);
+            CheckMembers(kEgl, d, c, call.get(), recorded, sizes);
             // A hand-written Visit has tests of its own.
             if (!d.handVisit) {
-                CheckVisit(d, call.get(), recorded, false);
-                CheckVisit(d, call.get(), recorded, true);
+                CheckVisit(kEgl, d, call.get(), recorded, false);
+                CheckVisit(kEgl, d, call.get(), recorded, true);
             }
             ++seen;
         }
@@ -220,7 +102,7 @@ TEST(EglCallSmallTypeTable, EveryClassButTheImageCallsReads)
         SCOPED_TRACE(d.className);
         TraceWriter w(d.lowest);
         w.Header().typeSizes = sizes;
-        w.Call(d.id, Record(d, c, true, sizes));
+        w.Call(d.id, Record(kEgl, d, c, true, sizes));
         EglRecordReader reader(w);
         ASSERT_TRUE(reader.IsOpen());
         std::unique_ptr<CApiCall> call = reader.Read(0);

@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 TEST(Xvfb, GivesADisplayThatClientsOpen)
@@ -16,9 +18,12 @@ TEST(Xvfb, GivesADisplayThatClientsOpen)
     EXPECT_EQ(DisplayWidth(d, DefaultScreen(d)), 1024);
     XCloseDisplay(d);
 
-    std::string gone = second->Display();
-    second.reset();  // stopping the server closes its display
-    EXPECT_EQ(XOpenDisplay(gone.c_str()), nullptr);
+    // Stopping the server reaps it. (Its display number may be taken at once
+    // by a server of a test running in parallel, so the number proves nothing.)
+    pid_t pid = second->Pid();
+    second.reset();
+    EXPECT_EQ(kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
 }
 
 TEST(Xvfb, MissingBinaryIsReportedAsNotInstalled)

@@ -1,7 +1,12 @@
 #pragma once
 // Sample values for table-driven record tests: a Sample derives every value of
 // one record item from a seed, Encode writes the item as the recorder does and
-// CheckMember tests that a call's member holds what was written.
+// CheckMember tests that a call's member holds what was written. Include a
+// family's generated <P>CallTable.inc first (it defines GxKind).
+
+#ifndef GX_CALL_TABLE_DEFS
+#error "include a generated <P>CallTable.inc before support/CallSamples.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,7 @@
 #include "model/ArrayPtr.h"
 #include "model/DataBlocks.h"
 #include "model/EglDescriptors.h"
+#include "model/Ptr.h"
 #include "support/TraceWriter.h"
 
 class Sample
@@ -99,6 +105,20 @@ inline void Encode(PayloadBuilder& p, GxKind kind, GxKind elem, int index, int p
         }
         break;
     }
+    case GxKind::Item: {
+        std::vector<float> f;
+        std::vector<i32> i;
+        for (int k = 0; k < per; ++k) {
+            f.push_back(s.Element(static_cast<u32>(k)).Float());
+            i.push_back(s.Element(static_cast<u32>(k)).Int(index));
+        }
+        switch (elem) {
+        case GxKind::F32: p.ItemF32(index, s.Pointer(), f); break;
+        case GxKind::I32: p.ItemI32(index, s.Pointer(), i); break;
+        default: ADD_FAILURE() << "no sample for this item element"; break;
+        }
+        break;
+    }
     default: ADD_FAILURE() << "no sample for this value type"; break;
     }
 }
@@ -137,6 +157,14 @@ void CheckMember(const SArrayPtr<T, a, b>& v, const Sample& s)
     ASSERT_NE(nullptr, v.m_items);
     for (u32 k = 0; k < v.m_count * static_cast<u32>(a * b); ++k)
         CheckMember(v.m_items[k], s.Element(k));
+}
+
+template <typename T, int a, int b>
+void CheckMember(const SPtr<T, a, b>& v, const Sample& s)
+{
+    EXPECT_EQ(s.IsDefault() ? 0u : s.Pointer(), v.m_pointer.GetValue());
+    for (int k = 0; k < a * b; ++k)
+        CheckMember(v.m_items[k], s.Element(static_cast<u32>(k)));
 }
 
 inline void CheckMember(const SDataPtr& v, const Sample& s)

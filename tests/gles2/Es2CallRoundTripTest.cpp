@@ -1,0 +1,126 @@
+// One record of every ES2 call class, written with the test trace writer from
+// the generated description of the table and read back through the factory:
+// the right class, every byte of the record consumed, every member holding what
+// was written, and the visit giving the fields in order under their names, in
+// traces recorded with and without client data.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gles2/Es2CallTable.inc"
+#include "Es2CallReading.h"
+#include "gles2/Es2CallFactory.h"
+#include "gles2/Es2Calls.h"
+#include "support/CallTableTest.h"
+
+namespace {
+
+std::vector<CallDesc> AllCalls()
+{
+    std::vector<CallDesc> calls;
+#define GX_CALL(...) GX_DESCRIBE_CALL(calls, __VA_ARGS__)
+#define GX_ITEM(...) GX_DESCRIBE_ITEM(calls, __VA_ARGS__)
+#define GX_END(Cls)
+#include "gles2/Es2CallTable.inc"
+#undef GX_CALL
+#undef GX_ITEM
+#undef GX_END
+    return calls;
+}
+
+// ES2 records begin with the recorded GL error (a GLenum).
+const CallFamily kEs2 = {
+    "ES2",
+    [](PayloadBuilder& p, u32 error) { p.U32(kTypeGLenum, error); },
+    [](CApiCall* call, u32 error) {
+        EXPECT_EQ(4, call->m_apiKind);
+        EXPECT_EQ(error, call->m_glError->GetValue());
+    },
+    [](CApiCall* call) -> SApiTypeBase* { return call->m_glError; },
+};
+
+class Es2CallRoundTrip : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(Es2CallRoundTrip, EveryClassReadsBackWhatWasWritten)
+{
+    const bool recorded = GetParam();
+    const std::vector<CallDesc> calls = AllCalls();
+    ASSERT_EQ(145u, calls.size());
+
+    // One trace per layout version, holding a record of every class of that version.
+    std::map<u32, std::vector<size_t>> byVersion;
+    for (size_t c = 0; c < calls.size(); ++c)
+        byVersion[calls[c].lowest].push_back(c);
+    ASSERT_EQ(3u, byVersion.size());
+
+    size_t seen = 0;
+    for (const auto& group : byVersion) {
+        TraceWriter w(group.first);
+        w.Header().recordedWithData = recorded ? 1 : 0;
+        w.Header().typeSizes = DefaultTypeSizes();
+        const std::vector<i8> sizes = w.Header().EffectiveTypeSizes();
+        for (size_t c : group.second)
+            w.Call(calls[c].id, Record(kEs2, calls[c], c, recorded, sizes));
+
+        Es2RecordReader reader(w);
+        ASSERT_TRUE(reader.IsOpen());
+        for (size_t n = 0; n < group.second.size(); ++n) {
+            const size_t c = group.second[n];
+            const CallDesc& d = calls[c];
+            SCOPED_TRACE(std::string(d.className) + " in a version " + std::to_string(group.first) + " trace");
+            std::unique_ptr<CApiCall> call = reader.Read(n);
+            ASSERT_NE(nullptr, call);
+            EXPECT_TRUE(d.isClass(call.get()));
+            EXPECT_STREQ(d.name, GetEs2CallName(d.id));
+            EXPECT_EQ(0, reader.Unread());
+            CheckMembers(kEs2, d, c, call.get(), recorded, sizes);
+            // A hand-written Visit has tests of its own.
+            if (!d.handVisit) {
+                CheckVisit(kEs2, d, call.get(), recorded, false);
+                CheckVisit(kEs2, d, call.get(), recorded, true);
+            }
+            ++seen;
+        }
+    }
+    EXPECT_EQ(calls.size(), seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedWithAndWithoutData, Es2CallRoundTrip, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? std::string("WithData") : std::string("WithoutData");
+                         });
+
+// Every ES2 value type lies within the 27 entries of an early type-size table.
+TEST(Es2CallSmallTypeTable, EveryClassReads)
+{
+    const std::vector<CallDesc> calls = AllCalls();
+    const std::vector<i8> sizes = DefaultTypeSizes(7, 2);
+    ASSERT_EQ(27u, sizes.size());
+    TraceWriter w(7);
+    w.Header().typeSizes = sizes;
+    std::vector<size_t> written;
+    for (size_t c = 0; c < calls.size(); ++c) {
+        if (calls[c].lowest <= 7 && 7 <= calls[c].highest) {
+            w.Call(calls[c].id, Record(kEs2, calls[c], c, true, sizes));
+            written.push_back(c);
+        }
+    }
+    ASSERT_EQ(142u, written.size());
+    Es2RecordReader reader(w);
+    ASSERT_TRUE(reader.IsOpen());
+    for (size_t n = 0; n < written.size(); ++n) {
+        const CallDesc& d = calls[written[n]];
+        SCOPED_TRACE(d.className);
+        std::unique_ptr<CApiCall> call = reader.Read(n);
+        ASSERT_NE(nullptr, call);
+        EXPECT_TRUE(d.isClass(call.get()));
+        EXPECT_EQ(0, reader.Unread());
+    }
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/IOManager.h"
+#include "core/MemoryManager.h"
+#include "core/Trace.h"
+#include "model/ApiCall.h"
+#include "support/Process.h"
+#include "support/TraceWriter.h"
+
+// Reads the records of a written trace one by one through a call factory: the
+// stream is put at each record's payload, as the trace reader does.
+class CallRecordReader
+{
+public:
+    typedef CApiCall* (*Factory)(CTrace& trace, u16 id);
+
+    // The type-size table and the data flag come from the writer's header.
+    CallRecordReader(const TraceWriter& writer, Factory factory)
+        : m_writer(writer),
+          m_factory(factory),
+          m_sizes(writer.Header().EffectiveTypeSizes()),
+          m_trace(&m_io, writer.Header().version, writer.Header().recordedWithData, m_sizes.data(),
+                  static_cast<i8>(m_sizes.size()))
+    {
+        const std::string path = m_dir.Write("trace.gx", writer.Bytes());
+        m_open = m_io.Open(CDulmString(path.c_str()), true);
+    }
+    ~CallRecordReader()
+    {
+        m_io.Close();
+        MemoryManager::Instance().Close();
+    }
+    CallRecordReader(const CallRecordReader&) = delete;
+    CallRecordReader& operator=(const CallRecordReader&) = delete;
+
+    bool IsOpen() const { return m_open; }
+    CTrace& Trace() { return m_trace; }
+
+    // Builds the call of body record n (0-based). While it is built the trace's
+    // call counter holds n, the number of calls before it when every record is
+    // a call. The factory's exceptions pass.
+    std::unique_ptr<CApiCall> Read(size_t n)
+    {
+        m_io.Seek(static_cast<u32>(m_writer.RecordOffset(n)), SEEK_SET);
+        u32 length = ReadSized<u32>(m_io, 0, 1);
+        u16 id = ReadU16(m_io, 0, 1);
+        m_trace.SetBlockSize(length);
+        m_trace.CurrentCallNumber() = static_cast<u32>(n);
+        m_payloadEnd = m_io.Tell() + length;
+        std::unique_ptr<CApiCall> call(m_factory(m_trace, id));
+        if (call)
+            call->m_id = id;
+        return call;
+    }
+
+    // Bytes of the last record's payload that the call did not read (negative when
+    // it read past the payload).
+    long Unread() const { return static_cast<long>(m_payloadEnd) - static_cast<long>(m_io.Tell()); }
+
+private:
+    TempDir m_dir;
+    const TraceWriter& m_writer;
+    Factory m_factory;
+    std::vector<i8> m_sizes;
+    IOManager m_io;
+    CTrace m_trace;
+    bool m_open = false;
+    u32 m_payloadEnd = 0;
+};

@@ -1,0 +1,175 @@
+#pragma once
+// Table-driven tests of a call family: the description of every class, taken
+// from the generated <P>CallTable.inc, one record per class written from seeded
+// samples, and the checks of what the call read and of what its visit shows.
+//
+//   std::vector<CallDesc> AllCalls()
+//   {
+//       std::vector<CallDesc> calls;
+//   #define GX_CALL(...) GX_DESCRIBE_CALL(calls, __VA_ARGS__)
+//   #define GX_ITEM(...) GX_DESCRIBE_ITEM(calls, __VA_ARGS__)
+//   #define GX_END(Cls)
+//   #include "egl/EglCallTable.inc"
+//   #undef GX_CALL
+//   #undef GX_ITEM
+//   #undef GX_END
+//       return calls;
+//   }
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/ApiCall.h"
+#include "model/CallInfo.h"
+#include "support/CallSamples.h"
+#include "support/TraceWriter.h"
+
+struct ItemDesc
+{
+    const char* field;
+    const char* bareField;
+    GxKind kind;
+    GxKind elem;
+    int index;
+    int per;
+    unsigned flags;
+    std::function<SApiTypeBase*(CApiCall*)> member;
+    std::function<SApiTypeBase*(CApiCall*)> twin;
+    std::function<void(CApiCall*, const Sample&)> check;
+
+    bool Has(unsigned flag) const { return (flags & flag) != 0; }
+};
+
+struct CallDesc
+{
+    const char* className;
+    u16 id;
+    const char* name;
+    u32 lowest;
+    u32 highest;
+    bool handVisit;
+    bool handRead;
+    std::function<bool(CApiCall*)> isClass;
+    std::vector<ItemDesc> items;
+};
+
+#define GX_DESCRIBE_CALL(calls, Cls, id, name, category, lo, hi, handVisit, handRead)               \
+    calls.push_back({#Cls, id, name, lo, hi, handVisit, handRead,                                    \
+                     [](CApiCall* c) {                                                               \
+                         Cls* leaf = dynamic_cast<Cls*>(c);                                          \
+                         return leaf && leaf->GetId() == id && std::string(leaf->GetCategory()) == category; \
+                     },                                                                              \
+                     {}});
+#define GX_DESCRIBE_ITEM(calls, Cls, mem, twinMem, field, bare, kind, elem, index, per, flags)       \
+    calls.back().items.push_back(                                                                    \
+        {field, bare, kind, elem, index, per, flags,                                                 \
+         [](CApiCall* c) -> SApiTypeBase* { return &static_cast<Cls*>(c)->mem; },                    \
+         [](CApiCall* c) -> SApiTypeBase* { return &static_cast<Cls*>(c)->twinMem; },                \
+         /* generic, so that the check of an opaque member is never instantiated */                \
+         [](CApiCall* c, const auto& s) {                                                            \
+             if constexpr (kind != GxKind::Opaque)                                                   \
+                 CheckMember(static_cast<Cls*>(c)->mem, s);                                          \
+             else                                                                                    \
+                 (void)c, (void)s;                                                                   \
+         }});
+
+// What differs between families: the common head of their records.
+struct CallFamily
+{
+    const char* apiName;                                  // what the visit's SetApiName gets
+    void (*writeHead)(PayloadBuilder& p, u32 error);      // the recorded error, first in the payload
+    void (*checkHead)(CApiCall* call, u32 error);         // API kind and the error as read
+    SApiTypeBase* (*errorObject)(CApiCall* call);         // what the visit's SetError gets
+};
+
+// Item k of call c gets its own seed, so a value read into the wrong member shows.
+inline Sample SampleOf(size_t call, size_t item, const std::vector<i8>& sizes)
+{
+    return Sample(static_cast<u32>((call + 1) * 100 + item), &sizes);
+}
+
+inline u32 ErrorOf(size_t call) { return 0x3000u + static_cast<u32>(call); }
+
+inline PayloadBuilder Record(const CallFamily& f, const CallDesc& d, size_t c, bool recorded,
+                             const std::vector<i8>& sizes)
+{
+    PayloadBuilder p(sizes);
+    f.writeHead(p, ErrorOf(c));
+    for (size_t k = 0; k < d.items.size(); ++k) {
+        const ItemDesc& it = d.items[k];
+        const Sample s = SampleOf(c, k, sizes);
+        if (it.Has(GX_UNREAD) || (it.Has(GX_READIFRECORDED) && !recorded))
+            continue;
+        if (it.Has(GX_TWIN) && !recorded)
+            p.Pointer(s.Pointer());
+        else
+            Encode(p, it.kind, it.elem, it.index, it.per, s);
+    }
+    return p;
+}
+
+inline void CheckMembers(const CallFamily& f, const CallDesc& d, size_t c, CApiCall* call, bool recorded,
+                         const std::vector<i8>& sizes)
+{
+    f.checkHead(call, ErrorOf(c));
+    EXPECT_STREQ(d.name, call->GetName());
+    for (size_t k = 0; k < d.items.size(); ++k) {
+        const ItemDesc& it = d.items[k];
+        SCOPED_TRACE(std::string("item ") + std::to_string(k) + " \"" + it.field + "\"");
+        const Sample s = SampleOf(c, k, sizes);
+        // What a hand-written reading puts into a member outside the record has tests of its own.
+        if (it.Has(GX_UNREAD) && d.handRead)
+            continue;
+        const bool read = !it.Has(GX_UNREAD) && (recorded || !it.Has(GX_READIFRECORDED));
+        if (it.Has(GX_TWIN) && !recorded) {
+            it.check(call, s.Default());
+            EXPECT_EQ(s.Pointer(), static_cast<TPointer*>(it.twin(call))->GetValue());
+        } else {
+            it.check(call, read ? s : s.Default());
+        }
+    }
+}
+
+inline void CheckVisit(const CallFamily& f, const CallDesc& d, CApiCall* call, bool recorded, bool withData)
+{
+    SCOPED_TRACE(withData ? "visited with data" : "visited without data");
+    CGenCallInfo info;
+    call->Visit(&info, withData);
+    EXPECT_STREQ(d.name, info.GetCallName());
+    EXPECT_STREQ(f.apiName, info.GetApiName());
+    EXPECT_EQ(f.errorObject(call), info.GetError());
+
+    SApiTypeBase* ret = nullptr;
+    std::vector<const char*> names;
+    std::vector<SApiTypeBase*> values;
+    u32 params = 0;
+    for (const ItemDesc& it : d.items) {
+        if (it.Has(GX_HIDDEN) || (it.Has(GX_WITHDATA) && !withData) || (it.Has(GX_RECORDED) && !recorded))
+            continue;
+        const bool bare = it.Has(GX_TWIN) && !recorded;
+        if (it.Has(GX_RETURN)) {
+            ret = it.member(call);
+            continue;
+        }
+        names.push_back(bare ? it.bareField : it.field);
+        values.push_back(bare ? it.twin(call) : it.member(call));
+        if (!it.Has(GX_ISDATA))
+            ++params;
+    }
+    EXPECT_EQ(ret, info.GetReturn());
+    EXPECT_EQ(params, info.GetParamCount());
+    if (values.empty()) {
+        EXPECT_EQ(nullptr, info.GetFields());
+        return;
+    }
+    ASSERT_NE(nullptr, info.GetFields());
+    ASSERT_EQ(values.size(), info.GetFields()->size());
+    ASSERT_EQ(names.size(), info.GetFieldNames().size());
+    for (size_t k = 0; k < values.size(); ++k) {
+        EXPECT_STREQ(names[k], info.GetFieldNames()[k].c_str()) << "field " << k;
+        EXPECT_EQ(values[k], (*info.GetFields())[k]) << "field " << k << " " << names[k];
+    }
+}
