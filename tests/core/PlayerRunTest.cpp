@@ -370,9 +370,11 @@ TEST_F(PlayerRun, MoreFramesThanSixteenBitsHold)
     EXPECT_EQ(3, calls[2].number);
 }
 
-// The advanced path loads in memory and, until frame seeking exists, plays
-// nothing; a trace without frames gives the random mode nothing to choose from.
-TEST_F(PlayerRun, AdvancedPathLoadsAndPlaysNothing)
+// The advanced path loads in memory and analyses the chosen frames; here each
+// frame's first call is one no player takes, so every analysed frame stops
+// there without a call line or a swap. A trace without frames gives the random
+// mode nothing to choose from.
+TEST_F(PlayerRun, AdvancedPathStopsEachFrameAtItsFailedCall)
 {
     EglTraceBuilder b;
     std::string path = b.Frames(3).Write(m_dir);
@@ -382,18 +384,23 @@ TEST_F(PlayerRun, AdvancedPathLoadsAndPlaysNothing)
     {
         std::string trace;
         std::vector<std::string> options;
+        size_t framesAnalysed;
     };
-    for (const Case& c : std::vector<Case>{{path, {"--frame"}},
-                                           {path, {"--frames=2"}},
-                                           {path, {"--frame=0"}},
-                                           {path, {"--random", "--iterations=1"}},
-                                           {path, {"--iterations=3", "--sync"}},
-                                           {emptyPath, {"--random"}}}) {
+    for (const Case& c : std::vector<Case>{{path, {"--frame"}, 2},
+                                           {path, {"--frames=2"}, 1},
+                                           {path, {"--frame=0"}, 0},
+                                           {path, {"--random", "--iterations=1"}, 0},
+                                           {path, {"--iterations=3", "--sync"}, 2},
+                                           {emptyPath, {"--random"}, 0}}) {
         ProcessResult r = Run(Concat({c.trace}, c.options));
         std::vector<std::string> want = {kBanner};
         if (c.options.size() > 1 && c.options[1] == "--sync")
             want.push_back("****** Sync enabled ******");
         want = Concat(Concat(want, LoadLines(c.trace)), {"GANDOLEX(M) Processing File... Done"});
+        if (c.framesAnalysed)
+            want.push_back("GANDOLEX(M) Host Library Loaded: libEGL.so.1");
+        for (size_t f = 0; f < c.framesAnalysed; ++f)
+            want.push_back("GANDOLEX(M) Error call:eglSetSwapRectangleANDROID 1100");
         EXPECT_EQ(want, Lines(r.out)) << c.options[0];
         EXPECT_EQ("", r.err);
     }

@@ -1,0 +1,256 @@
+#include "core/AnalysisPlayback.h"
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+
+#include "core/HostConfig.h"
+#include "core/HostLib.h"
+#include "core/Log.h"
+#include "core/TraceModel.h"
+#include "egl/EglCall.h"
+#include "egl/EglRestore.h"
+#include "gles1/Es1Call.h"
+#include "gles1/Es1Restore.h"
+#include "gles2/Es2Call.h"
+#include "gles2/Es2Restore.h"
+#include "gles3/Es3Call.h"
+#include "model/ApiCall.h"
+
+namespace {
+
+const u16 kSwapBuffersId = 1022;
+const u32 kDrawLimit = 65535;
+
+// The two ES2 entry points of the clear, looked up in the ES2 library the
+// host configuration names. Stands in for the ES2 host table until it exists.
+struct SClearHost : public SHostLib
+{
+    SClearHost() : SHostLib(CHostConfig::GetInstance()->m_es2Path)
+    {
+        glClearColor = (PFNGLCLEARCOLORPROC)GetProc("glClearColor");
+        glClear = (PFNGLCLEARPROC)GetProc("glClear");
+    }
+    PFNGLCLEARCOLORPROC glClearColor;
+    PFNGLCLEARPROC glClear;
+};
+
+SClearHost* GetClearHost()
+{
+    static SClearHost* host = nullptr;
+    if (!host)
+        host = new SClearHost();
+    return host;
+}
+
+// A frame that drew nothing still shows a defined picture.
+void ClearScreen()
+{
+    SClearHost* host = GetClearHost();
+    if (host->glClearColor)
+        host->glClearColor(0, 0, 0, 0);
+    if (host->glClear)
+        host->glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool IsEs2Id(u16 id) { return id >= 2001 && id <= 2142; }
+bool IsEs3Id(u16 id) { return id >= 5001 && id <= 5246; }
+
+}  // namespace
+
+CAnalysisPlayback::CAnalysisPlayback()
+    : m_eglDirty(0), m_es1Dirty(0), m_es2Dirty(0), m_trackCheckErrors(1), m_swapRecord(nullptr)
+{
+    m_es1RestoreMaps.Reset();
+    m_es2RestoreMaps.Reset();
+    m_eglDirty = m_es1Dirty = m_es2Dirty = 0;
+    m_sync = 1;
+}
+
+CAnalysisPlayback::~CAnalysisPlayback() {}
+
+bool CAnalysisPlayback::IsDrawCall(u16 id) { return id == 2041 || id == 2042 || id == 3036 || id == 3037; }
+
+bool CAnalysisPlayback::Analyse(int frame)
+{
+    if (frame < 1)
+        return false;
+    if (!m_traceModel) {
+        LogError("No trace data!");
+        return false;
+    }
+    if (frame > static_cast<i64>(m_traceModel->GetFrameCount()))
+        return false;
+
+    m_frame = static_cast<u32>(frame);
+    m_eglDirty = m_es1Dirty = m_es2Dirty = 1;
+    RestoreFrameState(m_frame);
+
+    const CTraceFrame* record = m_traceModel->GetFrame(m_frame);
+    if (!record)
+        return false;
+    const u32 first = record->m_firstCall;
+    // The 1-based number of the frame's last call; an empty frame has none.
+    const u64 end = record->m_lastCall == CTraceFrame::kNoCall ? first : static_cast<u64>(record->m_lastCall) + 1;
+    m_abort = 0;
+    bool drew = false;
+    u32 remainingDraws = kDrawLimit;
+
+    for (u64 k = 1; remainingDraws != 0; ++k) {
+        if (!CheckUserAbort() || m_abort)
+            return true;
+        const u64 number = first + k;
+        CCallRecord* call = number <= end ? m_traceModel->GetCall(static_cast<u32>(number)) : nullptr;
+        if (!call)
+            return false;  // no eglSwapBuffers: nothing is swapped
+        m_callIndex = static_cast<u32>(number);
+        const u16 id = call->m_call->m_id;
+        const bool isDraw = IsDrawCall(id);
+        if (isDraw)
+            --remainingDraws;
+        if (id == kSwapBuffersId) {
+            if (!drew) {
+                try {
+                    ClearScreen();
+                } catch (const CHostLibException&) {
+                    // No ES2 library: the swap still plays.
+                }
+            }
+            return CallSwap();
+        }
+        if (isDraw)
+            drew = true;
+        try {
+            if (!PlayAndTrackCall(call, isDraw))
+                return false;
+        } catch (const CHostLibException& e) {
+            if (e.GetCode() == 1)
+                return false;
+        } catch (...) {
+            LogError("Exception playing call.\n");
+            return false;
+        }
+    }
+    // The draw limit: the rest of the frame is dropped.
+    return CallSwap();
+}
+
+bool CAnalysisPlayback::RestoreFrameState(u32 frame)
+{
+    // The restores are handed the frame number but do not use it.
+    const u16 frame16 = static_cast<u16>(frame);
+    try {
+        std::unique_ptr<CEglAnalysisState> egl(new CEglAnalysisState());
+        std::unique_ptr<CEs1AnalysisState> es1(new CEs1AnalysisState());
+        std::unique_ptr<CEs2AnalysisState> es2(new CEs2AnalysisState());
+
+        if (m_eglDirty) {
+            if (m_traceModel->GetFrameEglState(frame, *egl)) {
+                RestoreEglState(*egl, frame16, m_eglState);
+                m_eglState = *egl;
+                m_eglDirty = 0;
+            }
+            // No current display at the frame's start: no GL object of the
+            // recorded application survives.
+            if (egl->currentDisplay == 0) {
+                m_es2RestoreMaps.Reset();
+                m_es1RestoreMaps.Reset();
+            }
+        }
+        if (m_es1Dirty && m_traceModel->GetFrameEs1State(frame, *es1)) {
+            if (egl->currentDisplay != 0)
+                SetEs1ContextState(*es1, frame16, m_es1State);
+            m_es1State = *es1;
+            m_es1Dirty = 0;
+        }
+        if (m_es2Dirty && m_traceModel->GetFrameEs2State(frame, *es2)) {
+            if (egl->currentDisplay != 0)
+                SetEs2ContextState(*es2, frame16, m_es2State);
+            m_es2State = *es2;
+            m_es2Dirty = 0;
+        }
+    } catch (...) {
+        LogMessage("Render Failed. Critical error");
+        return false;
+    }
+    return true;
+}
+
+bool CAnalysisPlayback::PlayAndTrackCall(CCallRecord* record, bool isDraw)
+{
+    (void)isDraw;
+    bool ok = false;
+    try {
+        ok = PlayCall(this, record, m_trackCheckErrors != 0);
+        record->ReleaseCallInfo();
+    } catch (...) {
+        return false;
+    }
+    if (!ok)
+        return false;
+    CApiCall* call = record->m_call;
+    switch (call->m_apiKind) {
+    case 1:
+        static_cast<CEglCall*>(call)->UpdateState(&m_eglState);
+        m_eglDirty = 1;
+        break;
+    case 2:
+        static_cast<CEs1Call*>(call)->UpdateState(&m_es1State);
+        m_es1Dirty = 1;
+        break;
+    case 4:
+        // ES2 and ES3 share the kind; the ID tells the base.
+        if (IsEs2Id(call->m_id))
+            static_cast<CEs2Call*>(call)->UpdateState(&m_es2State);
+        else if (IsEs3Id(call->m_id))
+            static_cast<CEs3Call*>(call)->UpdateState(&m_es2State);
+        m_es2Dirty = 1;
+        break;
+    default:
+        break;  // extension calls are not tracked here
+    }
+    return true;
+}
+
+bool CAnalysisPlayback::FindSwapCall()
+{
+    const CTraceFrame* frame = m_traceModel ? m_traceModel->GetFrame(m_frame) : nullptr;
+    CCallRecord* record = nullptr;
+    if (frame && frame->m_lastCall != CTraceFrame::kNoCall)
+        record = m_traceModel->GetCall(frame->m_lastCall + 1);
+    if (record && record->m_call->m_id == kSwapBuffersId) {
+        m_swapRecord = record;
+        return true;
+    }
+    LogError("Exception <expented SwapBuffer call\n");
+    m_swapRecord = nullptr;
+    return false;
+}
+
+bool CAnalysisPlayback::CallSwap()
+{
+    bool played = false;
+    try {
+        FindSwapCall();
+        played = PlayCall(this, m_swapRecord, true);
+        if (!played)
+            LogError("Failed to call swap buffer function.");
+    } catch (...) {
+        LogError("Exception calling swap buffer.");
+        return false;
+    }
+    return played;
+}
+
+bool CAnalysisPlayback::CheckUserAbort()
+{
+    try {
+        if (m_platform.PumpEvents() && !m_abort)
+            return true;
+    } catch (...) {
+        LogError("Failed to process OS Environment event handler");
+        return false;
+    }
+    LogMessage("CAnalysisPlayback::Analyse: USER_ABORTED");
+    return false;
+}

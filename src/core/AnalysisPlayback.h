@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Playback.h"
+#include "core/Types.h"
+#include "gles1/Es1ObjectMaps.h"
+#include "gles2/Es2ObjectMaps.h"
+#include "state/EglAnalysisState.h"
+#include "state/Es1AnalysisState.h"
+#include "state/Es2AnalysisState.h"
+
+class CCallRecord;
+
+// Frame seeking: plays one frame of a trace held in memory, out of order,
+// after bringing the live EGL objects and GL state to what the trace recorded
+// for the frame's start. The calls of the frame play without log lines and
+// are applied to the player's own copies of the tracked states, so that the
+// next restore starts from what the host now holds. Large (three states by
+// value): create it on the heap.
+class CAnalysisPlayback : public CPlayback
+{
+public:
+    CAnalysisPlayback();
+    ~CAnalysisPlayback();
+
+    // False for a frame outside 1 to the frame count, a frame that ran out of
+    // calls before its eglSwapBuffers, or a call that failed; a user abort
+    // counts as success.
+    bool Analyse(int frame);
+    bool RestoreFrameState(u32 frame);
+    bool PlayAndTrackCall(CCallRecord* record, bool isDraw);
+    bool FindSwapCall();
+    bool CallSwap();
+    bool CheckUserAbort();
+    // glDrawArrays and glDrawElements of ES2 and ES1; nothing else counts.
+    static bool IsDrawCall(u16 id);
+
+    u8 m_eglDirty;
+    u8 m_es1Dirty;
+    u8 m_es2Dirty;
+    CEs1ObjectMaps m_es1RestoreMaps;
+    CEs2ObjectMaps m_es2RestoreMaps;
+    u8 m_trackCheckErrors;
+    CCallRecord* m_swapRecord;  // borrowed from the model
+    CEglAnalysisState m_eglState;
+    CEs1AnalysisState m_es1State;
+    CEs2AnalysisState m_es2State;
+};

@@ -1,0 +1,180 @@
+// The advanced path of the player: chosen frames played out of order after
+// their starting EGL state is restored, on Mesa under a private Xvfb with the
+// frame capture, and on the fake libraries for the calls that reach the host.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../egl/EglPayloads.h"
+#include "core/AnalysisPlayback.h"
+#include "core/AdvancedPlaybackInterface.h"
+#include "support/FakeGl.h"
+#include "support/FrameCapture.h"
+#include "support/Process.h"
+#include "support/TestPaths.h"
+#include "support/Xvfb.h"
+
+namespace {
+
+const i32 kNone = 0x3038;
+// An RGBA8888 window config for ES2 of the recording machine.
+const std::vector<i32> kConfig = {0x3024, 8, 0x3023, 8, 0x3022, 8, 0x3021, 8, 0x3033, 4, 0x3040, 4, kNone};
+const u32 kDisplay = 1, kSurface = 2, kConfigId = 3, kContext = 4, kWindow = 0x77;
+
+// Frame 1 sets up a display, a 96x64 window surface and an ES2 context and
+// swaps; every later frame only swaps. Nothing draws, so each frame seeking
+// plays is a cleared one.
+std::string WriteEglFrames(const TempDir& dir, u32 frames)
+{
+    TraceWriter w(14);
+    EglRecords egl(w);
+    egl.GetDisplay(kDisplay, 0)
+        .Initialize(1, kDisplay)
+        .BindAPI(1, 0x30A0)
+        .CreateWindowSurface(kSurface, kDisplay, kConfigId, kWindow, 96, 64, {}, kConfig)
+        .CreateContext(kContext, kDisplay, kConfigId, 0, {0x3098, 2, kNone}, kConfig)
+        .MakeCurrent(1, kDisplay, kSurface, kSurface, kContext, kConfigId, kConfig);
+    for (u32 f = 1; f <= frames; ++f)
+        egl.SwapBuffers(1, kDisplay, kSurface, f);
+    const std::string path = dir.File("frames.trace");
+    w.WriteFile(path);
+    return path;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// Output that must never appear on these runs.
+void ExpectCleanRun(const ProcessResult& r)
+{
+    EXPECT_TRUE(r.Succeeded()) << r.Describe();
+    EXPECT_EQ(0u, Occurrences(r.out, "Render Failed. Critical error")) << r.Describe();
+    EXPECT_EQ(0u, Occurrences(r.out, "GANDOLEX(W) ERROR")) << r.Describe();
+    EXPECT_EQ(0u, Occurrences(r.out, "Frame(P):")) << r.Describe();
+}
+
+TEST(FrameSeeking, MesaPlaysTheChosenFrameAloneAndClearsIt)
+{
+    GX_START_XVFB(xvfb);
+    TempDir dir, frames;
+    const std::string trace = WriteEglFrames(dir, 5);
+    ProcessOptions opt;
+    opt.env = CaptureEnvironment(frames.Path());
+    opt.env.push_back({"DISPLAY", xvfb->Display()});
+    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace, "--frame=3"}, opt);
+    ExpectCleanRun(r);
+    std::vector<CapturedFrame> captured = LoadCapturedFrames(frames.Path());
+    ASSERT_EQ(1u, captured.size()) << r.Describe();
+    EXPECT_EQ(96, captured[0].width);
+    EXPECT_EQ(64, captured[0].height);
+    EXPECT_TRUE(captured[0].IsUniform({0, 0, 0, 0}));
+}
+
+TEST(FrameSeeking, MesaFrameChoicesPlayTheirFrameCounts)
+{
+    GX_START_XVFB(xvfb);
+    TempDir dir;
+    const std::string trace = WriteEglFrames(dir, 5);
+    struct Case
+    {
+        std::vector<std::string> args;
+        size_t frames;
+    };
+    const Case cases[] = {
+        {{"--frame=6"}, 0},                      // beyond the 5 frames
+        {{"--frame=0"}, 0},                      // refused by the player
+        {{"--frame=1"}, 1},                      // the set-up frame from nothing
+        {{"--frame=5"}, 1},
+        {{"--frame"}, 4},                        // frames 1 to count - 1
+        {{"--iterations=3"}, 4},                 // no --random: the same default choice
+        {{"--random", "--iterations=5"}, 4},     // frame 1 comes after later frames
+        {{"--random", "--iterations=1"}, 0},
+        {{"--sync", "--frame=2"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        TempDir frames;
+        ProcessOptions opt;
+        opt.env = CaptureEnvironment(frames.Path());
+        opt.env.push_back({"DISPLAY", xvfb->Display()});
+        std::vector<std::string> args = {trace};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProcessResult r = RunProcess(GX_PLAYER_EXE, args, opt);
+        ExpectCleanRun(r);
+        EXPECT_EQ(c.frames, LoadCapturedFrames(frames.Path()).size()) << r.Describe();
+    }
+}
+
+TEST(FrameSeeking, FrameWithoutDrawsIsClearedRightBeforeItsSwap)
+{
+    GX_START_XVFB(xvfb);
+    TempDir dir;
+    const std::string trace = WriteEglFrames(dir, 3);
+    ProcessOptions opt;
+    opt.env = FakeGlEnvironment(dir.File("log"));
+    opt.env.push_back({"DISPLAY", xvfb->Display()});
+    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace, "--frame=2"}, opt);
+    ExpectCleanRun(r);
+    FakeGlLog log = FakeGlLog::Load(dir.File("log"));
+    EXPECT_TRUE(log.InOrder({"eglGetDisplay", "eglInitialize", "eglCreateWindowSurface", "eglCreateContext",
+                             "eglMakeCurrent", "glClearColor", "glClear", "eglSwapBuffers"}))
+        << testing::PrintToString(log.Lines());
+    ASSERT_EQ(1u, log.Count("eglSwapBuffers"));
+    ASSERT_EQ(1u, log.Count("glClear"));
+    EXPECT_EQ((std::vector<std::string>{"0", "0", "0", "0"}), log.Find("glClearColor")->args);
+    EXPECT_EQ((std::vector<std::string>{"0x4000"}), log.Find("glClear")->args);
+    // The swap comes right after the clear.
+    EXPECT_EQ(log.IndexOf("glClear") + 1, log.IndexOf("eglSwapBuffers"));
+}
+
+// The trace ends inside frame 3: its calls play, nothing is swapped.
+TEST(FrameSeeking, FrameWithoutASwapPlaysItsCallsAndSwapsNothing)
+{
+    GX_START_XVFB(xvfb);
+    TempDir dir;
+    TraceWriter w(14);
+    EglRecords egl(w);
+    egl.GetDisplay(kDisplay, 0)
+        .Initialize(1, kDisplay)
+        .CreateWindowSurface(kSurface, kDisplay, kConfigId, kWindow, 96, 64, {}, kConfig)
+        .CreateContext(kContext, kDisplay, kConfigId, 0, {0x3098, 2, kNone}, kConfig)
+        .MakeCurrent(1, kDisplay, kSurface, kSurface, kContext, kConfigId, kConfig)
+        .SwapBuffers(1, kDisplay, kSurface, 1)
+        .SwapBuffers(1, kDisplay, kSurface, 2)
+        .BindAPI(1, 0x30A0);
+    const std::string trace = dir.File("open.trace");
+    w.WriteFile(trace);
+    ProcessOptions opt;
+    opt.env = FakeGlEnvironment(dir.File("log"));
+    opt.env.push_back({"DISPLAY", xvfb->Display()});
+    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace, "--frame=3"}, opt);
+    ExpectCleanRun(r);
+    FakeGlLog log = FakeGlLog::Load(dir.File("log"));
+    EXPECT_EQ(1u, log.Count("eglBindAPI")) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(0u, log.Count("eglSwapBuffers") + log.Count("glClear"));
+}
+
+TEST(FrameSeeking, DrawCallsAreTheEs2AndEs1DrawsOnly)
+{
+    for (u16 id : {2041, 2042, 3036, 3037})
+        EXPECT_TRUE(CAnalysisPlayback::IsDrawCall(id)) << id;
+    for (u16 id : {2040, 2043, 3035, 3038, 5155, 5156, 4001, 1022})
+        EXPECT_FALSE(CAnalysisPlayback::IsDrawCall(id)) << id;
+}
+
+TEST(FrameSeeking, FrontEndWithoutATracePlaysNothing)
+{
+    AdvancedPlaybackInterface front;
+    EXPECT_FALSE(front.AnalyseFrame(1));
+    EXPECT_FALSE(front.SetAnalysisTrace(nullptr));
+    front.Abort();
+    EXPECT_FALSE(front.AnalyseFrame(1));
+}
+
+}  // namespace
