@@ -180,6 +180,8 @@ def gles_body(func):
     if n in ('glGetIntegerv', 'glGetFloatv', 'glGetBooleanv', 'glGetFixedv'):
         kind = {'glGetIntegerv': 'i', 'glGetFloatv': 'f', 'glGetBooleanv': 'b', 'glGetFixedv': 'x'}[n]
         return 'fk_get_state(%s, (unsigned)pname, (void *)%s, \'%s\');' % (q, func.params[1].name, kind)
+    if n == 'glViewport':
+        return 'fk_set_viewport((int)x, (int)y, (int)width, (int)height);'
     if n == 'glGetString':
         return 'return (const GLubyte *)fk_gl_string((unsigned)name);'
     if n == 'glGetStringi':

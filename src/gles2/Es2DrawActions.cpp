@@ -1,6 +1,380 @@
 #include "gles2/Es2DrawActions.h"
 
-// The draws do not play yet: they fail like a call without an action.
-EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext&) { return kEs2ReturnFalse; }
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
 
-EEs2ActionResult PlayEs2DrawElements(SEs2CallContext&) { return kEs2ReturnFalse; }
+#include "core/Log.h"
+#include "core/Playback.h"
+#include "gles1/ViewportRescale.h"
+#include "gles2/Es2Host.h"
+#include "gles2/Es2ObjectMaps.h"
+#include "gles2/Es2Player.h"
+#include "model/CallInfo.h"
+#include "model/DataBlocks.h"
+#include "model/NamedTypes.h"
+
+namespace {
+
+const char kDrawArraysNoData[] =
+    "glDrawArrays: No enought Data. No Pointer replaced with real memory. glDrawArrays would crash.";
+const char kDrawElementsNoData[] =
+    "glDrawElements: No enought Data. No Pointer replaced with real memory. glDrawElements would crash.";
+
+// More attributes than any driver has; bounds the walk if one answers nonsense.
+const u32 kAttribLimit = 1024;
+
+const u32 kHalfFloatOes = 0x8D61;
+const u32 kHalfFloat = 0x140B;
+const u32 kInt2101010Rev = 0x8D9F;
+const u32 kUnsignedInt2101010Rev = 0x8368;
+
+SViewportRescale g_es2Viewport;
+
+// The recorded arguments of a draw, by visit position.
+class CDrawArgs
+{
+public:
+    explicit CDrawArgs(const SEs2CallContext& call) : m_fields(call.fields) {}
+
+    // Field k as the value type the draw classes give it. A missing position
+    // throws std::out_of_range, a value of another type std::logic_error.
+    template <typename V>
+    V& Get(size_t k) const
+    {
+        V* value = Find<V>(k);
+        if (!value) {
+            if (!m_fields || k >= m_fields->size())
+                throw std::out_of_range("ES2 draw without the field");
+            throw std::logic_error("ES2 draw field of an unexpected type");
+        }
+        return *value;
+    }
+
+    // Field k when it is there and of that type, else null.
+    template <typename V>
+    V* Find(size_t k) const
+    {
+        if (!m_fields || k >= m_fields->size())
+            return nullptr;
+        return dynamic_cast<V*>((*m_fields)[k]);
+    }
+
+private:
+    std::vector<SApiTypeBase*>* m_fields;
+};
+
+// The client blocks of a draw record and the attribute location each was
+// recorded for (-1 throughout in layouts without locations).
+struct SClientBlocks
+{
+    const std::vector<SDataPtr*>* blocks = nullptr;
+    const std::vector<int>* locations = nullptr;
+
+    size_t Count() const
+    {
+        if (!blocks || !locations)
+            return 0;
+        return blocks->size() < locations->size() ? blocks->size() : locations->size();
+    }
+};
+
+SClientBlocks BlocksOf(const CDrawArgs& args, size_t dataField)
+{
+    SClientBlocks blocks;
+    // A record without the data fields has no blocks (and draws only from buffers).
+    if (SVectorData<SDataPtr*>* data = args.Find<SVectorData<SDataPtr*>>(dataField))
+        blocks.blocks = &data->m_vector;
+    if (SVectorData<int>* locations = args.Find<SVectorData<int>>(dataField + 1))
+        blocks.locations = &locations->m_vector;
+    return blocks;
+}
+
+// The vertices a draw reads from each client-side attribute: 0 to vertices - 1.
+// Unknown when the indices lie in an element-array buffer, which cannot be
+// read back here.
+struct SVertexRange
+{
+    u64 vertices = 0;
+    bool known = true;
+};
+
+// An enabled attribute sourced from client memory, as the live context holds it.
+struct SClientAttribute
+{
+    GLint size = 0;
+    GLint type = 0;
+    GLint normalized = 0;
+};
+
+bool IsClientAttribute(SEs2Host* host, GLuint location, SClientAttribute& attribute)
+{
+    GLint enabled = 0;
+    host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    if (!enabled)
+        return false;
+    GLint buffer = 0;
+    host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+    if (buffer != 0)
+        return false;
+    void* pointer = nullptr;
+    host->glGetVertexAttribPointerv(location, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+    if (!pointer)
+        return false;
+    host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_SIZE, &attribute.size);
+    host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_TYPE, &attribute.type);
+    host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &attribute.normalized);
+    return true;
+}
+
+// Whether a block holds every vertex the draw reads of the attribute, tightly packed.
+bool BlockHolds(SDataPtr* block, const SClientAttribute& attribute, const SVertexRange& range)
+{
+    if (!block || !block->GetData() || !range.known)
+        return false;
+    const u32 element = Es2VertexElementSize(attribute.size, static_cast<u32>(attribute.type));
+    if (element == 0)
+        return false;
+    return block->GetSize() >= range.vertices * element;
+}
+
+// The live location of each recorded one below count: the program's mapping,
+// else the recorded number itself unless a mapping already took it. A live
+// location no recorded one reaches has no block of its own.
+void MapLocations(u32 count, std::vector<i32>& live, std::vector<u8>& reached)
+{
+    live.assign(count, -1);
+    reached.assign(count, 0);
+    std::vector<u8> mapped(count, 0);
+    for (u32 i = 0; i < count; ++i) {
+        const i32 location = CEs2ObjectMaps::GetAttribLocation(static_cast<i32>(i));
+        if (location == -1)
+            continue;
+        mapped[i] = 1;
+        if (location >= 0 && static_cast<u32>(location) < count && !reached[location]) {
+            live[i] = location;
+            reached[location] = 1;
+        }
+    }
+    for (u32 i = 0; i < count; ++i) {
+        if (!mapped[i] && !reached[i]) {
+            live[i] = static_cast<i32>(i);
+            reached[i] = 1;
+        }
+    }
+}
+
+// Points every client-side attribute of the live context at the recorded
+// block of the location it came from (or at the next block, in layouts
+// without locations), with the array buffer unbound meanwhile. False, after
+// the draw's message, when an attribute finds no block holding what the draw
+// reads: the attributes not yet reached keep their pointers and the draw must
+// not run.
+bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, const SVertexRange& range,
+                           bool dropError, const char* message)
+{
+    GLint savedArrayBuffer = 0;
+    host->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedArrayBuffer);
+    if (dropError && host->glGetError)
+        host->glGetError();
+    host->glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    GLint maxAttribs = 0;
+    host->glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
+    const u32 count = static_cast<u32>(maxAttribs) < kAttribLimit ? static_cast<u32>(maxAttribs) : kAttribLimit;
+    std::vector<i32> live;
+    std::vector<u8> reached;
+    MapLocations(count, live, reached);
+
+    const size_t blockCount = blocks.Count();
+    const bool sequential = blockCount > 0 && (*blocks.locations)[0] == -1;
+    size_t next = 0;
+    bool covered = true;
+    for (u32 i = 0; i < count && covered; ++i) {
+        if (live[i] < 0)
+            continue;
+        const GLuint location = static_cast<GLuint>(live[i]);
+        SClientAttribute attribute;
+        if (!IsClientAttribute(host, location, attribute))
+            continue;
+        size_t k = blockCount;
+        if (sequential) {
+            k = next;
+        } else {
+            for (size_t j = 0; j < blockCount; ++j) {
+                if ((*blocks.locations)[j] == static_cast<int>(i))
+                    k = j;  // the last match wins
+            }
+        }
+        if (k >= blockCount || !BlockHolds((*blocks.blocks)[k], attribute, range)) {
+            covered = false;
+            break;
+        }
+        host->glVertexAttribPointer(location, attribute.size, static_cast<GLenum>(attribute.type),
+                                    static_cast<GLboolean>(attribute.normalized & 0xFF), 0,
+                                    (*blocks.blocks)[k]->GetData());
+        if (sequential)
+            ++next;
+    }
+    // A client-side attribute at a live location that no recorded one reaches.
+    for (u32 location = 0; location < count && covered; ++location) {
+        SClientAttribute attribute;
+        if (!reached[location] && IsClientAttribute(host, location, attribute))
+            covered = false;
+    }
+    if (!covered)
+        LogMessage(message);
+
+    host->glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(savedArrayBuffer));
+    return covered;
+}
+
+bool HasWalkEntryPoints(const SEs2Host* host)
+{
+    return host && host->glGetIntegerv && host->glBindBuffer && host->glGetVertexAttribiv &&
+           host->glGetVertexAttribPointerv && host->glVertexAttribPointer;
+}
+
+template <typename T>
+u32 Largest(const u8* bytes, u32 count)
+{
+    u32 largest = 0;
+    for (u32 i = 0; i < count; ++i) {
+        T value;
+        std::memcpy(&value, bytes + static_cast<size_t>(i) * sizeof(T), sizeof(T));
+        if (value > largest)
+            largest = value;
+    }
+    return largest;
+}
+
+}  // namespace
+
+u32 Es2VertexElementSize(i32 size, u32 type)
+{
+    if (type == kInt2101010Rev || type == kUnsignedInt2101010Rev)
+        return size == 4 ? 4u : 0u;
+    if (size < 1 || size > 4)
+        return 0;
+    u32 component = 0;
+    switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE: component = 1; break;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case kHalfFloat:
+    case kHalfFloatOes: component = 2; break;
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_FIXED:
+    case GL_FLOAT: component = 4; break;
+    default: return 0;
+    }
+    return component * static_cast<u32>(size);
+}
+
+u32 Es2IndexSize(u32 type)
+{
+    switch (type) {
+    case GL_UNSIGNED_BYTE: return 1;
+    case GL_UNSIGNED_SHORT: return 2;
+    case GL_UNSIGNED_INT: return 4;
+    }
+    return 0;
+}
+
+bool Es2LargestIndex(u32 type, const u8* bytes, u64 size, u32 count, u32& largest)
+{
+    const u32 indexSize = Es2IndexSize(type);
+    if (indexSize == 0 || (count > 0 && !bytes) || size < static_cast<u64>(count) * indexSize)
+        return false;
+    switch (indexSize) {
+    case 1: largest = Largest<u8>(bytes, count); break;
+    case 2: largest = Largest<u16>(bytes, count); break;
+    default: largest = Largest<u32>(bytes, count); break;
+    }
+    return true;
+}
+
+void RescaleEs2Viewport(CPlayback* playback)
+{
+    SEs2Host* host = GetEs2Host();
+    RescaleViewport(playback, CEs2ObjectMaps::ViewportChanged(), g_es2Viewport, host ? host->glGetIntegerv : nullptr,
+                    host ? host->glViewport : nullptr);
+}
+
+void NoteEs2Viewport(i32 x, i32 y, i32 width, i32 height) { g_es2Viewport.NoteRecorded(x, y, width, height); }
+
+EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
+{
+    SEs2Host* host = call.host;
+    if (!HasWalkEntryPoints(host) || !host->glDrawArrays)
+        return kEs2ReturnFalse;
+    const CDrawArgs args(call);
+    const GLenum mode = args.Get<TuintType<12>>(0).GetValue();
+    const GLint first = args.Get<TintType<17>>(1).GetValue();
+    const GLsizei count = args.Get<TintType<18>>(2).GetValue();
+
+    RescaleEs2Viewport(call.playback);
+
+    // Vertices first to first + count - 1; a negative first or count the
+    // driver refuses without reading.
+    SVertexRange range;
+    if (count > 0 && first >= 0)
+        range.vertices = static_cast<u64>(first) + static_cast<u64>(count);
+    if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData))
+        return kEs2ReturnFalse;
+    host->glDrawArrays(mode, first, count);
+    return kEs2Continue;
+}
+
+EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
+{
+    SEs2Host* host = call.host;
+    if (!HasWalkEntryPoints(host) || !host->glDrawElements)
+        return kEs2ReturnFalse;
+    const CDrawArgs args(call);
+    const GLenum mode = args.Get<TuintType<12>>(0).GetValue();
+    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
+    const GLenum type = args.Get<TuintType<12>>(2).GetValue();
+    // "indices" is the index block when the record holds index bytes, else the
+    // recorded pointer (then an offset into the element-array buffer).
+    SDataPtr* indexBlock = args.Find<SDataPtr>(3);
+    TPointer* offset = args.Find<TPointer>(4);
+    if (!offset)
+        offset = args.Find<TPointer>(3);
+    if (!indexBlock && !offset)
+        args.Get<SDataPtr>(3);  // throws as a missing or mistyped field does
+
+    RescaleEs2Viewport(call.playback);
+
+    GLint elementBuffer = 0;
+    host->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+    const void* indices = nullptr;
+    SVertexRange range;
+    if (elementBuffer != 0) {
+        indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(offset ? offset->GetValue() : 0));
+        range.known = count <= 0;
+    } else if (count > 0) {
+        // Client indices: the block must hold them all, and its largest index
+        // says how far the draw reads every client-side attribute.
+        const u8* bytes = indexBlock ? indexBlock->GetData() : nullptr;
+        u32 largest = 0;
+        if (!bytes || !Es2LargestIndex(type, bytes, indexBlock->GetSize(), static_cast<u32>(count), largest)) {
+            LogMessage(kDrawElementsNoData);
+            return kEs2ReturnFalse;
+        }
+        indices = bytes;
+        range.vertices = static_cast<u64>(largest) + 1;
+    } else if (indexBlock) {
+        indices = indexBlock->GetData();
+    }
+
+    if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData))
+        return kEs2ReturnFalse;
+    CheckEs2Error(call.playback);
+    host->glDrawElements(mode, count, type, indices);
+    CheckEs2Error(call.playback);
+    return kEs2Continue;
+}

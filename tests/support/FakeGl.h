@@ -42,7 +42,9 @@
 //                                   "OpenGL ES-CM 1.1 fake"), GL_EXTENSIONS ""
 //   glGetIntegerv.PNAME = v,...     also glGetFloatv/glGetBooleanv/glGetFixedv;
 //                                   default 0 but for a few limits
-//                                   (GL_MAX_VERTEX_ATTRIBS 16 ...)
+//                                   (GL_MAX_VERTEX_ATTRIBS 16 ...); glGetIntegerv
+//                                   GL_VIEWPORT writes four values (scripted ones
+//                                   in sequence, else the last glViewport's)
 //   glGetShaderiv.PNAME = v,...     also glGetProgramiv; status GL_TRUE, info-log
 //                                   length from the log below
 //   glGetShaderInfoLog = text       also glGetProgramInfoLog

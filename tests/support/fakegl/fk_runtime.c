@@ -612,6 +612,17 @@ static int fk_default_state(unsigned pname, long long* v)
     return 0;
 }
 
+/* The last glViewport, which GL_VIEWPORT answers unless the script says otherwise. */
+static int g_viewport[4];
+
+void fk_set_viewport(int x, int y, int width, int height)
+{
+    g_viewport[0] = x;
+    g_viewport[1] = y;
+    g_viewport[2] = width;
+    g_viewport[3] = height;
+}
+
 void fk_get_state(const char* fn, unsigned pname, void* data, char kind)
 {
     char key[128];
@@ -620,6 +631,11 @@ void fk_get_state(const char* fn, unsigned pname, void* data, char kind)
     if (!data)
         return;
     fk_key_enum(key, sizeof key, fn, pname);
+    if (pname == 0x0BA2 && kind == 'i') { /* GL_VIEWPORT: four values, scripted ones in sequence */
+        for (int i = 0; i < 4; ++i)
+            ((int*)data)[i] = fk_next_int(key, &iv) ? (int)iv : g_viewport[i];
+        return;
+    }
     if (kind == 'f') {
         if (!fk_next_float(key, &fv)) {
             fk_default_state(pname, &iv);
@@ -725,6 +741,7 @@ FK_EXPORT void GxFakeReset(void)
     free(g_maps);
     g_maps = NULL;
     g_mapCount = 0;
+    memset(g_viewport, 0, sizeof g_viewport);
     if (fk_egl_reset)
         fk_egl_reset();
 }

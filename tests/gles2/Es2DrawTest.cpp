@@ -1,0 +1,558 @@
+// The ES2 draws in process: client-side attributes re-pointed at the recorded
+// blocks, the checks that keep recorded addresses away from the driver, and
+// the viewport rescale on the fake driver. The walk runs against a small model
+// of the vertex-attribute state swapped into the ES2 host table; the model's
+// draws read every client-side attribute for the vertices they cover, so a
+// block shorter than the draw shows under the sanitizers and a recorded
+// address is caught before it is read.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Es2CallReading.h"
+#include "Es2TestDriver.h"
+#include "core/Playback.h"
+#include "core/TraceModel.h"
+#include "gles2/Es2DrawActions.h"
+#include "gles2/Es2Host.h"
+#include "gles2/Es2ObjectMaps.h"
+#include "model/CallInfo.h"
+#include "model/DataBlocks.h"
+
+namespace {
+
+// ---- the model of the live context --------------------------------------------
+
+struct ModelAttrib
+{
+    GLint enabled = 0;
+    GLint buffer = 0;
+    GLint size = 4;
+    GLint type = GL_FLOAT;
+    GLint normalized = 0;
+    const void* pointer = nullptr;
+};
+
+struct ModelDraw
+{
+    std::string name;
+    GLint first = 0;
+    GLsizei count = 0;
+    const void* indices = nullptr;
+};
+
+// Recorded addresses in these tests lie below this; live memory does not.
+const uintptr_t kRecordedLimit = 0x100000;
+
+struct ModelGl
+{
+    ModelAttrib attribs[16];
+    GLint arrayBuffer = 0;
+    GLint elementBuffer = 0;
+    std::vector<ModelDraw> draws;
+    std::vector<std::string> recordedReads;  // attributes a draw would have read at a recorded address
+    u64 checksum = 0;
+
+    void Read(GLuint location, const ModelAttrib& a, u64 vertices)
+    {
+        if (reinterpret_cast<uintptr_t>(a.pointer) < kRecordedLimit) {
+            recordedReads.push_back("attribute " + std::to_string(location));
+            return;
+        }
+        const u8* bytes = static_cast<const u8*>(a.pointer);
+        const u64 n = vertices * Es2VertexElementSize(a.size, static_cast<u32>(a.type));
+        for (u64 i = 0; i < n; ++i)
+            checksum += bytes[i];
+    }
+    void ReadClientAttributes(u64 vertices)
+    {
+        for (GLuint i = 0; i < 16; ++i) {
+            if (attribs[i].enabled && attribs[i].buffer == 0)
+                Read(i, attribs[i], vertices);
+        }
+    }
+};
+
+ModelGl g_gl;
+
+void GL_APIENTRY ModelGetIntegerv(GLenum pname, GLint* data)
+{
+    switch (pname) {
+    case GL_ARRAY_BUFFER_BINDING: *data = g_gl.arrayBuffer; break;
+    case GL_ELEMENT_ARRAY_BUFFER_BINDING: *data = g_gl.elementBuffer; break;
+    case GL_MAX_VERTEX_ATTRIBS: *data = 16; break;
+    case GL_FRAMEBUFFER_BINDING: *data = 0; break;
+    }
+}
+GLenum GL_APIENTRY ModelGetError() { return GL_NO_ERROR; }
+void GL_APIENTRY ModelBindBuffer(GLenum target, GLuint buffer)
+{
+    if (target == GL_ARRAY_BUFFER)
+        g_gl.arrayBuffer = static_cast<GLint>(buffer);
+}
+void GL_APIENTRY ModelGetVertexAttribiv(GLuint index, GLenum pname, GLint* params)
+{
+    if (index >= 16)
+        return;  // GL_INVALID_VALUE: output untouched
+    const ModelAttrib& a = g_gl.attribs[index];
+    switch (pname) {
+    case GL_VERTEX_ATTRIB_ARRAY_ENABLED: *params = a.enabled; break;
+    case GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING: *params = a.buffer; break;
+    case GL_VERTEX_ATTRIB_ARRAY_SIZE: *params = a.size; break;
+    case GL_VERTEX_ATTRIB_ARRAY_TYPE: *params = a.type; break;
+    case GL_VERTEX_ATTRIB_ARRAY_NORMALIZED: *params = a.normalized; break;
+    }
+}
+void GL_APIENTRY ModelGetVertexAttribPointerv(GLuint index, GLenum, void** pointer)
+{
+    if (index < 16)
+        *pointer = const_cast<void*>(g_gl.attribs[index].pointer);
+}
+void GL_APIENTRY ModelVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei,
+                                          const void* pointer)
+{
+    ModelAttrib& a = g_gl.attribs[index];
+    a.size = size;
+    a.type = static_cast<GLint>(type);
+    a.normalized = normalized;
+    a.pointer = pointer;
+    a.buffer = g_gl.arrayBuffer;
+}
+void GL_APIENTRY ModelDrawArrays(GLenum, GLint first, GLsizei count)
+{
+    g_gl.draws.push_back({"glDrawArrays", first, count, nullptr});
+    g_gl.ReadClientAttributes(static_cast<u64>(first) + static_cast<u64>(count));
+}
+void GL_APIENTRY ModelDrawElements(GLenum, GLsizei count, GLenum type, const void* indices)
+{
+    g_gl.draws.push_back({"glDrawElements", 0, count, indices});
+    if (g_gl.elementBuffer != 0)
+        return;  // indices in a buffer: the model cannot tell how far they reach
+    u32 largest = 0;
+    ASSERT_TRUE(Es2LargestIndex(type, static_cast<const u8*>(indices), static_cast<u64>(count) * 4,
+                                static_cast<u32>(count), largest));
+    g_gl.ReadClientAttributes(static_cast<u64>(largest) + 1);
+}
+
+// ---- records -------------------------------------------------------------------
+
+struct Block
+{
+    i32 location;
+    u32 pointer;
+    std::vector<u8> bytes;
+};
+
+std::vector<u8> Bytes(size_t n, u8 seed = 1)
+{
+    std::vector<u8> bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<u8>(seed + i);
+    return bytes;
+}
+
+// A draw record read back through the factory, with what its calls need alive.
+class RecordedDraw
+{
+public:
+    RecordedDraw(u32 version, u16 id, const PayloadBuilder& payload) : m_writer(version)
+    {
+        m_writer.Call(id, payload);
+        m_reader.reset(new Es2RecordReader(m_writer));
+        m_record.reset(new CCallRecord(m_reader->Read(0).release()));
+    }
+    CCallRecord* Record() { return m_record.get(); }
+    template <typename T>
+    T* Call()
+    {
+        return dynamic_cast<T*>(m_record->m_call);
+    }
+
+private:
+    TraceWriter m_writer;
+    std::unique_ptr<Es2RecordReader> m_reader;
+    std::unique_ptr<CCallRecord> m_record;
+};
+
+void AppendBlocks(PayloadBuilder& p, const std::vector<Block>& blocks, bool withLocations)
+{
+    for (const Block& b : blocks) {
+        if (withLocations)
+            p.I32(kTypeGLint, b.location);
+        p.Block(b.pointer, b.bytes);
+    }
+}
+
+// Version 14 records carry the location of each block, version 13 none.
+std::unique_ptr<RecordedDraw> DrawArrays(i32 first, i32 count, const std::vector<Block>& blocks, u32 version = 14)
+{
+    PayloadBuilder p;
+    p.U32(kTypeGLenum, 0).U32(kTypeGLenum, GL_TRIANGLES).I32(kTypeGLint, first).I32(kTypeGLsizei, count);
+    AppendBlocks(p, blocks, version >= 14);
+    return std::unique_ptr<RecordedDraw>(new RecordedDraw(version, 2041, p));
+}
+
+std::unique_ptr<RecordedDraw> DrawElements(i32 count, u32 type, const std::vector<u8>& indices, u32 offset,
+                                           const std::vector<Block>& blocks, u32 version = 14)
+{
+    PayloadBuilder p;
+    p.U32(kTypeGLenum, 0).U32(kTypeGLenum, GL_TRIANGLES).I32(kTypeGLsizei, count).U32(kTypeGLenum, type);
+    p.Block(indices.empty() ? 0 : 0x3000, indices).Pointer(offset);
+    AppendBlocks(p, blocks, version >= 14);
+    return std::unique_ptr<RecordedDraw>(new RecordedDraw(version, 2042, p));
+}
+
+std::vector<u8> Ushorts(const std::vector<u16>& values)
+{
+    std::vector<u8> bytes;
+    for (u16 v : values) {
+        bytes.push_back(static_cast<u8>(v & 0xFF));
+        bytes.push_back(static_cast<u8>(v >> 8));
+    }
+    return bytes;
+}
+
+const char kArraysMessage[] =
+    "GANDOLEX(M) glDrawArrays: No enought Data. No Pointer replaced with real memory. glDrawArrays would crash.\n";
+const char kElementsMessage[] = "GANDOLEX(M) glDrawElements: No enought Data. No Pointer replaced with real memory. "
+                                "glDrawElements would crash.\n";
+
+// Live programs of these tests alone (a map reset keeps attribute locations):
+// one without locations, where recorded locations play as they are, and one
+// for each test that maps some.
+const u32 kUnmappedProgram = 0xD0A0;
+const u32 kSwappingProgram = 0xD0A1;
+const u32 kPartialProgram = 0xD0A2;
+
+class Es2Draw : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_host = GetEs2Host();
+        ASSERT_NE(nullptr, m_host);
+        m_saved.Save(m_host);
+        m_host->glGetIntegerv = ModelGetIntegerv;
+        m_host->glGetError = ModelGetError;
+        m_host->glBindBuffer = ModelBindBuffer;
+        m_host->glGetVertexAttribiv = ModelGetVertexAttribiv;
+        m_host->glGetVertexAttribPointerv = ModelGetVertexAttribPointerv;
+        m_host->glVertexAttribPointer = ModelVertexAttribPointer;
+        m_host->glDrawArrays = ModelDrawArrays;
+        m_host->glDrawElements = ModelDrawElements;
+        g_gl = ModelGl();
+        CEs2ObjectMaps::UseProgram(kUnmappedProgram, 0);
+        CEs2ObjectMaps::ViewportChanged() = 0;
+    }
+    void TearDown() override
+    {
+        if (m_host)
+            m_saved.Restore(m_host);
+        CEs2ObjectMaps::Reset();
+    }
+
+    // A client-side attribute as glVertexAttribPointer left it: the recorded address.
+    static void ClientAttribute(GLuint location, GLint size, GLenum type, uintptr_t recorded)
+    {
+        ModelAttrib& a = g_gl.attribs[location];
+        a.enabled = 1;
+        a.buffer = 0;
+        a.size = size;
+        a.type = static_cast<GLint>(type);
+        a.pointer = reinterpret_cast<const void*>(recorded);
+    }
+    static void BufferAttribute(GLuint location, GLint buffer, uintptr_t offset)
+    {
+        ModelAttrib& a = g_gl.attribs[location];
+        a.enabled = 1;
+        a.buffer = buffer;
+        a.pointer = reinterpret_cast<const void*>(offset);
+    }
+
+    EEs2ActionResult Play(RecordedDraw& draw, std::string& out)
+    {
+        CCallRecord* record = draw.Record();
+        CGenCallInfo* info = record->GetCallInfo();
+        SEs2CallContext context = {&m_playback, record, info, info->GetFields(), m_host};
+        testing::internal::CaptureStdout();
+        EEs2ActionResult result = record->m_call->m_id == 2041 ? PlayEs2DrawArrays(context)
+                                                                : PlayEs2DrawElements(context);
+        out = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    static const void* BlockData(RecordedDraw& draw, size_t k)
+    {
+        CGenCallInfo* info = draw.Record()->GetCallInfo();
+        const size_t field = draw.Record()->m_call->m_id == 2041 ? 3 : 5;
+        auto* blocks = dynamic_cast<SVectorData<SDataPtr*>*>(info->GetFields()->at(field));
+        return blocks->m_vector.at(k)->GetData();
+    }
+
+    // The entry points the tests replace.
+    struct SSavedEntries
+    {
+        PFNGLGETINTEGERVPROC getIntegerv;
+        PFNGLGETERRORPROC getError;
+        PFNGLBINDBUFFERPROC bindBuffer;
+        PFNGLGETVERTEXATTRIBIVPROC getVertexAttribiv;
+        PFNGLGETVERTEXATTRIBPOINTERVPROC getVertexAttribPointerv;
+        PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer;
+        PFNGLDRAWARRAYSPROC drawArrays;
+        PFNGLDRAWELEMENTSPROC drawElements;
+
+        void Save(const SEs2Host* h)
+        {
+            getIntegerv = h->glGetIntegerv;
+            getError = h->glGetError;
+            bindBuffer = h->glBindBuffer;
+            getVertexAttribiv = h->glGetVertexAttribiv;
+            getVertexAttribPointerv = h->glGetVertexAttribPointerv;
+            vertexAttribPointer = h->glVertexAttribPointer;
+            drawArrays = h->glDrawArrays;
+            drawElements = h->glDrawElements;
+        }
+        void Restore(SEs2Host* h) const
+        {
+            h->glGetIntegerv = getIntegerv;
+            h->glGetError = getError;
+            h->glBindBuffer = bindBuffer;
+            h->glGetVertexAttribiv = getVertexAttribiv;
+            h->glGetVertexAttribPointerv = getVertexAttribPointerv;
+            h->glVertexAttribPointer = vertexAttribPointer;
+            h->glDrawArrays = drawArrays;
+            h->glDrawElements = drawElements;
+        }
+    };
+
+    FakeEs2Driver m_driver;
+    SEs2Host* m_host = nullptr;
+    SSavedEntries m_saved = {};
+    CPlayback m_playback;
+};
+
+TEST_F(Es2Draw, ClientAttributesDrawFromTheBlocksOfTheirRecordedLocations)
+{
+    // Three vertices: vec3 floats at location 0, four normalised bytes at 3;
+    // location 1 reads from a buffer and takes no block.
+    ClientAttribute(0, 3, GL_FLOAT, 0x1000);
+    BufferAttribute(1, 9, 16);
+    ClientAttribute(3, 4, GL_UNSIGNED_BYTE, 0x2000);
+    g_gl.attribs[3].normalized = 1;
+    g_gl.arrayBuffer = 7;
+    std::unique_ptr<RecordedDraw> draw = DrawArrays(1, 2, {{3, 0x2000, Bytes(12)}, {0, 0x1000, Bytes(36)}});
+
+    std::string out;
+    EXPECT_EQ(kEs2Continue, Play(*draw, out));
+    EXPECT_EQ("", out);
+    ASSERT_EQ(1u, g_gl.draws.size());
+    EXPECT_EQ(1, g_gl.draws[0].first);
+    EXPECT_EQ(2, g_gl.draws[0].count);
+    EXPECT_TRUE(g_gl.recordedReads.empty());
+    EXPECT_EQ(BlockData(*draw, 1), g_gl.attribs[0].pointer);
+    EXPECT_EQ(BlockData(*draw, 0), g_gl.attribs[3].pointer);
+    // Set while the array buffer was unbound, with what the context held.
+    EXPECT_EQ(0, g_gl.attribs[0].buffer);
+    EXPECT_EQ(0, g_gl.attribs[3].buffer);
+    EXPECT_EQ(1, g_gl.attribs[3].normalized);
+    EXPECT_EQ(GL_UNSIGNED_BYTE, g_gl.attribs[3].type);
+    EXPECT_EQ(reinterpret_cast<const void*>(16), g_gl.attribs[1].pointer);
+    EXPECT_EQ(9, g_gl.attribs[1].buffer);
+    EXPECT_EQ(7, g_gl.arrayBuffer);
+
+    // Blocks {3, 3}: the last one recorded for a location wins.
+    std::unique_ptr<RecordedDraw> twice = DrawArrays(0, 3, {{3, 0x2000, Bytes(12)}, {3, 0x2000, Bytes(12, 7)},
+                                                            {0, 0x1000, Bytes(36)}});
+    EXPECT_EQ(kEs2Continue, Play(*twice, out));
+    EXPECT_EQ(BlockData(*twice, 1), g_gl.attribs[3].pointer);
+}
+
+TEST_F(Es2Draw, BlocksGoToTheLiveLocationTheirRecordedLocationMapsTo)
+{
+    // The live program swapped the two locations of the recorded one.
+    CEs2ObjectMaps::SetAttribLocation(kSwappingProgram, 0, 1);
+    CEs2ObjectMaps::SetAttribLocation(kSwappingProgram, 1, 0);
+    CEs2ObjectMaps::UseProgram(kSwappingProgram, 0);
+    ClientAttribute(0, 4, GL_UNSIGNED_BYTE, 0x2000);  // recorded location 1
+    ClientAttribute(1, 2, GL_FLOAT, 0x1000);          // recorded location 0
+    std::unique_ptr<RecordedDraw> draw = DrawArrays(0, 3, {{0, 0x1000, Bytes(24)}, {1, 0x2000, Bytes(12)}});
+    std::string out;
+    EXPECT_EQ(kEs2Continue, Play(*draw, out));
+    EXPECT_EQ("", out);
+    EXPECT_EQ(BlockData(*draw, 0), g_gl.attribs[1].pointer);
+    EXPECT_EQ(BlockData(*draw, 1), g_gl.attribs[0].pointer);
+    EXPECT_EQ(1u, g_gl.draws.size());
+    EXPECT_TRUE(g_gl.recordedReads.empty());
+}
+
+TEST_F(Es2Draw, BlocksWithoutLocationsGoToTheClientAttributesInOrder)
+{
+    ClientAttribute(1, 2, GL_FLOAT, 0x1000);
+    BufferAttribute(2, 4, 0);
+    ClientAttribute(3, 1, GL_SHORT, 0x2000);
+    std::unique_ptr<RecordedDraw> draw = DrawArrays(0, 4, {{0, 0x1000, Bytes(32)}, {0, 0x2000, Bytes(8)}}, 13);
+    std::string out;
+    EXPECT_EQ(kEs2Continue, Play(*draw, out));
+    EXPECT_EQ(BlockData(*draw, 0), g_gl.attribs[1].pointer);
+    EXPECT_EQ(BlockData(*draw, 1), g_gl.attribs[3].pointer);
+    EXPECT_EQ(nullptr, g_gl.attribs[2].pointer);
+    EXPECT_EQ(1u, g_gl.draws.size());
+}
+
+TEST_F(Es2Draw, ADrawWithoutClientAttributesNeedsNoBlocks)
+{
+    BufferAttribute(0, 3, 0);
+    g_gl.attribs[2].enabled = 1;  // enabled with a null pointer: nothing to re-point
+    std::string out;
+    std::unique_ptr<RecordedDraw> arrays = DrawArrays(0, 3, {});
+    EXPECT_EQ(kEs2Continue, Play(*arrays, out));
+    g_gl.elementBuffer = 5;
+    std::unique_ptr<RecordedDraw> elements = DrawElements(6, GL_UNSIGNED_SHORT, {}, 24, {});
+    EXPECT_EQ(kEs2Continue, Play(*elements, out));
+    EXPECT_EQ("", out);
+    ASSERT_EQ(2u, g_gl.draws.size());
+    // The recorded offset into the bound element-array buffer.
+    EXPECT_EQ(reinterpret_cast<const void*>(24), g_gl.draws[1].indices);
+}
+
+// Every way a client-side attribute can miss its data: the draw never reaches
+// the driver, the message names it, the array buffer is back, nothing aborts.
+TEST_F(Es2Draw, ADrawWhoseClientAttributesLackDataIsSkipped)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<GLuint> clientLocations;  // vec2 floats at 0x1000 + location
+        std::function<std::unique_ptr<RecordedDraw>()> draw;
+        const char* message;
+    };
+    const std::vector<u8> sixIndices = Ushorts({0, 1, 2, 2, 1, 3});
+    const Case cases[] = {
+        {"no block for location 1", {0, 1}, [] { return DrawArrays(0, 3, {{0, 0, Bytes(24)}, {2, 0, Bytes(24)}}); },
+         kArraysMessage},
+        {"no blocks at all", {0}, [] { return DrawArrays(0, 3, {}); }, kArraysMessage},
+        {"a block one vertex short", {0}, [] { return DrawArrays(1, 2, {{0, 0, Bytes(23)}}); }, kArraysMessage},
+        {"a block without bytes", {0}, [] { return DrawArrays(0, 3, {{0, 0x1000, {}}}); }, kArraysMessage},
+        {"blocks without locations run out", {0, 1}, [] { return DrawArrays(0, 3, {{0, 0, Bytes(24)}}, 13); },
+         kArraysMessage},
+        {"largest index beyond the block", {0},
+         [sixIndices] { return DrawElements(6, GL_UNSIGNED_SHORT, sixIndices, 0, {{0, 0, Bytes(24)}}); },
+         kElementsMessage},
+        {"index block short of count", {0},
+         [sixIndices] { return DrawElements(7, GL_UNSIGNED_SHORT, sixIndices, 0, {{0, 0, Bytes(32)}}); },
+         kElementsMessage},
+        {"no index bytes and no element buffer", {},
+         [] { return DrawElements(3, GL_UNSIGNED_SHORT, {}, 0x3000, {}); }, kElementsMessage},
+        {"an index type without a size", {0},
+         [sixIndices] { return DrawElements(3, GL_FLOAT, sixIndices, 0, {{0, 0, Bytes(32)}}); }, kElementsMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_gl = ModelGl();
+        g_gl.arrayBuffer = 6;
+        for (GLuint location : c.clientLocations)
+            ClientAttribute(location, 2, GL_FLOAT, 0x1000 + location);
+        std::unique_ptr<RecordedDraw> draw = c.draw();
+        std::string out;
+        EXPECT_EQ(kEs2ReturnFalse, Play(*draw, out));
+        EXPECT_EQ(c.message, out);
+        EXPECT_TRUE(g_gl.draws.empty());
+        EXPECT_EQ(6, g_gl.arrayBuffer);
+    }
+}
+
+TEST_F(Es2Draw, AClientAttributeNoRecordedLocationReachesIsNotDrawnFrom)
+{
+    // Recorded location 0 plays at live 1; nothing recorded plays at live 0.
+    CEs2ObjectMaps::SetAttribLocation(kPartialProgram, 0, 1);
+    CEs2ObjectMaps::UseProgram(kPartialProgram, 0);
+    ClientAttribute(0, 2, GL_FLOAT, 0x1000);
+    ClientAttribute(1, 2, GL_FLOAT, 0x2000);
+    std::unique_ptr<RecordedDraw> draw = DrawArrays(0, 3, {{0, 0, Bytes(24)}, {1, 0, Bytes(24)}});
+    std::string out;
+    EXPECT_EQ(kEs2ReturnFalse, Play(*draw, out));
+    EXPECT_EQ(kArraysMessage, out);
+    EXPECT_TRUE(g_gl.draws.empty());
+}
+
+TEST_F(Es2Draw, IndexedDrawsReadAsFarAsTheirLargestIndex)
+{
+    ClientAttribute(0, 2, GL_FLOAT, 0x1000);
+    std::string out;
+    // Four vertices of 8 bytes, byte, short and int indices up to 3.
+    std::unique_ptr<RecordedDraw> bytes = DrawElements(6, GL_UNSIGNED_BYTE, {0, 1, 2, 2, 1, 3}, 0, {{0, 0, Bytes(32)}});
+    std::unique_ptr<RecordedDraw> shorts =
+        DrawElements(6, GL_UNSIGNED_SHORT, Ushorts({0, 1, 2, 2, 1, 3}), 0, {{0, 0, Bytes(32)}}, 7);
+    std::unique_ptr<RecordedDraw> ints =
+        DrawElements(3, GL_UNSIGNED_INT, {3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}, 0, {{0, 0, Bytes(32)}});
+    for (RecordedDraw* draw : {bytes.get(), shorts.get(), ints.get()}) {
+        g_gl.draws.clear();
+        EXPECT_EQ(kEs2Continue, Play(*draw, out));
+        EXPECT_EQ("", out);
+        ASSERT_EQ(1u, g_gl.draws.size());
+        EXPECT_EQ(BlockData(*draw, 0), g_gl.attribs[0].pointer);
+    }
+    EXPECT_TRUE(g_gl.recordedReads.empty());
+
+    // Indices in a bound element-array buffer cannot be read back: a
+    // client-side attribute beside them is not drawn from.
+    g_gl.elementBuffer = 5;
+    g_gl.draws.clear();
+    std::unique_ptr<RecordedDraw> mixed = DrawElements(6, GL_UNSIGNED_SHORT, {}, 0, {{0, 0, Bytes(32)}});
+    EXPECT_EQ(kEs2ReturnFalse, Play(*mixed, out));
+    EXPECT_EQ(kElementsMessage, out);
+    EXPECT_TRUE(g_gl.draws.empty());
+}
+
+TEST_F(Es2Draw, EveryAttributeTypeIsSizedAsTheDriverReadsIt)
+{
+    struct Case
+    {
+        GLint size;
+        u32 type;
+        u32 bytes;
+    };
+    const Case cases[] = {
+        {1, GL_BYTE, 1},         {3, GL_UNSIGNED_BYTE, 3}, {2, GL_SHORT, 4}, {4, GL_UNSIGNED_SHORT, 8},
+        {3, GL_FIXED, 12},       {4, GL_FLOAT, 16},        {2, 0x140B, 4},   {3, 0x8D61, 6},
+        {1, GL_INT, 4},          {2, GL_UNSIGNED_INT, 8},  {4, 0x8D9F, 4},   {4, 0x8368, 4},
+        {3, 0x8D9F, 0},          {0, GL_FLOAT, 0},         {5, GL_FLOAT, 0}, {4, 0x140A, 0},  // GL_DOUBLE
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.bytes, Es2VertexElementSize(c.size, c.type)) << c.size << " of 0x" << std::hex << c.type;
+}
+
+// The rescale example on the fake driver: what it is handed, by the draw.
+TEST(Es2DrawRescale, ScalesTheRecordedViewportOnceWhateverTheRebinds)
+{
+    FakeEs2Driver driver;
+    SEs2Host* host = GetEs2Host();
+    CPlayback playback;
+    int liveW = 1280, liveH = 720, recW = 640, recH = 360;
+    EGLDisplay display = 0;
+    playback.m_eglMaps.SyncDrawableSize(&liveW, &liveH, &recW, &recH, &display);
+
+    // glViewport as played, then the default framebuffer bound twice, each followed by a draw.
+    NoteEs2Viewport(10, 20, 640, 360);
+    host->glViewport(10, 20, 640, 360);
+    CEs2ObjectMaps::ViewportChanged() = 1;
+    RescaleEs2Viewport(&playback);
+    for (int i = 0; i < 2; ++i) {
+        CEs2ObjectMaps::ViewportChanged() = 1;
+        RescaleEs2Viewport(&playback);
+    }
+    RescaleEs2Viewport(&playback);  // no change since: nothing
+    std::vector<FakeGlCall> calls = driver.Log().All("glViewport");
+    ASSERT_EQ(4u, calls.size());
+    for (size_t i = 1; i < calls.size(); ++i)
+        EXPECT_EQ("glViewport(20, 40, 1280, 720)", calls[i].line);
+    EXPECT_EQ(0, CEs2ObjectMaps::ViewportChanged());
+
+    liveW = liveH = recW = recH = 0;
+    playback.m_eglMaps.SyncDrawableSize(&liveW, &liveH, &recW, &recH, &display);
+}
+
+}  // namespace
