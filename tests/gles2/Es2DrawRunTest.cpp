@@ -1,0 +1,230 @@
+// The player executable drawing ES2 traces made by the test writer: on Mesa
+// under Xvfb, triangles from client arrays, client indices and buffers, a draw
+// without its blocks, and the bundled sample; on the fake driver, the viewport
+// rescale as a whole run hands it to the driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "egl/EglTraceCalls.h"
+#include "gles2/Es2TraceCalls.h"
+#include "gles2/SampleScene.h"
+#include "support/FakeGl.h"
+#include "support/FrameCapture.h"
+#include "support/Process.h"
+#include "support/TestPaths.h"
+#include "support/TraceWriter.h"
+#include "support/Xvfb.h"
+
+namespace {
+
+using egltrace::EglCalls;
+using es2trace::ClientBlock;
+using es2trace::Es2Calls;
+using es2trace::ToBytes;
+
+const u32 kFloat = 0x1406;
+const u32 kTriangles = 0x0004;
+const u32 kUnsignedShort = 0x1403;
+const u32 kArrayBuffer = 0x8892;
+const u32 kElementArrayBuffer = 0x8893;
+const u32 kStaticDraw = 0x88E4;
+const u32 kColorBufferBit = 0x4000;
+
+const Rgba kRed = {255, 0, 0, 255};
+const Rgba kBlue = {0, 0, 255, 255};
+
+bool Near(const Rgba& a, const Rgba& b, int tolerance = 2)
+{
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+std::string Show(const Rgba& c)
+{
+    return "{" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ", " +
+           std::to_string(c[3]) + "}";
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct MesaRun
+{
+    ProcessResult result;
+    std::vector<CapturedFrame> frames;
+};
+
+MesaRun PlayOnMesa(const TraceWriter& w, const XvfbServer& xvfb)
+{
+    TempDir dir, frames;
+    const std::string trace = dir.File("t.trace");
+    MesaRun run;
+    if (!w.WriteFile(trace))
+        return run;
+    ProcessOptions opt;
+    opt.env = CaptureEnvironment(frames.Path());
+    opt.env.push_back({"DISPLAY", xvfb.Display()});
+    run.result = RunProcess(GX_PLAYER_EXE, {trace}, opt);
+    run.frames = LoadCapturedFrames(frames.Path());
+    return run;
+}
+
+// A 64x48 window cleared blue, the flat red program in use, attribute 0 enabled.
+void Start(EglCalls& egl, Es2Calls& gl)
+{
+    egl.Setup(64, 48);
+    gl.FlatProgram(1.0f, 0.0f, 0.0f)
+        .Viewport(0, 0, 64, 48)
+        .ClearColor(0.0f, 0.0f, 1.0f, 1.0f)
+        .Clear(kColorBufferBit)
+        .EnableVertexAttribArray(0);
+}
+
+// A triangle over the centre of the window and a quad of the same extent.
+const std::vector<float> kTriangle = {-0.8f, -0.8f, 0.8f, -0.8f, 0.0f, 0.8f};
+const std::vector<float> kQuad = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+const std::vector<u16> kQuadIndices = {0, 1, 2, 2, 1, 3};
+
+TEST(Es2DrawRun, MesaDrawsTheTriangleFromClientArraysAndFromBuffers)
+{
+    GX_START_XVFB(xvfb);
+    struct Case
+    {
+        const char* what;
+        void (*draw)(Es2Calls& gl);
+    };
+    const Case cases[] = {
+        {"client array, glDrawArrays",
+         [](Es2Calls& gl) {
+             gl.VertexAttribPointer(0, 2, kFloat, false, 0, 0x1000)
+                 .DrawArrays(kTriangles, 0, 3, {{0, 0x1000, ToBytes(kTriangle)}});
+         }},
+        {"client array and client indices, glDrawElements",
+         [](Es2Calls& gl) {
+             gl.VertexAttribPointer(0, 2, kFloat, false, 0, 0x1000)
+                 .DrawElements(kTriangles, 6, kUnsignedShort, ToBytes(kQuadIndices), 0,
+                               {{0, 0x1000, ToBytes(kQuad)}});
+         }},
+        {"array buffer, glDrawArrays",
+         [](Es2Calls& gl) {
+             gl.GenBuffers({5})
+                 .BindBuffer(kArrayBuffer, 5)
+                 .BufferData(kArrayBuffer, ToBytes(kTriangle), kStaticDraw)
+                 .VertexAttribPointer(0, 2, kFloat, false, 0, 0)
+                 .DrawArrays(kTriangles, 0, 3);
+         }},
+        {"array and element buffers, glDrawElements",
+         [](Es2Calls& gl) {
+             gl.GenBuffers({5, 6})
+                 .BindBuffer(kArrayBuffer, 5)
+                 .BufferData(kArrayBuffer, ToBytes(kQuad), kStaticDraw)
+                 .BindBuffer(kElementArrayBuffer, 6)
+                 .BufferData(kElementArrayBuffer, ToBytes(kQuadIndices), kStaticDraw)
+                 .VertexAttribPointer(0, 2, kFloat, false, 0, 0)
+                 .DrawElements(kTriangles, 6, kUnsignedShort, {}, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EglCalls egl;
+        Es2Calls gl(egl.Writer());
+        Start(egl, gl);
+        c.draw(gl);
+        egl.Swap(1, 2, 1);
+        MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
+        ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
+        EXPECT_FALSE(Contains(run.result.out, "Error call:")) << run.result.out;
+        EXPECT_FALSE(Contains(run.result.out, "OGLES2 Error Code")) << run.result.out;
+        ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
+        const CapturedFrame& f = run.frames[0];
+        ASSERT_EQ(64, f.width);
+        EXPECT_TRUE(Near(kRed, f.Pixel(32, 24))) << Show(f.Pixel(32, 24));
+        EXPECT_TRUE(Near(kBlue, f.Pixel(1, 1))) << Show(f.Pixel(1, 1));
+    }
+}
+
+TEST(Es2DrawRun, MesaSkipsADrawWhoseClientArrayHasNoBlock)
+{
+    GX_START_XVFB(xvfb);
+    EglCalls egl;
+    Es2Calls gl(egl.Writer());
+    Start(egl, gl);
+    gl.VertexAttribPointer(0, 2, kFloat, false, 0, 0x1000).DrawArrays(kTriangles, 0, 3);
+    egl.Swap(1, 2, 1);
+    MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
+    ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
+    EXPECT_TRUE(Contains(run.result.out, "GANDOLEX(M) glDrawArrays: No enought Data. No Pointer replaced with real "
+                                         "memory. glDrawArrays would crash.\n"
+                                         "GANDOLEX(M) Error call:glDrawArrays 2041\n"))
+        << run.result.out;
+    // The playback went on to the swap, with nothing drawn.
+    ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
+    EXPECT_TRUE(run.frames[0].IsUniform(kBlue, 2));
+}
+
+TEST(Es2DrawRun, TheRescaleHandsTheDriverTheRecordedViewportScaledOnce)
+{
+    GX_START_XVFB(xvfb);
+    // Recorded on a 640x360 window; the live surface is 1280x720.
+    EglCalls egl;
+    egl.Setup(640, 360);
+    Es2Calls gl(egl.Writer());
+    gl.Viewport(10, 20, 640, 360);
+    for (int i = 0; i < 3; ++i)
+        gl.BindFramebuffer(0x8D40, 0).DrawArrays(kTriangles, 0, 3);  // GL_FRAMEBUFFER
+    egl.Swap(1, 2, 1);
+
+    TempDir dir;
+    const std::string trace = dir.File("t.trace");
+    ASSERT_TRUE(egl.Writer().WriteFile(trace));
+    FakeGlScript().Set("eglQuerySurface.EGL_WIDTH", 1280).Set("eglQuerySurface.EGL_HEIGHT", 720)
+        .WriteFile(dir.File("script"));
+    ProcessOptions opt;
+    opt.env = FakeGlEnvironment(dir.File("log"), dir.File("script"));
+    opt.env.push_back({"DISPLAY", xvfb->Display()});
+    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace}, opt);
+    ASSERT_TRUE(r.Succeeded()) << r.Describe();
+    std::vector<std::string> viewports;
+    for (const FakeGlCall& call : FakeGlLog::Load(dir.File("log")).All("glViewport"))
+        viewports.push_back(call.line);
+    const std::vector<std::string> expected = {"glViewport(10, 20, 640, 360)", "glViewport(20, 40, 1280, 720)",
+                                               "glViewport(20, 40, 1280, 720)", "glViewport(20, 40, 1280, 720)"};
+    EXPECT_EQ(expected, viewports) << r.out;
+}
+
+TEST(Es2DrawRun, TheCheckedInSampleIsWhatTheToolMakes)
+{
+    std::ifstream file(std::string(GX_SOURCE_DIR) + "/examples/sample.trace", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::vector<u8> checkedIn((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(checkedIn == sample::Scene().Bytes()) << "run build/default/tests/make-sample-trace";
+}
+
+TEST(Es2DrawRun, MesaPlaysTheSampleTriangleMovingAndChangingColour)
+{
+    GX_START_XVFB(xvfb);
+    MesaRun run = PlayOnMesa(sample::Scene(), *xvfb);
+    ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
+    EXPECT_FALSE(Contains(run.result.out, "Error call:")) << run.result.out;
+    ASSERT_EQ(static_cast<size_t>(sample::kFrames), run.frames.size()) << run.result.Describe();
+    const Rgba clear = {26, 26, 51, 255};
+    const CapturedFrame& first = run.frames.front();
+    const CapturedFrame& last = run.frames.back();
+    ASSERT_EQ(sample::kWidth, first.width);
+    // The triangle's centre line at clip x = offset, y = 0.
+    const int left = sample::kWidth / 4, right = 3 * sample::kWidth / 4, middle = sample::kHeight / 2;
+    EXPECT_TRUE(Near(kRed, first.Pixel(left, middle))) << Show(first.Pixel(left, middle));
+    EXPECT_TRUE(Near(clear, first.Pixel(right, middle))) << Show(first.Pixel(right, middle));
+    EXPECT_TRUE(Near(kBlue, last.Pixel(right, middle))) << Show(last.Pixel(right, middle));
+    EXPECT_TRUE(Near(clear, last.Pixel(left, middle))) << Show(last.Pixel(left, middle));
+    EXPECT_TRUE(Near(clear, first.Pixel(0, 0))) << Show(first.Pixel(0, 0));
+}
+
+}  // namespace
