@@ -144,9 +144,10 @@ bool BlockHolds(SDataPtr* block, const SClientAttribute& attribute, const SVerte
 // location no recorded one reaches has no block of its own.
 void MapLocations(u32 count, std::vector<i32>& live, std::vector<u8>& reached)
 {
+    static std::vector<u8> mapped;
     live.assign(count, -1);
     reached.assign(count, 0);
-    std::vector<u8> mapped(count, 0);
+    mapped.assign(count, 0);
     for (u32 i = 0; i < count; ++i) {
         const i32 location = CEs2ObjectMaps::GetAttribLocation(static_cast<i32>(i));
         if (location == -1)
@@ -183,8 +184,9 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, const SV
     GLint maxAttribs = 0;
     host->glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
     const u32 count = static_cast<u32>(maxAttribs) < kAttribLimit ? static_cast<u32>(maxAttribs) : kAttribLimit;
-    std::vector<i32> live;
-    std::vector<u8> reached;
+    // Kept from draw to draw: a draw allocates nothing once warm.
+    static std::vector<i32> live;
+    static std::vector<u8> reached;
     MapLocations(count, live, reached);
 
     const size_t blockCount = blocks.Count();
