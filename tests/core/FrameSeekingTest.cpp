@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../egl/EglPayloads.h"
 #include "core/AnalysisPlayback.h"
 #include "core/AdvancedPlaybackInterface.h"
+#include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/FrameCapture.h"
 #include "support/Process.h"
@@ -17,29 +17,23 @@
 
 namespace {
 
-const i32 kNone = 0x3038;
-// An RGBA8888 window config for ES2 of the recording machine.
-const std::vector<i32> kConfig = {0x3024, 8, 0x3023, 8, 0x3022, 8, 0x3021, 8, 0x3033, 4, 0x3040, 4, kNone};
 const u32 kDisplay = 1, kSurface = 2, kConfigId = 3, kContext = 4, kWindow = 0x77;
 
-// Frame 1 sets up a display, a 96x64 window surface and an ES2 context and
-// swaps; every later frame only swaps. Nothing draws, so each frame seeking
-// plays is a cleared one.
+// Frame 1 sets up a display, a 96x64 window surface and an ES2 context on an
+// RGBA8888 config and swaps; every later frame only swaps. Nothing draws, so
+// each frame seeking plays is a cleared one.
 std::string WriteEglFrames(const TempDir& dir, u32 frames)
 {
-    TraceWriter w(14);
-    EglRecords egl(w);
+    EglRecords egl;
     egl.GetDisplay(kDisplay, 0)
-        .Initialize(1, kDisplay)
-        .BindAPI(1, 0x30A0)
-        .CreateWindowSurface(kSurface, kDisplay, kConfigId, kWindow, 96, 64, {}, kConfig)
-        .CreateContext(kContext, kDisplay, kConfigId, 0, {0x3098, 2, kNone}, kConfig)
-        .MakeCurrent(1, kDisplay, kSurface, kSurface, kContext, kConfigId, kConfig);
+        .Initialize(kDisplay)
+        .BindAPI(0x30A0)
+        .CreateWindowSurface(kSurface, kDisplay, kConfigId, kWindow, 96, 64)
+        .CreateContext(kContext, kDisplay, kConfigId)
+        .MakeCurrent(kDisplay, kSurface, kSurface, kContext, kConfigId);
     for (u32 f = 1; f <= frames; ++f)
-        egl.SwapBuffers(1, kDisplay, kSurface, f);
-    const std::string path = dir.File("frames.trace");
-    w.WriteFile(path);
-    return path;
+        egl.SwapBuffers(kDisplay, kSurface, f);
+    return egl.Write(dir, "frames.trace");
 }
 
 size_t Occurrences(const std::string& text, const std::string& what)
@@ -138,18 +132,16 @@ TEST(FrameSeeking, FrameWithoutASwapPlaysItsCallsAndSwapsNothing)
 {
     GX_START_XVFB(xvfb);
     TempDir dir;
-    TraceWriter w(14);
-    EglRecords egl(w);
+    EglRecords egl;
     egl.GetDisplay(kDisplay, 0)
-        .Initialize(1, kDisplay)
-        .CreateWindowSurface(kSurface, kDisplay, kConfigId, kWindow, 96, 64, {}, kConfig)
-        .CreateContext(kContext, kDisplay, kConfigId, 0, {0x3098, 2, kNone}, kConfig)
-        .MakeCurrent(1, kDisplay, kSurface, kSurface, kContext, kConfigId, kConfig)
-        .SwapBuffers(1, kDisplay, kSurface, 1)
-        .SwapBuffers(1, kDisplay, kSurface, 2)
-        .BindAPI(1, 0x30A0);
-    const std::string trace = dir.File("open.trace");
-    w.WriteFile(trace);
+        .Initialize(kDisplay)
+        .CreateWindowSurface(kSurface, kDisplay, kConfigId, kWindow, 96, 64)
+        .CreateContext(kContext, kDisplay, kConfigId)
+        .MakeCurrent(kDisplay, kSurface, kSurface, kContext, kConfigId)
+        .SwapBuffers(kDisplay, kSurface, 1)
+        .SwapBuffers(kDisplay, kSurface, 2)
+        .BindAPI(0x30A0);
+    const std::string trace = egl.Write(dir, "open.trace");
     ProcessOptions opt;
     opt.env = FakeGlEnvironment(dir.File("log"));
     opt.env.push_back({"DISPLAY", xvfb->Display()});

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "EglTraceBuilder.h"
+#include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/Process.h"
 
@@ -132,7 +132,7 @@ TEST_F(PlayerRun, NoArgumentPrintsTheUsageText)
 
 TEST_F(PlayerRun, NoMemoryWithAnAdvancedOptionRefusesBeforeOpening)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     std::string path = b.Frames(3).Write(m_dir);
     for (std::vector<std::string> args : {std::vector<std::string>{path, "--noMemory", "--frame=3"},
                                           {path, "--random", "--noMemory"},
@@ -151,10 +151,10 @@ TEST_F(PlayerRun, NoMemoryWithAnAdvancedOptionRefusesBeforeOpening)
 // the render-state lists are marked: an overridden one is logged, not played.
 TEST_F(PlayerRun, LogsEveryCallInTheExactForm)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     b.Writer().Header().overrides = {2};
     b.Writer().Header().blobs = {{3, {'s', 'r', 'c'}, {}}};
-    b.SwapRect(1, 2, 3, -4, 640, 480).Unlock(1, 2).Unlock(7, 0).CreateImage(1, 0x40001, 0x30A0, 9);
+    b.SwapRect(1, 2, 3, -4, 640, 480).UnlockSurface(1, 2).UnlockSurface(7, 0).CreateImage(1, 0x40001, 0x30A0, 9);
     std::string path = b.Write(m_dir);
 
     ProcessResult r = Run({path});
@@ -188,7 +188,7 @@ TEST_F(PlayerRun, LogsEveryCallInTheExactForm)
 // with that frame's number; a streamed trace plays as one frame, frame 1.
 TEST_F(PlayerRun, FramesAndCallNumbersInMemoryAndStreamed)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     std::string path = b.Frames(3).SwapRect(1, 2, 0, 0, 4, 4).Write(m_dir);
     std::vector<std::string> inMemory;
     for (bool streamed : {false, true}) {
@@ -228,7 +228,7 @@ struct SkipCase
 
 TEST_F(PlayerRun, SkipFrameRanges)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     std::string path = b.Frames(5).Write(m_dir);
     const std::vector<std::string> invalid50 = {
         "GANDOLEX(M) m_skipFrameRange....", "GANDOLEX(M) Disabling SkipFrameRange. Range is not valid.  5-0", ""};
@@ -277,7 +277,7 @@ TEST_F(PlayerRun, SkipFrameRanges)
 // unknown arguments are ignored.
 TEST_F(PlayerRun, OptionBanners)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     std::string path = b.Frames(1).Write(m_dir);
     struct Case
     {
@@ -314,7 +314,7 @@ TEST_F(PlayerRun, FirstArgumentIsAlwaysTheTracePath)
 
 TEST_F(PlayerRun, LoadFailuresAreReported)
 {
-    EglTraceBuilder bad;
+    EglRecords bad;
     bad.Writer().Header().magic = "Gandolux";
     std::string badPath = bad.Frames(1).Write(m_dir, "bad.trace");
     ProcessResult r = Run({badPath});
@@ -335,12 +335,12 @@ TEST_F(PlayerRun, LoadFailuresAreReported)
 // streamed, the playback stops there and says so.
 TEST_F(PlayerRun, UnreadableRecordInMemoryAndStreamed)
 {
-    EglTraceBuilder b;
-    b.Frames(1).Unlock(1, 2);
+    EglRecords b;
+    b.Frames(1).UnlockSurface(1, 2);
     // eglInitialize whose first array claims more items than the record holds.
     b.Writer().Call(1017, b.Writer().Payload().I32(kTypeEGLint, 0x3000).U32(kTypeEGLBoolean, 1).U32(kTypeEGLDisplay, 1)
                               .ArrayHeader(0x100, 1000));
-    b.Unlock(1, 2);
+    b.UnlockSurface(1, 2);
     std::string path = b.Write(m_dir);
 
     ProcessResult r = Run({path});
@@ -356,10 +356,10 @@ TEST_F(PlayerRun, UnreadableRecordInMemoryAndStreamed)
 // Frame numbers above 65535 play their own frames, not frame 1 again.
 TEST_F(PlayerRun, MoreFramesThanSixteenBitsHold)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     const u32 frames = 65537;
     for (u32 f = 1; f <= frames; ++f)
-        b.Swap(1, 2, f);
+        b.SwapBuffers(1, 2, f, 64, 48);
     std::string path = b.Write(m_dir);
     ProcessResult r = Run({path, "--skipFramesRangeStart=2", "--skipFramesRangeEnd=65535"});
     std::vector<LoggedCall> calls = LoggedCalls(r.out);
@@ -376,9 +376,9 @@ TEST_F(PlayerRun, MoreFramesThanSixteenBitsHold)
 // mode nothing to choose from.
 TEST_F(PlayerRun, AdvancedPathStopsEachFrameAtItsFailedCall)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     std::string path = b.Frames(3).Write(m_dir);
-    EglTraceBuilder empty;
+    EglRecords empty;
     std::string emptyPath = empty.Write(m_dir, "empty.trace");
     struct Case
     {

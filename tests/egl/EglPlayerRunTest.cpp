@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EglTraceCalls.h"
+#include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/FrameCapture.h"
 #include "support/Process.h"
@@ -14,8 +14,6 @@
 #include "support/Xvfb.h"
 
 namespace {
-
-using egltrace::EglCalls;
 
 size_t Occurrences(const std::string& text, const std::string& what)
 {
@@ -29,8 +27,8 @@ TEST(EglPlayerRun, MesaPlaysAWindowTraceAndCapturesEveryFrame)
 {
     GX_START_XVFB(xvfb);
     TempDir dir;
-    EglCalls calls;
-    calls.Setup(96, 64).Swap(1, 2, 1).Swap(1, 2, 2).Swap(1, 2, 3);
+    EglRecords calls;
+    calls.Setup(96, 64).SwapBuffers(1, 2, 1).SwapBuffers(1, 2, 2).SwapBuffers(1, 2, 3);
     const std::string trace = calls.Write(dir);
     ProcessOptions opt;
     opt.env = CaptureEnvironment(dir.Path());
@@ -54,14 +52,14 @@ TEST(EglPlayerRun, MesaRecreatesASurfaceOnTheSameWindow)
 {
     GX_START_XVFB(xvfb);
     TempDir dir;
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(40, 30)
-        .Swap(1, 2, 1)
+        .SwapBuffers(1, 2, 1)
         .MakeCurrent(1, 0, 0, 0)
         .DestroySurface(1, 2)
         .CreateWindowSurface(5, 1, 3, 0x77, 40, 30)
         .MakeCurrent(1, 5, 5, 4, 3)
-        .Swap(1, 5, 2);
+        .SwapBuffers(1, 5, 2);
     const std::string trace = calls.Write(dir);
     ProcessOptions opt;
     opt.env = CaptureEnvironment(dir.Path());
@@ -77,12 +75,12 @@ TEST(EglPlayerRun, MesaReportsHostErrorsAndSkipsWhatFailedWhenRecorded)
 {
     GX_START_XVFB(xvfb);
     TempDir dir;
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(32, 32)
-        .Swap(1, 2, 1)
+        .SwapBuffers(1, 2, 1)
         .Error(0x3001)
-        .Swap(1, 2, 2)       // failed when recorded: not played
-        .Swap(1, 0x99, 3)    // a surface the trace never created
+        .SwapBuffers(1, 2, 2)       // failed when recorded: not played
+        .SwapBuffers(1, 0x99, 3)    // a surface the trace never created
         .CreatePixmapSurface(7, 1, 3, 0x55);
     const std::string trace = calls.Write(dir);
     ProcessOptions opt;
@@ -104,8 +102,8 @@ TEST(EglPlayerRun, SyncSetsAZeroSwapIntervalAfterEveryMakeCurrent)
         GTEST_SKIP() << xvfb.error;
     ASSERT_EQ(xvfb.status, XvfbStart::kStarted) << xvfb.error;
     TempDir dir;
-    EglCalls calls;
-    calls.Setup(64, 48).SwapInterval(1, 1).Swap(1, 2, 1).MakeCurrent(1, 0, 0, 0).MakeCurrent(1, 2, 2, 4, 3).Swap(1, 2, 2);
+    EglRecords calls;
+    calls.Setup(64, 48).SwapInterval(1, 1).SwapBuffers(1, 2, 1).MakeCurrent(1, 0, 0, 0).MakeCurrent(1, 2, 2, 4, 3).SwapBuffers(1, 2, 2);
     const std::string trace = calls.Write(dir);
     ProcessOptions opt;
     opt.env = FakeGlEnvironment(dir.File("log"));
