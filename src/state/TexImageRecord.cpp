@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "model/GlDataSize.h"
 #include "state/ClientBlock.h"
+#include "state/EnumTable.h"
 
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 using clientblock::kMaxBlockSize;
 using clientblock::Min;
 using clientblock::NewBlock;
+using enumtable::IndexIn;
 
 namespace {
 
@@ -18,12 +20,6 @@ const u32 kTexture2DArray = 0x8C1A;
 const u32 kTextureCubeMap = 0x8513;
 const u32 kCubeFaceFirst = 0x8515;  // GL_TEXTURE_CUBE_MAP_POSITIVE_X
 const u32 kCubeFaceLast = 0x851A;   // GL_TEXTURE_CUBE_MAP_NEGATIVE_Z
-
-i32 IndexIn(const u32* table, u32 count, u32 value) {
-  for (u32 i = 0; i < count; ++i)
-    if (table[i] == value) return static_cast<i32>(i);
-  return -1;
-}
 
 // Row pitch in bytes; alignment 0 leaves rows unpadded. Widths come from u32
 // fields and pixels are at most 16 bytes, so 64 bits cannot overflow.
@@ -120,7 +116,7 @@ const u32 CEs2TexImageRecord::kSamplerDefaults[kSamplerCount] = {
     0x2901,
 };
 
-i32 CEs2TexImageRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, kSamplerCount, pname); }
+i32 CEs2TexImageRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, pname); }
 
 CEs2TexImageRecord::CEs2TexImageRecord()
     : target(0),
@@ -288,7 +284,7 @@ namespace {
 const u32 kEs1SamplerDefaults[CEs1TexLevelRecord::kSamplerCount] = {0x2702, 0x2601, 0x2901, 0x2901};
 }
 
-i32 CEs1TexLevelRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, kSamplerCount, pname); }
+i32 CEs1TexLevelRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, pname); }
 
 CEs1TexLevelRecord::CEs1TexLevelRecord()
     : texture(0),
