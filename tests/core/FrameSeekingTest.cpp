@@ -36,21 +36,13 @@ std::string WriteEglFrames(const TempDir& dir, u32 frames)
     return egl.Write(dir, "frames.trace");
 }
 
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
-
 // Output that must never appear on these runs.
 void ExpectCleanRun(const ProcessResult& r)
 {
     EXPECT_TRUE(r.Succeeded()) << r.Describe();
-    EXPECT_EQ(0u, Occurrences(r.out, "Render Failed. Critical error")) << r.Describe();
-    EXPECT_EQ(0u, Occurrences(r.out, "GANDOLEX(W) ERROR")) << r.Describe();
-    EXPECT_EQ(0u, Occurrences(r.out, "Frame(P):")) << r.Describe();
+    EXPECT_EQ(0u, CountOccurrences(r.out, "Render Failed. Critical error")) << r.Describe();
+    EXPECT_EQ(0u, CountOccurrences(r.out, "GANDOLEX(W) ERROR")) << r.Describe();
+    EXPECT_EQ(0u, CountOccurrences(r.out, "Frame(P):")) << r.Describe();
 }
 
 TEST(FrameSeeking, MesaPlaysTheChosenFrameAloneAndClearsIt)
@@ -58,10 +50,7 @@ TEST(FrameSeeking, MesaPlaysTheChosenFrameAloneAndClearsIt)
     GX_START_XVFB(xvfb);
     TempDir dir, frames;
     const std::string trace = WriteEglFrames(dir, 5);
-    ProcessOptions opt;
-    opt.env = CaptureEnvironment(frames.Path());
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace, "--frame=3"}, opt);
+    ProcessResult r = RunPlayer({trace, "--frame=3"}, CaptureEnvironment(frames.Path()), xvfb->Display());
     ExpectCleanRun(r);
     std::vector<CapturedFrame> captured = LoadCapturedFrames(frames.Path());
     ASSERT_EQ(1u, captured.size()) << r.Describe();
@@ -94,12 +83,9 @@ TEST(FrameSeeking, MesaFrameChoicesPlayTheirFrameCounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         TempDir frames;
-        ProcessOptions opt;
-        opt.env = CaptureEnvironment(frames.Path());
-        opt.env.push_back({"DISPLAY", xvfb->Display()});
         std::vector<std::string> args = {trace};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        ProcessResult r = RunProcess(GX_PLAYER_EXE, args, opt);
+        ProcessResult r = RunPlayer(args, CaptureEnvironment(frames.Path()), xvfb->Display());
         ExpectCleanRun(r);
         EXPECT_EQ(c.frames, LoadCapturedFrames(frames.Path()).size()) << r.Describe();
     }
@@ -110,10 +96,7 @@ TEST(FrameSeeking, FrameWithoutDrawsIsClearedRightBeforeItsSwap)
     GX_START_XVFB(xvfb);
     TempDir dir;
     const std::string trace = WriteEglFrames(dir, 3);
-    ProcessOptions opt;
-    opt.env = FakeGlEnvironment(dir.File("log"));
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace, "--frame=2"}, opt);
+    ProcessResult r = RunPlayer({trace, "--frame=2"}, FakeGlEnvironment(dir.File("log")), xvfb->Display());
     ExpectCleanRun(r);
     FakeGlLog log = FakeGlLog::Load(dir.File("log"));
     EXPECT_TRUE(log.InOrder({"eglGetDisplay", "eglInitialize", "eglCreateWindowSurface", "eglCreateContext",
@@ -142,10 +125,7 @@ TEST(FrameSeeking, FrameWithoutASwapPlaysItsCallsAndSwapsNothing)
         .SwapBuffers(kDisplay, kSurface, 2)
         .BindAPI(0x30A0);
     const std::string trace = egl.Write(dir, "open.trace");
-    ProcessOptions opt;
-    opt.env = FakeGlEnvironment(dir.File("log"));
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace, "--frame=3"}, opt);
+    ProcessResult r = RunPlayer({trace, "--frame=3"}, FakeGlEnvironment(dir.File("log")), xvfb->Display());
     ExpectCleanRun(r);
     FakeGlLog log = FakeGlLog::Load(dir.File("log"));
     EXPECT_EQ(1u, log.Count("eglBindAPI")) << testing::PrintToString(log.Lines());

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,21 +16,12 @@ namespace {
 const char kBanner[] = "GANDOLEX(M) Running GandolexPlayback....";
 const char kPlayCallError[] = "GANDOLEX(W) ERROR: PlayCall Error: Unrecognized/Error call";
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 bool IsFrameLine(const std::string& line) { return line.rfind("GANDOLEX(M) Frame(P): ", 0) == 0; }
 
 std::vector<std::string> FrameLines(const std::string& out)
 {
     std::vector<std::string> lines;
-    for (const std::string& line : Lines(out))
+    for (const std::string& line : SplitLines(out))
         if (IsFrameLine(line))
             lines.push_back(line);
     return lines;
@@ -72,7 +62,7 @@ std::vector<int> FramesLogged(const std::string& out)
 std::vector<std::string> Preamble(const std::string& out)
 {
     std::vector<std::string> lines;
-    for (const std::string& line : Lines(out)) {
+    for (const std::string& line : SplitLines(out)) {
         if (IsFrameLine(line))
             break;
         lines.push_back(line);
@@ -97,9 +87,7 @@ class PlayerRun : public ::testing::Test
 protected:
     ProcessResult Run(const std::vector<std::string>& args)
     {
-        ProcessOptions opt;
-        opt.env = FakeGlEnvironment(m_dir.File("driver.log"));
-        ProcessResult r = RunProcess(GX_PLAYER_EXE, args, opt);
+        ProcessResult r = RunPlayer(args, FakeGlEnvironment(m_dir.File("driver.log")));
         EXPECT_TRUE(r.Succeeded()) << r.Describe();
         return r;
     }
@@ -125,7 +113,7 @@ TEST_F(PlayerRun, NoArgumentPrintsTheUsageText)
         "\t--random:\t\t\t  Play --iterations in a random order.",
         "\t--iterations:\t\t  Number of renders to play back. (Default=10000.",
     };
-    EXPECT_EQ(want, Lines(r.out));
+    EXPECT_EQ(want, SplitLines(r.out));
     EXPECT_EQ('\n', r.out.back());
     EXPECT_EQ("", r.err);
 }
@@ -140,7 +128,7 @@ TEST_F(PlayerRun, NoMemoryWithAnAdvancedOptionRefusesBeforeOpening)
         ProcessResult r = Run(args);
         EXPECT_EQ((std::vector<std::string>{
                       kBanner, "****** Advance options are not compatible with --noMemory option. Abort ******"}),
-                  Lines(r.out))
+                  SplitLines(r.out))
             << args[1] << " " << args[2];
         EXPECT_EQ("", r.err);
     }
@@ -179,7 +167,7 @@ TEST_F(PlayerRun, LogsEveryCallInTheExactForm)
         "GANDOLEX(M) Error call:eglCreateImageKHR 1104",
         kPlayCallError,
     });
-    EXPECT_EQ(want, Lines(r.out));
+    EXPECT_EQ(want, SplitLines(r.out));
     EXPECT_EQ('\n', r.out.back());
     EXPECT_EQ("", r.err);
 }
@@ -309,7 +297,7 @@ TEST_F(PlayerRun, FirstArgumentIsAlwaysTheTracePath)
     ProcessResult r = Run({"--noMemory"});
     EXPECT_EQ((std::vector<std::string>{kBanner, "GANDOLEX(M) Opening Trace file: --noMemory",
                                         "GANDOLEX(W) ERROR: Cannot open trace file: --noMemory"}),
-              Lines(r.out));
+              SplitLines(r.out));
 }
 
 TEST_F(PlayerRun, LoadFailuresAreReported)
@@ -322,13 +310,13 @@ TEST_F(PlayerRun, LoadFailuresAreReported)
                                         "GANDOLEX(M) Trace file open : " + badPath,
                                         "GANDOLEX(W) ERROR: Unrecognized file type.", "",
                                         "GANDOLEX(M) *** Error loading file ***"}),
-              Lines(r.out));
+              SplitLines(r.out));
 
     std::string missing = m_dir.File("missing.trace");
     r = Run({missing, "--frame=1"});
     EXPECT_EQ((std::vector<std::string>{kBanner, "GANDOLEX(M) Opening Trace file: " + missing,
                                         "GANDOLEX(W) ERROR: Cannot open trace file: " + missing}),
-              Lines(r.out));
+              SplitLines(r.out));
 }
 
 // A record that cannot be read: in memory the calls before it still play;
@@ -349,7 +337,7 @@ TEST_F(PlayerRun, UnreadableRecordInMemoryAndStreamed)
 
     r = Run({path, "--noMemory"});
     EXPECT_EQ((std::vector<int>{1, 1, 1}), FramesLogged(r.out)) << r.out;
-    EXPECT_EQ("GANDOLEX(M) Aborting Playback....", Lines(r.out).back());
+    EXPECT_EQ("GANDOLEX(M) Aborting Playback....", SplitLines(r.out).back());
     EXPECT_EQ("An exception occurred\n", r.err);
 }
 
@@ -401,7 +389,7 @@ TEST_F(PlayerRun, AdvancedPathStopsEachFrameAtItsFailedCall)
             want.push_back("GANDOLEX(M) Host Library Loaded: libEGL.so.1");
         for (size_t f = 0; f < c.framesAnalysed; ++f)
             want.push_back("GANDOLEX(M) Error call:eglSetSwapRectangleANDROID 1100");
-        EXPECT_EQ(want, Lines(r.out)) << c.options[0];
+        EXPECT_EQ(want, SplitLines(r.out)) << c.options[0];
         EXPECT_EQ("", r.err);
     }
 }

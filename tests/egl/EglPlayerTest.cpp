@@ -166,11 +166,7 @@ TEST_F(EglPlayerTest, MakeCurrentReportsHostErrorsWithoutTheErrorCheck)
     EglRecords again;
     again.MakeCurrent(1, 2, 2, 4, 3);
     EXPECT_EQ(Play(again), std::vector<bool>{true});
-    const std::string line = "GANDOLEX(M) EGL Error Code: 0x3009, Call= eglMakeCurrent\n";
-    size_t count = 0;
-    for (size_t at = m_out.find(line); at != std::string::npos; at = m_out.find(line, at + 1))
-        ++count;
-    EXPECT_EQ(count, 4u) << m_out;
+    EXPECT_EQ(CountOccurrences(m_out, "GANDOLEX(M) EGL Error Code: 0x3009, Call= eglMakeCurrent\n"), 4u) << m_out;
     EXPECT_EQ(Log().Count("eglSwapInterval"), 0u);
 }
 
