@@ -4,8 +4,6 @@
 
 #include <memory>
 
-#include "core/HostConfig.h"
-#include "core/HostLib.h"
 #include "core/Log.h"
 #include "core/TraceModel.h"
 #include "egl/EglCall.h"
@@ -13,6 +11,7 @@
 #include "gles1/Es1Call.h"
 #include "gles1/Es1Restore.h"
 #include "gles2/Es2Call.h"
+#include "gles2/Es2Host.h"
 #include "gles2/Es2Restore.h"
 #include "gles3/Es3Call.h"
 #include "model/ApiCall.h"
@@ -22,31 +21,10 @@ namespace {
 const u16 kSwapBuffersId = 1022;
 const u32 kDrawLimit = 65535;
 
-// The two ES2 entry points of the clear, looked up in the ES2 library the
-// host configuration names. Stands in for the ES2 host table until it exists.
-struct SClearHost : public SHostLib
-{
-    SClearHost() : SHostLib(CHostConfig::GetInstance()->m_es2Path)
-    {
-        glClearColor = (PFNGLCLEARCOLORPROC)GetProc("glClearColor");
-        glClear = (PFNGLCLEARPROC)GetProc("glClear");
-    }
-    PFNGLCLEARCOLORPROC glClearColor;
-    PFNGLCLEARPROC glClear;
-};
-
-SClearHost* GetClearHost()
-{
-    static SClearHost* host = nullptr;
-    if (!host)
-        host = new SClearHost();
-    return host;
-}
-
 // A frame that drew nothing still shows a defined picture.
 void ClearScreen()
 {
-    SClearHost* host = GetClearHost();
+    SEs2Host* host = GetEs2Host();
     if (host->glClearColor)
         host->glClearColor(0, 0, 0, 0);
     if (host->glClear)

@@ -5,3 +5,7 @@ class CCallRecord;
 
 // Plays one recorded OpenGL ES 2.0 call (IDs 2001-2142); true when played or skipped by rule.
 bool PlayEs2Call(CPlayback* engine, CCallRecord* record);
+
+// Reads the live GL error into the engine's last error; true when there is none,
+// else prints "OGLES2 Error Code: 0x%lx, Call= %s" with the last call name.
+bool CheckEs2Error(CPlayback* engine);

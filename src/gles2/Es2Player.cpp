@@ -1,0 +1,81 @@
+#include "gles2/Es2Player.h"
+
+#include "core/Log.h"
+#include "core/Playback.h"
+#include "core/TraceModel.h"
+#include "gles2/Es2Actions.h"
+#include "gles2/Es2Host.h"
+#include "model/ApiCall.h"
+#include "model/CallInfo.h"
+
+namespace {
+
+u32 RecordedError(const CGenCallInfo* info)
+{
+    // Every ES2 visit reports the call's recorded-error object.
+    const TGLError* error = static_cast<const TGLError*>(info->GetError());
+    return error ? error->GetValue() : 0;
+}
+
+}  // namespace
+
+bool CheckEs2Error(CPlayback* engine)
+{
+    SEs2Host* host = GetEs2Host();
+    // Without glGetError the call cannot be confirmed.
+    if (!host || !host->glGetError)
+        return false;
+    const GLenum error = host->glGetError();
+    engine->m_lastError = error;
+    if (error == GL_NO_ERROR)
+        return true;
+    LogMessage(FormatString("OGLES2 Error Code: 0x%lx, Call= %s", static_cast<unsigned long>(error),
+                            engine->m_lastCallName.c_str())
+                   .c_str());
+    return false;
+}
+
+bool PlayEs2Call(CPlayback* engine, CCallRecord* record)
+{
+    CApiCall* call = record->m_call;
+    const u16 id = call->m_id;
+    CGenCallInfo* info = record->GetCallInfo();
+
+    if (RecordedError(info) != 0 && engine->m_skipCallOnError) {
+        LogMessage(
+            FormatString("Es2 Call: (Original Call return GL_ERROR. Skipped on Playback) %s", call->GetName())
+                .c_str());
+        return true;
+    }
+
+    if (engine->m_eglMaps.IsEglInitialised() != 1) {
+        LogMessage("Es2 Call:Error. Invalid context");
+        return false;
+    }
+
+    // The framebuffer bound when GL first plays is what the application drew
+    // to the window through; the viewport rescale compares against it.
+    if (!engine->m_defaultFramebufferKnown) {
+        engine->m_defaultFramebufferKnown = 1;
+        SEs2Host* host = GetEs2Host();
+        GLint bound = 0;
+        if (host && host->glGetIntegerv)
+            host->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        engine->m_defaultFramebuffer = static_cast<u32>(bound);
+        LogMessage(FormatString("Default FBO: %d", bound).c_str());
+    }
+
+    if (engine->m_checkErrors)
+        CPlayback::SetLastCallName(engine, call->GetName());
+
+    Es2Action action = FindEs2Action(id);
+    if (!action)
+        return false;
+    SEs2CallContext context = {engine, record, info, info->GetFields(), GetEs2Host()};
+    switch (action(context)) {
+    case kEs2ReturnTrue: return true;
+    case kEs2ReturnFalse: return false;
+    case kEs2Continue: break;
+    }
+    return engine->m_checkErrors ? CheckEs2Error(engine) : true;
+}
