@@ -50,7 +50,7 @@ TEST(FrameSeeking, MesaPlaysTheChosenFrameAloneAndClearsIt)
     GX_START_XVFB(xvfb);
     TempDir dir, frames;
     const std::string trace = WriteEglFrames(dir, 5);
-    ProcessResult r = RunPlayer({trace, "--frame=3"}, CaptureEnvironment(frames.Path()), xvfb->Display());
+    ProcessResult r = RunPlayerProcess({trace, "--frame=3"}, CaptureEnvironment(frames.Path()), xvfb->Display());
     ExpectCleanRun(r);
     std::vector<CapturedFrame> captured = LoadCapturedFrames(frames.Path());
     ASSERT_EQ(1u, captured.size()) << r.Describe();
@@ -85,7 +85,7 @@ TEST(FrameSeeking, MesaFrameChoicesPlayTheirFrameCounts)
         TempDir frames;
         std::vector<std::string> args = {trace};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        ProcessResult r = RunPlayer(args, CaptureEnvironment(frames.Path()), xvfb->Display());
+        ProcessResult r = RunPlayerProcess(args, CaptureEnvironment(frames.Path()), xvfb->Display());
         ExpectCleanRun(r);
         EXPECT_EQ(c.frames, LoadCapturedFrames(frames.Path()).size()) << r.Describe();
     }
@@ -96,7 +96,7 @@ TEST(FrameSeeking, FrameWithoutDrawsIsClearedRightBeforeItsSwap)
     GX_START_XVFB(xvfb);
     TempDir dir;
     const std::string trace = WriteEglFrames(dir, 3);
-    ProcessResult r = RunPlayer({trace, "--frame=2"}, FakeGlEnvironment(dir.File("log")), xvfb->Display());
+    ProcessResult r = RunPlayerProcess({trace, "--frame=2"}, FakeGlEnvironment(dir.File("log")), xvfb->Display());
     ExpectCleanRun(r);
     FakeGlLog log = FakeGlLog::Load(dir.File("log"));
     EXPECT_TRUE(log.InOrder({"eglGetDisplay", "eglInitialize", "eglCreateWindowSurface", "eglCreateContext",
@@ -125,7 +125,7 @@ TEST(FrameSeeking, FrameWithoutASwapPlaysItsCallsAndSwapsNothing)
         .SwapBuffers(kDisplay, kSurface, 2)
         .BindAPI(0x30A0);
     const std::string trace = egl.Write(dir, "open.trace");
-    ProcessResult r = RunPlayer({trace, "--frame=3"}, FakeGlEnvironment(dir.File("log")), xvfb->Display());
+    ProcessResult r = RunPlayerProcess({trace, "--frame=3"}, FakeGlEnvironment(dir.File("log")), xvfb->Display());
     ExpectCleanRun(r);
     FakeGlLog log = FakeGlLog::Load(dir.File("log"));
     EXPECT_EQ(1u, log.Count("eglBindAPI")) << testing::PrintToString(log.Lines());

@@ -87,7 +87,7 @@ class PlayerRun : public ::testing::Test
 protected:
     ProcessResult Run(const std::vector<std::string>& args)
     {
-        ProcessResult r = RunPlayer(args, FakeGlEnvironment(m_dir.File("driver.log")));
+        ProcessResult r = RunPlayerProcess(args, FakeGlEnvironment(m_dir.File("driver.log")));
         EXPECT_TRUE(r.Succeeded()) << r.Describe();
         return r;
     }

@@ -22,7 +22,7 @@ TEST(EglPlayerRun, MesaPlaysAWindowTraceAndCapturesEveryFrame)
     EglRecords calls;
     calls.Setup(96, 64).SwapBuffers(1, 2, 1).SwapBuffers(1, 2, 2).SwapBuffers(1, 2, 3);
     const std::string trace = calls.Write(dir);
-    ProcessResult r = RunPlayer({trace}, CaptureEnvironment(dir.Path()), xvfb->Display());
+    ProcessResult r = RunPlayerProcess({trace}, CaptureEnvironment(dir.Path()), xvfb->Display());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
     EXPECT_EQ(CountOccurrences(r.out, "GANDOLEX(M) Frame(P): "), calls.Count()) << r.Describe();
     EXPECT_EQ(CountOccurrences(r.out, "EGL Error Code"), 0u) << r.Describe();
@@ -50,7 +50,7 @@ TEST(EglPlayerRun, MesaRecreatesASurfaceOnTheSameWindow)
         .MakeCurrent(1, 5, 5, 4, 3)
         .SwapBuffers(1, 5, 2);
     const std::string trace = calls.Write(dir);
-    ProcessResult r = RunPlayer({trace}, CaptureEnvironment(dir.Path()), xvfb->Display());
+    ProcessResult r = RunPlayerProcess({trace}, CaptureEnvironment(dir.Path()), xvfb->Display());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
     EXPECT_EQ(CountOccurrences(r.out, "EGL Error Code"), 0u) << r.Describe();
     EXPECT_EQ(CountOccurrences(r.out, "Error call:"), 0u) << r.Describe();
@@ -69,9 +69,10 @@ TEST(EglPlayerRun, MesaReportsHostErrorsAndSkipsWhatFailedWhenRecorded)
         .SwapBuffers(1, 0x99, 3)    // a surface the trace never created
         .CreatePixmapSurface(7, 1, 3, 0x55);
     const std::string trace = calls.Write(dir);
-    ProcessResult r = RunPlayer({trace}, CaptureEnvironment(dir.Path()), xvfb->Display());
+    ProcessResult r = RunPlayerProcess({trace}, CaptureEnvironment(dir.Path()), xvfb->Display());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
-    EXPECT_EQ(CountOccurrences(r.out, "GANDOLEX(M) EGL Error Code: 0x300d, Call= eglSwapBuffers\n"), 1u) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "GANDOLEX(M) EGL Error Code: 0x300d, Call= eglSwapBuffers\n"), 1u)
+        << r.Describe();
     EXPECT_EQ(CountOccurrences(r.out, "EGL Error Code"), 1u) << r.Describe();
     EXPECT_EQ(CountOccurrences(r.out, "GANDOLEX(M) Error call:eglSwapBuffers 1022"), 1u) << r.Describe();
     EXPECT_EQ(CountOccurrences(r.out, "GANDOLEX(W) WARNING: Pixmaps not supported in playback\n"), 1u) << r.Describe();
@@ -83,9 +84,14 @@ TEST(EglPlayerRun, SyncSetsAZeroSwapIntervalAfterEveryMakeCurrent)
     GX_USE_SHARED_XVFB();  // the child inherits DISPLAY
     TempDir dir;
     EglRecords calls;
-    calls.Setup(64, 48).SwapInterval(1, 1).SwapBuffers(1, 2, 1).MakeCurrent(1, 0, 0, 0).MakeCurrent(1, 2, 2, 4, 3).SwapBuffers(1, 2, 2);
+    calls.Setup(64, 48)
+        .SwapInterval(1, 1)
+        .SwapBuffers(1, 2, 1)
+        .MakeCurrent(1, 0, 0, 0)
+        .MakeCurrent(1, 2, 2, 4, 3)
+        .SwapBuffers(1, 2, 2);
     const std::string trace = calls.Write(dir);
-    ProcessResult r = RunPlayer({trace, "--sync"}, FakeGlEnvironment(dir.File("log")));
+    ProcessResult r = RunPlayerProcess({trace, "--sync"}, FakeGlEnvironment(dir.File("log")));
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
     EXPECT_EQ(CountOccurrences(r.out, "EGL Error Code"), 0u) << r.Describe();
     EXPECT_EQ(CountOccurrences(r.out, "Error call:"), 0u) << r.Describe();

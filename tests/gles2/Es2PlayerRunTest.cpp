@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../egl/EglTraceCalls.h"
+#include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/Process.h"
 #include "support/TestPaths.h"
@@ -13,8 +13,6 @@
 #include "support/Xvfb.h"
 
 namespace {
-
-using egltrace::EglCalls;
 
 const u32 kGlInvalidEnum = 0x0500;
 
@@ -66,7 +64,7 @@ TEST(Es2PlayerRun, CallsBeforeEglInitializeFailForWantOfAContext)
 TEST(Es2PlayerRun, RecordedErrorSkipsTheCallUnlessTheOptionSaysOtherwise)
 {
     GX_START_XVFB(xvfb);
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(64, 48);
     TraceWriter& w = calls.Writer();
     w.Call(2043, Enable(w, kGlInvalidEnum));
@@ -90,7 +88,7 @@ TEST(Es2PlayerRun, RecordedErrorSkipsTheCallUnlessTheOptionSaysOtherwise)
 TEST(Es2PlayerRun, LibraryWithoutGlViewportIsReportedAndPlaybackGoesOn)
 {
     GX_START_XVFB(xvfb);
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(64, 48);
     TraceWriter& w = calls.Writer();
     w.Call(2016, Clear(w));
@@ -113,13 +111,13 @@ TEST(Es2PlayerRun, LibraryWithoutGlViewportIsReportedAndPlaybackGoesOn)
 TEST(Es2PlayerRun, MesaQueriesTheDefaultFramebufferOncePerRun)
 {
     GX_START_XVFB(xvfb);
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(64, 48);
     TraceWriter& w = calls.Writer();
     w.Call(2016, Clear(w));
-    calls.Swap(1, 2, 1);
+    calls.SwapBuffers(1, 2, 1);
     w.Call(2016, Clear(w));
-    calls.Swap(1, 2, 2);
+    calls.SwapBuffers(1, 2, 2);
     ProcessResult r = RunPlayer(w, {}, "", xvfb.get());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
     EXPECT_EQ(1u, Occurrences(r.out, "Default FBO")) << r.out;

@@ -246,7 +246,7 @@ ProcessResult RunProcess(const std::string& executable, const std::vector<std::s
     return r;
 }
 
-ProcessResult RunPlayer(const std::vector<std::string>& args, EnvList env, const std::string& display)
+ProcessResult RunPlayerProcess(const std::vector<std::string>& args, EnvList env, const std::string& display)
 {
     ProcessOptions opt;
     opt.env = std::move(env);

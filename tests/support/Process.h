@@ -47,7 +47,7 @@ ProcessResult RunProcess(const std::string& executable, const std::vector<std::s
 
 // Runs the player (GX_PLAYER_EXE) with `env` set, and DISPLAY too unless
 // `display` is empty.
-ProcessResult RunPlayer(const std::vector<std::string>& args, EnvList env, const std::string& display = "");
+ProcessResult RunPlayerProcess(const std::vector<std::string>& args, EnvList env, const std::string& display = "");
 
 // Full path of an executable found on PATH, or "" (a name with '/' is checked as is).
 std::string FindExecutable(const std::string& name);
