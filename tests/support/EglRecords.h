@@ -8,9 +8,9 @@
 //   std::string path = egl.Write(dir);
 //
 // Each method appends one record. Error() sets the recorded error of the next
-// record (EGL_SUCCESS otherwise), Returns() the return value of the next
-// EGLBoolean one (EGL_TRUE otherwise). Calls that return a handle take it
-// first. A non-empty list is recorded at a fixed address for its argument, an
+// record (EGL_SUCCESS otherwise), Returns() the return value of the next record
+// when that one returns an EGLBoolean (EGL_TRUE otherwise). Calls that return a
+// handle take it first. A non-empty list is recorded at a fixed address for its argument, an
 // empty one as a null pointer; without client data every list, window and
 // pixmap is its bare pointer.
 #include <optional>
