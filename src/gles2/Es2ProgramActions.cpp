@@ -219,8 +219,11 @@ EEs2ActionResult PlayEs2ShaderBinary(SEs2CallContext& call)
     if (!call.host->glShaderBinary)
         return kEs2ReturnFalse;
     const CEs2Args args(call);
+    const i32 count = args.Get<TintType<18>>(0).GetValue();
+    if (count < 0)
+        return kEs2Continue;
     const TNameArray& recorded = args.Get<TNameArray>(1);
-    const u32 n = Es2BoundedCount(args.Get<TintType<18>>(0).GetValue(), Es2ItemCount(recorded));
+    const u32 n = Es2BoundedCount(count, Es2ItemCount(recorded));
     std::vector<GLuint> shaders(n);
     for (u32 i = 0; i < n; ++i) {
         const CEs2ShaderEntry* shader = CEs2ObjectMaps::GetShader(recorded.m_items[i].GetValue());

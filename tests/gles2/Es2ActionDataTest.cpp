@@ -241,4 +241,31 @@ TEST_F(Es2ActionData, ShortBlocksAreRefusedAndExactOnesPlayed)
     }
 }
 
+TEST_F(Es2ActionData, ShaderBinariesTakeTheShadersAndBytesTheRecordHolds)
+{
+    FakeEs2Driver driver(FakeGlScript().Set("glCreateShader", 21));
+    m_calls.CreateShader(1, kVertexShader);
+    auto binary = [&](i32 count, const std::vector<u32>& shaders, i32 length, const std::vector<u8>& bytes) {
+        m_calls.Call(2098, m_calls.Fields()
+                               .I32(kTypeGLsizei, count)
+                               .ArrayU32(kTypeGLuint, shaders.empty() ? 0 : 0x10, shaders)
+                               .U32(kTypeGLenum, 0x8B30)
+                               .Block(bytes.empty() ? 0 : 0x20, bytes)
+                               .I32(kTypeGLsizei, length));
+    };
+    binary(3, {1}, 4, Bytes(4));
+    binary(-1, {1}, 4, Bytes(4));
+    EXPECT_EQ("", Play());
+    FakeGlLog log = driver.Log();
+    ASSERT_EQ(1u, log.Count("glShaderBinary"));
+    EXPECT_EQ("1", log.Find("glShaderBinary")->args.at(0));
+    EXPECT_EQ("4", log.Find("glShaderBinary")->args.at(4));
+
+    binary(1, {1}, 8, Bytes(4));
+    EXPECT_EQ("GANDOLEX(M) glShaderBinary: the record holds 4 bytes of the 8 the call reads. Not played.\n"
+              "GANDOLEX(M) Error call:glShaderBinary 2098\n",
+              Play());
+    EXPECT_EQ(1u, driver.Log().Count("glShaderBinary"));
+}
+
 }  // namespace
