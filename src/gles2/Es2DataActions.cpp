@@ -58,9 +58,13 @@ bool ImageSpan(u32 format, u32 type, i32 width, i32 height, i32 border, i32 alig
 // 8-byte pixels.
 const u64 kMaxReadBytes = 2ull << 30;
 
+// Without a pixel size the bytes the driver would touch are not known.
 EEs2ActionResult RefuseUnknownPixels(SEs2CallContext& call, u32 format, u32 type)
 {
-    return Es2RefuseMissingData(call, FormatString("pixel size for format 0x%x and type 0x%x", format, type).c_str());
+    LogMessage(FormatString("%s: no pixel size is known for format 0x%x and type 0x%x. Not played.",
+                            call.record->m_call->GetName(), format, type)
+                   .c_str());
+    return kEs2ReturnFalse;
 }
 
 template <typename Block>
