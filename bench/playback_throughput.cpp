@@ -117,6 +117,22 @@ Run Play(const std::vector<std::string>& args, const EnvList& env)
 
 } // namespace
 
+// Counted in small pieces: a parsed log would grow this process, and the next
+// child's peak (which includes what it was forked from) with it.
+size_t CountLines(const std::string& path)
+{
+    size_t lines = 0;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            for (size_t i = 0; i < n; ++i)
+                lines += buf[i] == '\n';
+        fclose(f);
+    }
+    return lines;
+}
+
 int main(int argc, char** argv)
 {
     u64 calls = argc > 1 ? strtoull(argv[1], nullptr, 10) : 1000000;
@@ -131,6 +147,7 @@ int main(int argc, char** argv)
     }
     std::string log = dir.File("driver.log");
     EnvList env = FakeGlEnvironment(log);
+    env.push_back({"GX_FAKEGL_LOG_BUFFERED", "1"});  // the log's own writes are not the player's cost
     long size = 0;
     if (FILE* f = fopen(trace.c_str(), "rb")) {
         fseek(f, 0, SEEK_END);
@@ -150,7 +167,7 @@ int main(int argc, char** argv)
         if (mode.option)
             args.push_back(mode.option);
         Run r = Play(args, env);
-        size_t driverCalls = FakeGlLog::Load(log).Calls().size();
+        size_t driverCalls = CountLines(log);
         printf("%-10s %8.2f s  %10.0f calls/s  peak %7.1f MiB  driver calls %zu  exit %d\n", mode.label, r.seconds,
                calls / r.seconds, r.peakKiB / 1024.0, driverCalls, r.status);
         remove(log.c_str());

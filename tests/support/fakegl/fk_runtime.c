@@ -17,12 +17,48 @@ static char* g_logPath;
 /* The path is read on every line so that an in-process test can switch logs;
  * O_APPEND and one write per line keep the lines of the three libraries whole
  * and in call order. */
+static void fk_write_all(const char* data, size_t n);
+
+/* GX_FAKEGL_LOG_BUFFERED=1 (benchmarks): lines are kept in memory and written
+ * in large pieces and at exit, so the log costs the measured process little.
+ * Each library buffers on its own, so lines of different libraries may then
+ * come out of call order. */
+static int g_buffered = -1;
+static char* g_buffer;
+static size_t g_bufferLen;
+enum { kBufferSize = 1 << 20 };
+
+static void fk_flush_buffer(void)
+{
+    if (g_bufferLen > 0 && g_logFd >= 0)
+        fk_write_all(g_buffer, g_bufferLen);
+    g_bufferLen = 0;
+}
+
+__attribute__((destructor)) static void fk_flush_at_exit(void) { fk_flush_buffer(); }
+
 static void fk_write_line(const char* data, size_t n)
 {
+    if (g_buffered < 0) {
+        const char* b = getenv("GX_FAKEGL_LOG_BUFFERED");
+        g_buffered = b && *b == '1';
+    }
+    if (g_buffered && g_logFd >= 0) {
+        if (!g_buffer)
+            g_buffer = (char*)malloc(kBufferSize);
+        if (g_buffer && n <= kBufferSize) {
+            if (g_bufferLen + n > kBufferSize)
+                fk_flush_buffer();
+            memcpy(g_buffer + g_bufferLen, data, n);
+            g_bufferLen += n;
+            return;
+        }
+    }
     const char* path = getenv("GX_FAKEGL_LOG");
     if (!path || !*path)
         return;
     if (g_logFd < 0 || !g_logPath || strcmp(path, g_logPath) != 0) {
+        fk_flush_buffer();
         if (g_logFd >= 0)
             close(g_logFd);
         free(g_logPath);
@@ -30,7 +66,16 @@ static void fk_write_line(const char* data, size_t n)
         g_logFd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (g_logFd < 0)
             return;
+        if (g_buffered) {
+            fk_write_line(data, n);
+            return;
+        }
     }
+    fk_write_all(data, n);
+}
+
+static void fk_write_all(const char* data, size_t n)
+{
     while (n > 0) {
         ssize_t w = write(g_logFd, data, n);
         if (w < 0 && errno == EINTR)
