@@ -1,0 +1,193 @@
+#pragma once
+// ES2 call records as the recorder writes them (recorded with data): the
+// recorded GL error, the return value when the call has one, then the fields.
+// Each method appends one record to the writer; Error() sets the recorded
+// error of the next one.
+
+#include <string>
+#include <vector>
+
+#include "support/TraceWriter.h"
+
+namespace es2trace {
+
+const u32 kArrayBuffer = 0x8892;
+const u32 kFramebuffer = 0x8D40;
+const u32 kRenderbuffer = 0x8D41;
+const u32 kTexture2D = 0x0DE1;
+const u32 kVertexShader = 0x8B31;
+const u32 kFragmentShader = 0x8B30;
+const u32 kRgba = 0x1908;
+const u32 kUnsignedByte = 0x1401;
+const u32 kStaticDraw = 0x88E4;
+const u32 kColorBufferBit = 0x4000;
+
+class Es2Calls
+{
+public:
+    explicit Es2Calls(TraceWriter& writer) : m_w(writer) {}
+
+    TraceWriter& Writer() { return m_w; }
+    size_t Count() const { return m_count; }
+
+    Es2Calls& Error(u32 error)
+    {
+        m_error = error;
+        return *this;
+    }
+
+    // Any call: the fields after the recorded error (and the return value).
+    Es2Calls& Call(u16 id, const PayloadBuilder& fields) { return Add(id, Start().Append(fields)); }
+    PayloadBuilder Fields() const { return m_w.Payload(); }
+
+    // ---- objects ----
+    Es2Calls& Bind(u16 id, u32 target, u32 name)
+    {
+        return Call(id, Fields().U32(kTypeGLenum, target).U32(kTypeGLuint, name));
+    }
+    Es2Calls& BindBuffer(u32 target, u32 name) { return Bind(2004, target, name); }
+    Es2Calls& BindFramebuffer(u32 name) { return Bind(2005, kFramebuffer, name); }
+    Es2Calls& BindRenderbuffer(u32 name) { return Bind(2006, kRenderbuffer, name); }
+    Es2Calls& BindTexture(u32 target, u32 name) { return Bind(2007, target, name); }
+    // Generate and delete calls: "n", then the name array (none when empty).
+    Es2Calls& Names(u16 id, i32 n, const std::vector<u32>& names)
+    {
+        return Call(id, Fields().I32(kTypeGLsizei, n).ArrayU32(kTypeGLuint, names.empty() ? 0 : 0x1000, names));
+    }
+
+    // ---- programs and shaders ----
+    Es2Calls& CreateProgram(u32 recorded) { return Add(2026, Start().U32(kTypeGLuint, recorded)); }
+    Es2Calls& CreateShader(u32 recorded, u32 type)
+    {
+        return Add(2027, Start().U32(kTypeGLuint, recorded).U32(kTypeGLenum, type));
+    }
+    Es2Calls& ShaderSource(u32 shader, const std::string& text)
+    {
+        return Call(2099, Fields()
+                              .U32(kTypeGLuint, shader)
+                              .I32(kTypeGLsizei, 1)
+                              .ArrayStrings(0x2000, {{0x2100, text}})
+                              .ArrayI32(kTypeGLint, 0, {}));
+    }
+    Es2Calls& OneName(u16 id, u32 name) { return Call(id, Fields().U32(kTypeGLuint, name)); }
+    Es2Calls& CompileShader(u32 shader) { return OneName(2021, shader); }
+    Es2Calls& DeleteProgram(u32 program) { return OneName(2032, program); }
+    Es2Calls& DeleteShader(u32 shader) { return OneName(2034, shader); }
+    Es2Calls& LinkProgram(u32 program) { return OneName(2090, program); }
+    Es2Calls& UseProgram(u32 program) { return OneName(2131, program); }
+    Es2Calls& AttachShader(u32 program, u32 shader)
+    {
+        return Call(2002, Fields().U32(kTypeGLuint, program).U32(kTypeGLuint, shader));
+    }
+    Es2Calls& DetachShader(u32 program, u32 shader)
+    {
+        return Call(2035, Fields().U32(kTypeGLuint, program).U32(kTypeGLuint, shader));
+    }
+    Es2Calls& BindAttribLocation(u32 program, u32 index, const std::string& name)
+    {
+        return Call(2003, Fields().U32(kTypeGLuint, program).U32(kTypeGLuint, index).String(0x3000, name));
+    }
+    // glGetUniformLocation (2077) and glGetAttribLocation (2058).
+    Es2Calls& Location(u16 id, i32 recorded, u32 program, const std::string& name)
+    {
+        return Add(id, Start().I32(kTypeGLint, recorded).U32(kTypeGLuint, program).String(0x3100, name));
+    }
+
+    // ---- values ----
+    Es2Calls& Uniform4f(i32 location, float x, float y, float z, float w)
+    {
+        return Call(2124, Fields()
+                              .I32(kTypeGLint, location)
+                              .F32(kTypeGLfloat, x)
+                              .F32(kTypeGLfloat, y)
+                              .F32(kTypeGLfloat, z)
+                              .F32(kTypeGLfloat, w));
+    }
+    Es2Calls& VertexAttribPointer(u32 index, i32 size, u32 type, u32 normalized, i32 stride, u32 pointer)
+    {
+        return Call(2141, Fields()
+                              .U32(kTypeGLuint, index)
+                              .I32(kTypeGLint, size)
+                              .U32(kTypeGLenum, type)
+                              .U32(kTypeGLboolean, normalized)
+                              .I32(kTypeGLsizei, stride)
+                              .Pointer(pointer));
+    }
+    Es2Calls& EnableVertexAttribArray(u32 index) { return OneName(2044, index); }
+    Es2Calls& BufferData(u32 target, i32 size, u64 address, const std::vector<u8>& bytes, u32 usage = kStaticDraw)
+    {
+        return Call(2013, Fields()
+                              .U32(kTypeGLenum, target)
+                              .I32(kTypeGLsizeiptr, size)
+                              .Block(address, bytes)
+                              .U32(kTypeGLenum, usage));
+    }
+    Es2Calls& TexImage2D(u32 target, i32 width, i32 height, u32 format, u32 type, u64 address,
+                         const std::vector<u8>& bytes, i32 alignment = 4)
+    {
+        return Call(2106, Fields()
+                              .U32(kTypeGLenum, target)
+                              .I32(kTypeGLint, 0)
+                              .U32(kTypeGLenum, format)
+                              .I32(kTypeGLsizei, width)
+                              .I32(kTypeGLsizei, height)
+                              .I32(kTypeGLint, 0)
+                              .U32(kTypeGLenum, format)
+                              .U32(kTypeGLenum, type)
+                              .Image2D(address, bytes)
+                              .I32(kTypeGLint, alignment));
+    }
+    Es2Calls& ReadPixels(i32 x, i32 y, i32 width, i32 height, u32 format, u32 type, u64 address,
+                         const std::vector<u8>& bytes)
+    {
+        return Call(2093, Fields()
+                              .I32(kTypeGLint, x)
+                              .I32(kTypeGLint, y)
+                              .I32(kTypeGLsizei, width)
+                              .I32(kTypeGLsizei, height)
+                              .U32(kTypeGLenum, format)
+                              .U32(kTypeGLenum, type)
+                              .Image2D(address, bytes)
+                              .I32(kTypeGLint, 4));
+    }
+
+    // ---- state ----
+    Es2Calls& ClearColor(float r, float g, float b, float a)
+    {
+        return Call(2017, Fields()
+                              .F32(kTypeGLclampf, r)
+                              .F32(kTypeGLclampf, g)
+                              .F32(kTypeGLclampf, b)
+                              .F32(kTypeGLclampf, a));
+    }
+    Es2Calls& Clear(u32 mask) { return Call(2016, Fields().U32(kTypeGLbitfield, mask)); }
+    Es2Calls& Viewport(i32 x, i32 y, i32 width, i32 height)
+    {
+        return Call(2142, Fields()
+                              .I32(kTypeGLint, x)
+                              .I32(kTypeGLint, y)
+                              .I32(kTypeGLsizei, width)
+                              .I32(kTypeGLsizei, height));
+    }
+
+private:
+    PayloadBuilder Start()
+    {
+        PayloadBuilder p = m_w.Payload();
+        p.U32(kTypeGLenum, m_error);
+        m_error = 0;
+        return p;
+    }
+    Es2Calls& Add(u16 id, const PayloadBuilder& payload)
+    {
+        m_w.Call(id, payload);
+        ++m_count;
+        return *this;
+    }
+
+    TraceWriter& m_w;
+    u32 m_error = 0;
+    size_t m_count = 0;
+};
+
+}  // namespace es2trace
