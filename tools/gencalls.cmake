@@ -1,5 +1,6 @@
 # gx_generate_calls(<folder> <Prefix>): generates the call-name list and, when the
 # table has a factory directive, the call classes and the factory of one API family
+# (with a play directive also the table-driven player actions)
 # from src/<folder>/calls.tbl into ${GX_GEN_DIR}/<folder>/, and adds the sources to
 # GX_GENERATED_SOURCES.
 include_guard(GLOBAL)
@@ -17,6 +18,10 @@ function(gx_generate_calls folder prefix)
          ${out}/${prefix}Calls.h ${out}/${prefix}Calls.cpp
          ${out}/${prefix}CallFactory.h ${out}/${prefix}CallFactory.cpp
          ${out}/${prefix}CallTable.inc)
+    file(STRINGS ${table} play_lines REGEX "^[ \t]*play[ \t]")
+    if(play_lines)
+      list(APPEND outputs ${out}/${prefix}PlayActions.cpp)
+    endif()
   endif()
   add_custom_command(
     OUTPUT ${outputs}

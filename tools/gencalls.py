@@ -6,6 +6,7 @@ Writes into --out-dir, for the family prefix P (Egl, Es2, ...):
   PCalls.h / PCalls.cpp             the leaf classes
   PCallFactory.h / PCallFactory.cpp the factory
   PCallTable.inc                    a description of every record for the tests
+  PPlayActions.cpp                  the table-driven player actions (with a play directive)
 A table without a factory directive holds only names: it gives PCallNames.*.
 
 The table format is described in tools/README-calls.md.
@@ -46,8 +47,37 @@ class Item:
         return self.member + "Ptr"
 
 
+class PlayAction:
+    """What the player does for a row: pass the fields to the entry point of the
+    same name (some through a mapping function), or call a hand-written action."""
+
+    def __init__(self, kind, maps, function):
+        self.kind = kind          # "pass" or "call"
+        self.maps = maps          # argument position -> mapping function (pass)
+        self.function = function  # the hand-written action (call)
+
+
+def parse_play(text):
+    words = text.split()
+    if not words or words == ["-"]:
+        return None
+    if words[0] == "call":
+        if len(words) != 2 or not re.match(r"^[A-Za-z_]\w*$", words[1]):
+            raise TableError("a play cell 'call' names one action function")
+        return PlayAction("call", {}, words[1])
+    if words[0] != "pass":
+        raise TableError("unknown play action %r" % text)
+    maps = {}
+    for word in words[1:]:
+        m = re.match(r"^(\d+)=([A-Za-z_]\w*)$", word)
+        if not m:
+            raise TableError("cannot read the mapping %r (position=Function)" % word)
+        maps[int(m.group(1))] = m.group(2)
+    return PlayAction("pass", maps, None)
+
+
 class CallClass:
-    def __init__(self, call_id, function, version, lo, hi, category, ret, hooks, fields):
+    def __init__(self, call_id, function, version, lo, hi, category, ret, hooks, fields, play=None):
         self.call_id = call_id
         self.function = function
         self.version = version
@@ -57,6 +87,7 @@ class CallClass:
         self.ret = ret
         self.hooks = hooks      # list of (kind, name, planned)
         self.fields = fields
+        self.play = play        # PlayAction or None
 
     def items(self):
         return ([self.ret] if self.ret else []) + self.fields
@@ -73,6 +104,7 @@ class Family:
         self.name_ranges = []
         self.aliases = []       # (lo, hi, function, first): row-less IDs named by another list
         self.hook_decls = {}    # hook name -> declaration text
+        self.play_header = None # header declaring what the generated actions use
         self.classes = []
         self.names = {}         # call ID -> function name
 
@@ -221,6 +253,10 @@ def parse_directive(fam, line):
         if hi == ALWAYS_OPEN:
             raise TableError("an alias range is closed")
         fam.aliases.append((lo, hi, words[1], int(words[2])))
+    elif key == "play":
+        if not rest or len(rest.split()) != 1:
+            raise TableError("play names one header")
+        fam.play_header = rest
     elif key == "hook":
         name, _, decl = rest.partition(" ")
         fam.hook_decls[name] = decl.strip()
@@ -237,22 +273,45 @@ def parse_row(fam, cells):
             raise TableError("a row without a layout version holds only the ID and the name")
         fam.names.setdefault(call_id, cells[1])
         return
-    if len(cells) != 7:
-        raise TableError("a class row has 7 columns, this one %d" % len(cells))
+    if len(cells) not in (7, 8):
+        raise TableError("a class row has 7 columns (8 with a play action), this one %d" % len(cells))
     function, version = m.group(1), int(m.group(2))
     lo, hi = parse_versions(cells[2])
     category = cells[3]
     if not (category.startswith('"') and category.endswith('"')):
         raise TableError("the category is a quoted text")
     fields = [] if cells[6] == "-" else [parse_field(t) for t in cells[6].split(";")]
+    play = parse_play(cells[7]) if len(cells) == 8 else None
+    if play and fam.play_header is None:
+        raise TableError("a play action needs a play directive")
     cls = CallClass(call_id, function, version, lo, hi, category[1:-1],
-                    parse_return(cells[4]), parse_hooks(cells[5], fam), fields)
+                    parse_return(cells[4]), parse_hooks(cells[5], fam), fields, play)
+    if play and play.kind == "pass":
+        shown = played_fields(cls)
+        for it in shown:
+            if scalar_form(it.ctype) is None:
+                raise TableError("pass hands on scalars only; %s is a %s" % (it.field, it.ctype))
+        for k in play.maps:
+            if k >= len(shown):
+                raise TableError("mapping of position %d, the call has %d arguments" % (k, len(shown)))
     fam.classes.append(cls)
     if fam.names.setdefault(call_id, function) != function:
         raise TableError("ID %d is already named %s" % (call_id, fam.names[call_id]))
 
 
+def played_fields(cls):
+    """The fields a player finds in the field list, in order: those a visit with
+    data of a trace recorded with data gives (the return value is not one)."""
+    return [it for it in cls.fields if not it.has("hidden")]
+
+
 def check_family(fam):
+    played = {}
+    for cls in fam.classes:
+        if cls.play:
+            if cls.call_id in played:
+                raise TableError("ID %d has play actions on two layouts" % cls.call_id)
+            played[cls.call_id] = cls
     by_id = {}
     for cls in fam.classes:
         name = fam.class_name(cls)
@@ -500,6 +559,44 @@ def emit_names(fam, table_name):
     return "\n".join(h), "\n".join(cpp)
 
 
+def emit_play(fam, table_name):
+    p = fam.prefix
+    out = [HEADER_NOTE % table_name,
+           '#include "%s"' % fam.play_header, "",
+           '#include "%s/%sCalls.h"' % (fam.folder, p), "",
+           "namespace {", ""]
+    rows = sorted([c for c in fam.classes if c.play], key=lambda c: c.call_id)
+    entries = []
+    for cls in rows:
+        if cls.play.kind == "call":
+            entries.append((cls.call_id, cls.play.function, cls.function))
+            continue
+        name = "Pass_%s" % cls.function
+        entries.append((cls.call_id, name, cls.function))
+        args = []
+        for k, it in enumerate(played_fields(cls)):
+            value = "args.Get<%s>(%d).GetValue()" % (it.ctype, k)
+            if k in cls.play.maps:
+                value = "%s(%s)" % (cls.play.maps[k], value)
+            args.append(value)
+        entry = "call.host->%s" % cls.function
+        out += ["E%sActionResult %s(S%sCallContext& call)" % (p, name, p), "{",
+                "    if (!call.host || !%s)" % entry,
+                "        return k%sReturnFalse;" % p]
+        if args:
+            out.append("    const C%sArgs args(call);" % p)
+        out += ["    %s(%s);" % (entry, ",\n        ".join(args) if len(args) > 2 else ", ".join(args)),
+                "    return k%sContinue;" % p, "}", ""]
+    out += ["}  // namespace", "",
+            "const S%sTableAction k%sTableActions[] = {" % (p, p)]
+    for call_id, function, gl in entries:
+        out.append("    {%d, %s},  // %s" % (call_id, function, gl))
+    out += ["};", "",
+            "const u32 k%sTableActionCount = sizeof(k%sTableActions) / sizeof(k%sTableActions[0]);" % (p, p, p),
+            ""]
+    return "\n".join(out)
+
+
 # ------------------------------------------------------- test description
 
 # The recorded form of each value type, for the tests that write records: a
@@ -641,6 +738,8 @@ def main():
     write(base + "CallFactory.h", h)
     write(base + "CallFactory.cpp", cpp)
     write(base + "CallTable.inc", emit_test_table(fam, table_name))
+    if fam.play_header is not None:
+        write(base + "PlayActions.cpp", emit_play(fam, table_name))
 
 
 if __name__ == "__main__":

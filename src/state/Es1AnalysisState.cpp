@@ -1,19 +1,16 @@
 #include "state/Es1AnalysisState.h"
 
+#include "state/EnumTable.h"
+
 #include <cstring>
+
+using enumtable::IndexIn;
 
 namespace {
 
 const u32 kGlTexture0 = 0x84C0;
 const u32 kGlClipPlane0 = 0x3000;
 const u32 kGlLight0 = 0x4000;
-
-template <u32 N>
-i32 IndexIn(const u32 (&table)[N], u32 value) {
-  for (u32 i = 0; i < N; ++i)
-    if (table[i] == value) return static_cast<i32>(i);
-  return -1;
-}
 
 }  // namespace
 

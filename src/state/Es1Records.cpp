@@ -1,5 +1,7 @@
 #include "state/Es1Records.h"
 
+#include "state/EnumTable.h"
+
 #include <cstring>
 
 namespace {
@@ -9,11 +11,7 @@ const u32 kGlUnsignedByte = 0x1401;
 
 const u32 CEs1ClientStateRecord::kClientStateTable[kArrayCount] = {0x8076, 0x8075, 0x8074, 0x8B9C, 0x8844, 0x86AD};
 
-i32 CEs1ClientStateRecord::ClientStateIndex(u32 array) {
-  for (u32 i = 0; i < kArrayCount; ++i)
-    if (kClientStateTable[i] == array) return static_cast<i32>(i);
-  return -1;
-}
+i32 CEs1ClientStateRecord::ClientStateIndex(u32 array) { return enumtable::IndexIn(kClientStateTable, array); }
 
 // Vertex arrays default to 4 components (a restore with size 0 would be
 // refused by the driver); normals have no size parameter.

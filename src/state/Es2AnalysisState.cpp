@@ -1,5 +1,7 @@
 #include "state/Es2AnalysisState.h"
 
+#include "state/EnumTable.h"
+
 namespace {
 const u32 kGlTexture0 = 0x84C0;
 const u32 kGlTexture2D = 0x0DE1;
@@ -14,11 +16,7 @@ const u32 kGlDither = 0x0BD0;
 const u32 CEs2AnalysisState::kEnableTable[kEnableCount] = {0x0BE2, 0x0B44, 0x0B71, 0x0BD0, 0x8037,
                                                            0x809E, 0x80A0, 0x0C11, 0x0B90};
 
-i32 CEs2AnalysisState::EnableIndex(u32 cap) {
-  for (u32 i = 0; i < kEnableCount; ++i)
-    if (kEnableTable[i] == cap) return static_cast<i32>(i);
-  return -1;
-}
+i32 CEs2AnalysisState::EnableIndex(u32 cap) { return enumtable::IndexIn(kEnableTable, cap); }
 
 i32 CEs2AnalysisState::UnitIndex(u32 texture) {
   return texture >= kGlTexture0 && texture - kGlTexture0 < kTextureUnits ? static_cast<i32>(texture - kGlTexture0)

@@ -141,16 +141,22 @@ class CKeyedPtrMap {
     return -1;
   }
 
-  void Allocate(i32 capacity) {
-    if (capacity < kInitialCapacity) capacity = kInitialCapacity;
-    SNode** slots = new SNode*[capacity]();
-    K* keys;
+  // Zeroed slot and key arrays of one capacity, both or neither.
+  static void NewArrays(i32 capacity, SNode**& slots, K*& keys) {
+    slots = new SNode*[capacity]();
     try {
       keys = new K[capacity]();
     } catch (...) {
       delete[] slots;
       throw;
     }
+  }
+
+  void Allocate(i32 capacity) {
+    if (capacity < kInitialCapacity) capacity = kInitialCapacity;
+    SNode** slots;
+    K* keys;
+    NewArrays(capacity, slots, keys);
     m_slots = slots;
     m_keys = keys;
     m_capacity = capacity;
@@ -171,14 +177,9 @@ class CKeyedPtrMap {
     if (wanted < static_cast<std::size_t>(kInitialCapacity)) wanted = kInitialCapacity;
     if (wanted > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("CKeyedPtrMap: too many entries");
     const i32 capacity = static_cast<i32>(wanted);
-    SNode** slots = new SNode*[capacity]();
+    SNode** slots;
     K* keys;
-    try {
-      keys = new K[capacity]();
-    } catch (...) {
-      delete[] slots;
-      throw;
-    }
+    NewArrays(capacity, slots, keys);
     for (i32 i = 0; i < m_count; ++i) {
       slots[i] = m_slots[i];
       keys[i] = m_keys[i];

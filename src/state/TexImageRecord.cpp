@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "model/GlDataSize.h"
 #include "state/ClientBlock.h"
+#include "state/EnumTable.h"
 
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 using clientblock::kMaxBlockSize;
 using clientblock::Min;
 using clientblock::NewBlock;
+using enumtable::IndexIn;
 
 namespace {
 
@@ -18,12 +20,6 @@ const u32 kTexture2DArray = 0x8C1A;
 const u32 kTextureCubeMap = 0x8513;
 const u32 kCubeFaceFirst = 0x8515;  // GL_TEXTURE_CUBE_MAP_POSITIVE_X
 const u32 kCubeFaceLast = 0x851A;   // GL_TEXTURE_CUBE_MAP_NEGATIVE_Z
-
-i32 IndexIn(const u32* table, u32 count, u32 value) {
-  for (u32 i = 0; i < count; ++i)
-    if (table[i] == value) return static_cast<i32>(i);
-  return -1;
-}
 
 // Row pitch in bytes; alignment 0 leaves rows unpadded. Widths come from u32
 // fields and pixels are at most 16 bytes, so 64 bits cannot overflow.
@@ -37,6 +33,59 @@ u64 RowPitch(u64 width, u64 pixel, u32 alignment) {
 u64 RegionEnd(u64 x, u64 y, u64 w, u64 h, u64 pixel, u64 pitch) { return (y + h - 1) * pitch + (x + w) * pixel; }
 
 u32 ConvertAlignment(u32 alignment) { return alignment == 0 ? 1 : alignment; }
+
+// The pixel block rules of both texture records (their fields have the same
+// names). A value constructor's pixels: borrowed ones are pointed at, others
+// copied, as far as dataSize and the bytes at pixels reach.
+template <typename Record>
+void TakePixels(Record& r, const void* pixels, u32 pixelsLength) {
+  if (pixels == nullptr) return;
+  if (r.borrowed) {
+    r.data = static_cast<const u8*>(pixels);
+    r.dataLength = pixelsLength;
+  } else {
+    const u32 n = static_cast<u32>(Min(r.dataSize, pixelsLength));
+    r.data = NewBlock(n, pixels, n);
+    r.dataLength = n;
+  }
+}
+
+// Only owned pixels are freed; see CBufferRecord::Release.
+template <typename Record>
+void ReleasePixels(Record& r) {
+  if (r.data != nullptr && !r.borrowed) clientblock::Free(r.data);
+  r.data = nullptr;
+  r.dataLength = 0;
+}
+
+template <typename Record>
+u32 UsablePixels(const Record& r) {
+  return r.data == nullptr ? 0 : static_cast<u32>(Min(r.dataSize, r.dataLength));
+}
+
+// An assignment's pixels: the source's borrowed block is shared unless the
+// destination copies deeply; an owned one is copied. The source's bytes are
+// taken before the destination's own are released.
+template <typename Record>
+void AssignPixels(Record& r, const Record& other) {
+  const u8* newData = nullptr;
+  u32 newLength = 0;
+  u8 newBorrowed = 1;
+  if (other.dataSize != 0 && other.data != nullptr) {
+    if (other.borrowed && !r.deepCopy) {
+      newData = other.data;
+      newLength = other.dataLength;
+    } else {
+      newLength = UsablePixels(other);
+      newData = NewBlock(newLength, other.data, newLength);
+      newBorrowed = 0;
+    }
+  }
+  ReleasePixels(r);
+  r.data = newData;
+  r.dataLength = newLength;
+  r.borrowed = newBorrowed;
+}
 
 }  // namespace
 
@@ -67,7 +116,7 @@ const u32 CEs2TexImageRecord::kSamplerDefaults[kSamplerCount] = {
     0x2901,
 };
 
-i32 CEs2TexImageRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, kSamplerCount, pname); }
+i32 CEs2TexImageRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, pname); }
 
 CEs2TexImageRecord::CEs2TexImageRecord()
     : target(0),
@@ -118,48 +167,20 @@ CEs2TexImageRecord::CEs2TexImageRecord(u32 target_, u32 texture_, u32 level_, u3
                    ? GetImageSize3D(format, type, w, h, static_cast<i32>(depth), a, b)
                    : GetImageSize2D(format, type, w, h, a, b);
   }
-  if (data_ == nullptr) return;
-  if (borrowed) {
-    data = static_cast<const u8*>(data_);
-    dataLength = dataLength_;
-  } else {
-    const u32 n = static_cast<u32>(Min(dataSize, dataLength_));
-    data = NewBlock(n, data_, n);
-    dataLength = n;
-  }
+  TakePixels(*this, data_, dataLength_);
 }
 
 CEs2TexImageRecord::CEs2TexImageRecord(const CEs2TexImageRecord& other) : CEs2TexImageRecord() { *this = other; }
 
 CEs2TexImageRecord::~CEs2TexImageRecord() { Release(); }
 
-// Only owned pixels are freed; see CBufferRecord::Release.
-void CEs2TexImageRecord::Release() {
-  if (data != nullptr && !borrowed) clientblock::Free(data);
-  data = nullptr;
-  dataLength = 0;
-}
+void CEs2TexImageRecord::Release() { ReleasePixels(*this); }
 
-u32 CEs2TexImageRecord::GetUsableSize() const {
-  return data == nullptr ? 0 : static_cast<u32>(Min(dataSize, dataLength));
-}
+u32 CEs2TexImageRecord::GetUsableSize() const { return UsablePixels(*this); }
 
 CEs2TexImageRecord& CEs2TexImageRecord::operator=(const CEs2TexImageRecord& other) {
   if (this == &other) return *this;
-  const u8* newData = nullptr;
-  u32 newLength = 0;
-  u8 newBorrowed = 1;
-  if (other.dataSize != 0 && other.data != nullptr) {
-    if (other.borrowed && !deepCopy) {
-      newData = other.data;
-      newLength = other.dataLength;
-    } else {
-      newLength = other.GetUsableSize();
-      newData = NewBlock(newLength, other.data, newLength);
-      newBorrowed = 0;
-    }
-  }
-  Release();
+  AssignPixels(*this, other);
   target = other.target;
   bindTarget = other.bindTarget;
   texture = other.texture;
@@ -175,9 +196,6 @@ CEs2TexImageRecord& CEs2TexImageRecord::operator=(const CEs2TexImageRecord& othe
   std::memcpy(sampler, other.sampler, sizeof sampler);
   dataSize = other.dataSize;
   compressed = other.compressed;
-  data = newData;
-  dataLength = newLength;
-  borrowed = newBorrowed;
   return *this;
 }
 
@@ -266,7 +284,7 @@ namespace {
 const u32 kEs1SamplerDefaults[CEs1TexLevelRecord::kSamplerCount] = {0x2702, 0x2601, 0x2901, 0x2901};
 }
 
-i32 CEs1TexLevelRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, kSamplerCount, pname); }
+i32 CEs1TexLevelRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, pname); }
 
 CEs1TexLevelRecord::CEs1TexLevelRecord()
     : texture(0),
@@ -306,47 +324,20 @@ CEs1TexLevelRecord::CEs1TexLevelRecord(u32 texture_, u32 level_, u32 format_, u3
   if (dataSize == 0 && type != 0)
     dataSize = GetImageSize2D(format, type, static_cast<i32>(width), static_cast<i32>(height),
                               static_cast<i32>(unpackAlignment), static_cast<i32>(border));
-  if (data_ == nullptr) return;
-  if (borrowed) {
-    data = static_cast<const u8*>(data_);
-    dataLength = dataLength_;
-  } else {
-    const u32 n = static_cast<u32>(Min(dataSize, dataLength_));
-    data = NewBlock(n, data_, n);
-    dataLength = n;
-  }
+  TakePixels(*this, data_, dataLength_);
 }
 
 CEs1TexLevelRecord::CEs1TexLevelRecord(const CEs1TexLevelRecord& other) : CEs1TexLevelRecord() { *this = other; }
 
 CEs1TexLevelRecord::~CEs1TexLevelRecord() { Release(); }
 
-void CEs1TexLevelRecord::Release() {
-  if (data != nullptr && !borrowed) clientblock::Free(data);
-  data = nullptr;
-  dataLength = 0;
-}
+void CEs1TexLevelRecord::Release() { ReleasePixels(*this); }
 
-u32 CEs1TexLevelRecord::GetUsableSize() const {
-  return data == nullptr ? 0 : static_cast<u32>(Min(dataSize, dataLength));
-}
+u32 CEs1TexLevelRecord::GetUsableSize() const { return UsablePixels(*this); }
 
 CEs1TexLevelRecord& CEs1TexLevelRecord::operator=(const CEs1TexLevelRecord& other) {
   if (this == &other) return *this;
-  const u8* newData = nullptr;
-  u32 newLength = 0;
-  u8 newBorrowed = 1;
-  if (other.dataSize != 0 && other.data != nullptr) {
-    if (other.borrowed && !deepCopy) {
-      newData = other.data;
-      newLength = other.dataLength;
-    } else {
-      newLength = other.GetUsableSize();
-      newData = NewBlock(newLength, other.data, newLength);
-      newBorrowed = 0;
-    }
-  }
-  Release();
+  AssignPixels(*this, other);
   texture = other.texture;
   level = other.level;
   format = other.format;
@@ -359,8 +350,5 @@ CEs1TexLevelRecord& CEs1TexLevelRecord::operator=(const CEs1TexLevelRecord& othe
   std::memcpy(sampler, other.sampler, sizeof sampler);
   dataSize = other.dataSize;
   compressed = other.compressed;
-  data = newData;
-  dataLength = newLength;
-  borrowed = newBorrowed;
   return *this;
 }

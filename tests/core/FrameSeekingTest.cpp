@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../egl/EglPayloads.h"
 #include "core/AnalysisPlayback.h"
 #include "core/AdvancedPlaybackInterface.h"
+#include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/FrameCapture.h"
 #include "support/Process.h"
@@ -17,46 +17,32 @@
 
 namespace {
 
-const i32 kNone = 0x3038;
-// An RGBA8888 window config for ES2 of the recording machine.
-const std::vector<i32> kConfig = {0x3024, 8, 0x3023, 8, 0x3022, 8, 0x3021, 8, 0x3033, 4, 0x3040, 4, kNone};
 const u32 kDisplay = 1, kSurface = 2, kConfigId = 3, kContext = 4, kWindow = 0x77;
 
-// Frame 1 sets up a display, a 96x64 window surface and an ES2 context and
-// swaps; every later frame only swaps. Nothing draws, so each frame seeking
-// plays is a cleared one.
+// Frame 1 sets up a display, a 96x64 window surface and an ES2 context on an
+// RGBA8888 config and swaps; every later frame only swaps. Nothing draws, so
+// each frame seeking plays is a cleared one.
 std::string WriteEglFrames(const TempDir& dir, u32 frames)
 {
-    TraceWriter w(14);
-    EglRecords egl(w);
+    EglRecords egl;
     egl.GetDisplay(kDisplay, 0)
-        .Initialize(1, kDisplay)
-        .BindAPI(1, 0x30A0)
-        .CreateWindowSurface(kSurface, kDisplay, kConfigId, kWindow, 96, 64, {}, kConfig)
-        .CreateContext(kContext, kDisplay, kConfigId, 0, {0x3098, 2, kNone}, kConfig)
-        .MakeCurrent(1, kDisplay, kSurface, kSurface, kContext, kConfigId, kConfig);
+        .Initialize(kDisplay)
+        .BindAPI(0x30A0)
+        .CreateWindowSurface(kSurface, kDisplay, kConfigId, kWindow, 96, 64)
+        .CreateContext(kContext, kDisplay, kConfigId)
+        .MakeCurrent(kDisplay, kSurface, kSurface, kContext, kConfigId);
     for (u32 f = 1; f <= frames; ++f)
-        egl.SwapBuffers(1, kDisplay, kSurface, f);
-    const std::string path = dir.File("frames.trace");
-    w.WriteFile(path);
-    return path;
-}
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
+        egl.SwapBuffers(kDisplay, kSurface, f);
+    return egl.Write(dir, "frames.trace");
 }
 
 // Output that must never appear on these runs.
 void ExpectCleanRun(const ProcessResult& r)
 {
     EXPECT_TRUE(r.Succeeded()) << r.Describe();
-    EXPECT_EQ(0u, Occurrences(r.out, "Render Failed. Critical error")) << r.Describe();
-    EXPECT_EQ(0u, Occurrences(r.out, "GANDOLEX(W) ERROR")) << r.Describe();
-    EXPECT_EQ(0u, Occurrences(r.out, "Frame(P):")) << r.Describe();
+    EXPECT_EQ(0u, CountOccurrences(r.out, "Render Failed. Critical error")) << r.Describe();
+    EXPECT_EQ(0u, CountOccurrences(r.out, "GANDOLEX(W) ERROR")) << r.Describe();
+    EXPECT_EQ(0u, CountOccurrences(r.out, "Frame(P):")) << r.Describe();
 }
 
 TEST(FrameSeeking, MesaPlaysTheChosenFrameAloneAndClearsIt)
@@ -64,10 +50,7 @@ TEST(FrameSeeking, MesaPlaysTheChosenFrameAloneAndClearsIt)
     GX_START_XVFB(xvfb);
     TempDir dir, frames;
     const std::string trace = WriteEglFrames(dir, 5);
-    ProcessOptions opt;
-    opt.env = CaptureEnvironment(frames.Path());
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace, "--frame=3"}, opt);
+    ProcessResult r = RunPlayerProcess({trace, "--frame=3"}, CaptureEnvironment(frames.Path()), xvfb->Display());
     ExpectCleanRun(r);
     std::vector<CapturedFrame> captured = LoadCapturedFrames(frames.Path());
     ASSERT_EQ(1u, captured.size()) << r.Describe();
@@ -100,12 +83,9 @@ TEST(FrameSeeking, MesaFrameChoicesPlayTheirFrameCounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         TempDir frames;
-        ProcessOptions opt;
-        opt.env = CaptureEnvironment(frames.Path());
-        opt.env.push_back({"DISPLAY", xvfb->Display()});
         std::vector<std::string> args = {trace};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        ProcessResult r = RunProcess(GX_PLAYER_EXE, args, opt);
+        ProcessResult r = RunPlayerProcess(args, CaptureEnvironment(frames.Path()), xvfb->Display());
         ExpectCleanRun(r);
         EXPECT_EQ(c.frames, LoadCapturedFrames(frames.Path()).size()) << r.Describe();
     }
@@ -116,10 +96,7 @@ TEST(FrameSeeking, FrameWithoutDrawsIsClearedRightBeforeItsSwap)
     GX_START_XVFB(xvfb);
     TempDir dir;
     const std::string trace = WriteEglFrames(dir, 3);
-    ProcessOptions opt;
-    opt.env = FakeGlEnvironment(dir.File("log"));
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace, "--frame=2"}, opt);
+    ProcessResult r = RunPlayerProcess({trace, "--frame=2"}, FakeGlEnvironment(dir.File("log")), xvfb->Display());
     ExpectCleanRun(r);
     FakeGlLog log = FakeGlLog::Load(dir.File("log"));
     EXPECT_TRUE(log.InOrder({"eglGetDisplay", "eglInitialize", "eglCreateWindowSurface", "eglCreateContext",
@@ -138,22 +115,17 @@ TEST(FrameSeeking, FrameWithoutASwapPlaysItsCallsAndSwapsNothing)
 {
     GX_START_XVFB(xvfb);
     TempDir dir;
-    TraceWriter w(14);
-    EglRecords egl(w);
+    EglRecords egl;
     egl.GetDisplay(kDisplay, 0)
-        .Initialize(1, kDisplay)
-        .CreateWindowSurface(kSurface, kDisplay, kConfigId, kWindow, 96, 64, {}, kConfig)
-        .CreateContext(kContext, kDisplay, kConfigId, 0, {0x3098, 2, kNone}, kConfig)
-        .MakeCurrent(1, kDisplay, kSurface, kSurface, kContext, kConfigId, kConfig)
-        .SwapBuffers(1, kDisplay, kSurface, 1)
-        .SwapBuffers(1, kDisplay, kSurface, 2)
-        .BindAPI(1, 0x30A0);
-    const std::string trace = dir.File("open.trace");
-    w.WriteFile(trace);
-    ProcessOptions opt;
-    opt.env = FakeGlEnvironment(dir.File("log"));
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace, "--frame=3"}, opt);
+        .Initialize(kDisplay)
+        .CreateWindowSurface(kSurface, kDisplay, kConfigId, kWindow, 96, 64)
+        .CreateContext(kContext, kDisplay, kConfigId)
+        .MakeCurrent(kDisplay, kSurface, kSurface, kContext, kConfigId)
+        .SwapBuffers(kDisplay, kSurface, 1)
+        .SwapBuffers(kDisplay, kSurface, 2)
+        .BindAPI(0x30A0);
+    const std::string trace = egl.Write(dir, "open.trace");
+    ProcessResult r = RunPlayerProcess({trace, "--frame=3"}, FakeGlEnvironment(dir.File("log")), xvfb->Display());
     ExpectCleanRun(r);
     FakeGlLog log = FakeGlLog::Load(dir.File("log"));
     EXPECT_EQ(1u, log.Count("eglBindAPI")) << testing::PrintToString(log.Lines());

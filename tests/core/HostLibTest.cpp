@@ -3,24 +3,15 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/DulmString.h"
 #include "core/HostConfig.h"
 #include "core/HostLib.h"
+#include "support/Process.h"
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::string DlopenError(const std::string& name)
 {
@@ -53,7 +44,7 @@ TEST_F(HostLibTest, LibraryOnlyInCurrentDirectoryOpensThroughDotSlash)
 
     testing::internal::CaptureStdout();
     SHostLib lib{CDulmString(name.c_str())};
-    std::vector<std::string> out = Lines(testing::internal::GetCapturedStdout());
+    std::vector<std::string> out = SplitLines(testing::internal::GetCapturedStdout());
 
     std::vector<std::string> expected = {
         "GANDOLEX(W) ERROR: dlopen failed with error: " + firstError + " => " + name,
@@ -104,7 +95,7 @@ TEST_F(HostLibTest, LibraryFoundNowhereThrowsAfterFourAttempts)
     } catch (const CHostLibException& e) {
         code = e.GetCode();
     }
-    EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), expected);
+    EXPECT_EQ(SplitLines(testing::internal::GetCapturedStdout()), expected);
     EXPECT_EQ(code, 1);
 }
 

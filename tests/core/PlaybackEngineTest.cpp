@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "EglTraceBuilder.h"
 #include "core/Playback.h"
 #include "core/PlaybackInterface.h"
 #include "core/Trace.h"
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"
 #include "model/ApiCall.h"
+#include "support/EglRecords.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ public:
 class LoadedTrace
 {
 public:
-    explicit LoadedTrace(EglTraceBuilder& b)
+    explicit LoadedTrace(EglRecords& b)
     {
         std::string path = b.Write(m_dir);
         testing::internal::CaptureStdout();
@@ -156,8 +156,8 @@ TEST(Playback, SetLastCallName)
 
 TEST(Playback, FindCallByIdAndTheAndroidProbe)
 {
-    EglTraceBuilder withInit;
-    withInit.Frames(2).Initialize(1).BindAPI(0x30A0).Swap(1, 2, 3).WaitGL();
+    EglRecords withInit;
+    withInit.Frames(2).Initialize(1).BindAPI(0x30A0).SwapBuffers(1, 2, 3, 64, 48).WaitGL();
     LoadedTrace trace(withInit);
     ASSERT_NE(nullptr, trace.Model());
     CPlayback engine;
@@ -180,7 +180,7 @@ TEST(Playback, FindCallByIdAndTheAndroidProbe)
 
 TEST(Playback, AndroidProbeWithoutEglInitialize)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     b.Frames(2);
     LoadedTrace trace(b);
     CPlayback engine;
@@ -197,10 +197,10 @@ TEST(Playback, AndroidProbeWithoutEglInitialize)
 // marked call releases it once played, an overridden one is not played.
 TEST(Playback, FieldListsReleasedAsTheCallsEnd)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     b.Writer().Header().overrides = {3};
     b.Writer().Header().blobs = {{2, {'x'}, {}}};
-    b.SwapRect(1, 2, 0, 0, 1, 1).SwapRect(1, 2, 0, 0, 2, 2).SwapRect(1, 2, 0, 0, 3, 3).Unlock(1, 2);
+    b.SwapRect(1, 2, 0, 0, 1, 1).SwapRect(1, 2, 0, 0, 2, 2).SwapRect(1, 2, 0, 0, 3, 3).UnlockSurface(1, 2);
     LoadedTrace trace(b);
     ASSERT_EQ(CTraceReader::kLoaded, trace.Status());
     CPlayback engine;
@@ -222,7 +222,7 @@ bool ThrowingPump(EGLNativeWindowType, EGLNativeDisplayType)
 // An exception while a call is played stops the frame and the playback.
 TEST(Playback, ExceptionWhilePlayingAbortsThePlayback)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     b.Frames(3);
     LoadedTrace trace(b);
     CPlayback engine;
@@ -241,7 +241,7 @@ TEST(Playback, ExceptionWhilePlayingAbortsThePlayback)
 // Frame numbers the model does not have play nothing, wherever the cursor stands.
 TEST(Playback, FramesOutsideTheTracePlayNothing)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     b.Frames(2);
     LoadedTrace trace(b);
     CPlayback engine;

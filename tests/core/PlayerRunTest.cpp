@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "EglTraceBuilder.h"
+#include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/Process.h"
 
@@ -17,21 +16,12 @@ namespace {
 const char kBanner[] = "GANDOLEX(M) Running GandolexPlayback....";
 const char kPlayCallError[] = "GANDOLEX(W) ERROR: PlayCall Error: Unrecognized/Error call";
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 bool IsFrameLine(const std::string& line) { return line.rfind("GANDOLEX(M) Frame(P): ", 0) == 0; }
 
 std::vector<std::string> FrameLines(const std::string& out)
 {
     std::vector<std::string> lines;
-    for (const std::string& line : Lines(out))
+    for (const std::string& line : SplitLines(out))
         if (IsFrameLine(line))
             lines.push_back(line);
     return lines;
@@ -72,7 +62,7 @@ std::vector<int> FramesLogged(const std::string& out)
 std::vector<std::string> Preamble(const std::string& out)
 {
     std::vector<std::string> lines;
-    for (const std::string& line : Lines(out)) {
+    for (const std::string& line : SplitLines(out)) {
         if (IsFrameLine(line))
             break;
         lines.push_back(line);
@@ -97,9 +87,7 @@ class PlayerRun : public ::testing::Test
 protected:
     ProcessResult Run(const std::vector<std::string>& args)
     {
-        ProcessOptions opt;
-        opt.env = FakeGlEnvironment(m_dir.File("driver.log"));
-        ProcessResult r = RunProcess(GX_PLAYER_EXE, args, opt);
+        ProcessResult r = RunPlayerProcess(args, FakeGlEnvironment(m_dir.File("driver.log")));
         EXPECT_TRUE(r.Succeeded()) << r.Describe();
         return r;
     }
@@ -125,14 +113,14 @@ TEST_F(PlayerRun, NoArgumentPrintsTheUsageText)
         "\t--random:\t\t\t  Play --iterations in a random order.",
         "\t--iterations:\t\t  Number of renders to play back. (Default=10000.",
     };
-    EXPECT_EQ(want, Lines(r.out));
+    EXPECT_EQ(want, SplitLines(r.out));
     EXPECT_EQ('\n', r.out.back());
     EXPECT_EQ("", r.err);
 }
 
 TEST_F(PlayerRun, NoMemoryWithAnAdvancedOptionRefusesBeforeOpening)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     std::string path = b.Frames(3).Write(m_dir);
     for (std::vector<std::string> args : {std::vector<std::string>{path, "--noMemory", "--frame=3"},
                                           {path, "--random", "--noMemory"},
@@ -140,7 +128,7 @@ TEST_F(PlayerRun, NoMemoryWithAnAdvancedOptionRefusesBeforeOpening)
         ProcessResult r = Run(args);
         EXPECT_EQ((std::vector<std::string>{
                       kBanner, "****** Advance options are not compatible with --noMemory option. Abort ******"}),
-                  Lines(r.out))
+                  SplitLines(r.out))
             << args[1] << " " << args[2];
         EXPECT_EQ("", r.err);
     }
@@ -151,10 +139,10 @@ TEST_F(PlayerRun, NoMemoryWithAnAdvancedOptionRefusesBeforeOpening)
 // the render-state lists are marked: an overridden one is logged, not played.
 TEST_F(PlayerRun, LogsEveryCallInTheExactForm)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     b.Writer().Header().overrides = {2};
     b.Writer().Header().blobs = {{3, {'s', 'r', 'c'}, {}}};
-    b.SwapRect(1, 2, 3, -4, 640, 480).Unlock(1, 2).Unlock(7, 0).CreateImage(1, 0x40001, 0x30A0, 9);
+    b.SwapRect(1, 2, 3, -4, 640, 480).UnlockSurface(1, 2).UnlockSurface(7, 0).CreateImage(1, 0x40001, 0x30A0, 9);
     std::string path = b.Write(m_dir);
 
     ProcessResult r = Run({path});
@@ -179,7 +167,7 @@ TEST_F(PlayerRun, LogsEveryCallInTheExactForm)
         "GANDOLEX(M) Error call:eglCreateImageKHR 1104",
         kPlayCallError,
     });
-    EXPECT_EQ(want, Lines(r.out));
+    EXPECT_EQ(want, SplitLines(r.out));
     EXPECT_EQ('\n', r.out.back());
     EXPECT_EQ("", r.err);
 }
@@ -188,7 +176,7 @@ TEST_F(PlayerRun, LogsEveryCallInTheExactForm)
 // with that frame's number; a streamed trace plays as one frame, frame 1.
 TEST_F(PlayerRun, FramesAndCallNumbersInMemoryAndStreamed)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     std::string path = b.Frames(3).SwapRect(1, 2, 0, 0, 4, 4).Write(m_dir);
     std::vector<std::string> inMemory;
     for (bool streamed : {false, true}) {
@@ -228,7 +216,7 @@ struct SkipCase
 
 TEST_F(PlayerRun, SkipFrameRanges)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     std::string path = b.Frames(5).Write(m_dir);
     const std::vector<std::string> invalid50 = {
         "GANDOLEX(M) m_skipFrameRange....", "GANDOLEX(M) Disabling SkipFrameRange. Range is not valid.  5-0", ""};
@@ -277,7 +265,7 @@ TEST_F(PlayerRun, SkipFrameRanges)
 // unknown arguments are ignored.
 TEST_F(PlayerRun, OptionBanners)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     std::string path = b.Frames(1).Write(m_dir);
     struct Case
     {
@@ -309,12 +297,12 @@ TEST_F(PlayerRun, FirstArgumentIsAlwaysTheTracePath)
     ProcessResult r = Run({"--noMemory"});
     EXPECT_EQ((std::vector<std::string>{kBanner, "GANDOLEX(M) Opening Trace file: --noMemory",
                                         "GANDOLEX(W) ERROR: Cannot open trace file: --noMemory"}),
-              Lines(r.out));
+              SplitLines(r.out));
 }
 
 TEST_F(PlayerRun, LoadFailuresAreReported)
 {
-    EglTraceBuilder bad;
+    EglRecords bad;
     bad.Writer().Header().magic = "Gandolux";
     std::string badPath = bad.Frames(1).Write(m_dir, "bad.trace");
     ProcessResult r = Run({badPath});
@@ -322,25 +310,25 @@ TEST_F(PlayerRun, LoadFailuresAreReported)
                                         "GANDOLEX(M) Trace file open : " + badPath,
                                         "GANDOLEX(W) ERROR: Unrecognized file type.", "",
                                         "GANDOLEX(M) *** Error loading file ***"}),
-              Lines(r.out));
+              SplitLines(r.out));
 
     std::string missing = m_dir.File("missing.trace");
     r = Run({missing, "--frame=1"});
     EXPECT_EQ((std::vector<std::string>{kBanner, "GANDOLEX(M) Opening Trace file: " + missing,
                                         "GANDOLEX(W) ERROR: Cannot open trace file: " + missing}),
-              Lines(r.out));
+              SplitLines(r.out));
 }
 
 // A record that cannot be read: in memory the calls before it still play;
 // streamed, the playback stops there and says so.
 TEST_F(PlayerRun, UnreadableRecordInMemoryAndStreamed)
 {
-    EglTraceBuilder b;
-    b.Frames(1).Unlock(1, 2);
+    EglRecords b;
+    b.Frames(1).UnlockSurface(1, 2);
     // eglInitialize whose first array claims more items than the record holds.
     b.Writer().Call(1017, b.Writer().Payload().I32(kTypeEGLint, 0x3000).U32(kTypeEGLBoolean, 1).U32(kTypeEGLDisplay, 1)
                               .ArrayHeader(0x100, 1000));
-    b.Unlock(1, 2);
+    b.UnlockSurface(1, 2);
     std::string path = b.Write(m_dir);
 
     ProcessResult r = Run({path});
@@ -349,17 +337,17 @@ TEST_F(PlayerRun, UnreadableRecordInMemoryAndStreamed)
 
     r = Run({path, "--noMemory"});
     EXPECT_EQ((std::vector<int>{1, 1, 1}), FramesLogged(r.out)) << r.out;
-    EXPECT_EQ("GANDOLEX(M) Aborting Playback....", Lines(r.out).back());
+    EXPECT_EQ("GANDOLEX(M) Aborting Playback....", SplitLines(r.out).back());
     EXPECT_EQ("An exception occurred\n", r.err);
 }
 
 // Frame numbers above 65535 play their own frames, not frame 1 again.
 TEST_F(PlayerRun, MoreFramesThanSixteenBitsHold)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     const u32 frames = 65537;
     for (u32 f = 1; f <= frames; ++f)
-        b.Swap(1, 2, f);
+        b.SwapBuffers(1, 2, f, 64, 48);
     std::string path = b.Write(m_dir);
     ProcessResult r = Run({path, "--skipFramesRangeStart=2", "--skipFramesRangeEnd=65535"});
     std::vector<LoggedCall> calls = LoggedCalls(r.out);
@@ -376,9 +364,9 @@ TEST_F(PlayerRun, MoreFramesThanSixteenBitsHold)
 // mode nothing to choose from.
 TEST_F(PlayerRun, AdvancedPathStopsEachFrameAtItsFailedCall)
 {
-    EglTraceBuilder b;
+    EglRecords b;
     std::string path = b.Frames(3).Write(m_dir);
-    EglTraceBuilder empty;
+    EglRecords empty;
     std::string emptyPath = empty.Write(m_dir, "empty.trace");
     struct Case
     {
@@ -401,7 +389,7 @@ TEST_F(PlayerRun, AdvancedPathStopsEachFrameAtItsFailedCall)
             want.push_back("GANDOLEX(M) Host Library Loaded: libEGL.so.1");
         for (size_t f = 0; f < c.framesAnalysed; ++f)
             want.push_back("GANDOLEX(M) Error call:eglSetSwapRectangleANDROID 1100");
-        EXPECT_EQ(want, Lines(r.out)) << c.options[0];
+        EXPECT_EQ(want, SplitLines(r.out)) << c.options[0];
         EXPECT_EQ("", r.err);
     }
 }

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "EglCallReading.h"
-#include "EglTraceCalls.h"
 #include "core/NativePlatform.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
 #include "egl/EglHost.h"
 #include "egl/EglPlayer.h"
+#include "support/EglRecords.h"
 #include "support/FakeGl.h"
 
 namespace eglplayer {
@@ -120,7 +120,7 @@ protected:
 
     // Plays every record of calls in order; stdout goes to m_out. The records
     // stay alive until the test ends.
-    std::vector<bool> Play(egltrace::EglCalls& calls)
+    std::vector<bool> Play(EglRecords& calls)
     {
         m_readers.emplace_back(new EglRecordReader(calls.Writer()));
         EglRecordReader& reader = *m_readers.back();

@@ -8,11 +8,11 @@
 
 #include "../platform/SharedDisplay.h"
 #include "EglCallReading.h"
-#include "EglTraceCalls.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
 #include "egl/EglPlayer.h"
 #include "platform/X11Window.h"
+#include "support/EglRecords.h"
 
 // Last: Xlib defines macros (Status ...) that the headers above use as names.
 #include <X11/Xlib.h>
@@ -48,7 +48,7 @@ TEST(EglPlayerMesa, AWindowSurfaceOpensOneTitledWindowOfTheRecordedSize)
 {
     GX_USE_SHARED_XVFB();
     CPlayback playback;
-    egltrace::EglCalls calls;
+    EglRecords calls;
     calls.GetDisplay(0x61)
         .Initialize(0x61)
         .ChooseConfig(0x61, 0x63)

@@ -2,11 +2,11 @@
 // private Xvfb with the frame capture, and on the fake EGL.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "EglTraceCalls.h"
+#include "../platform/SharedDisplay.h"
+#include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/FrameCapture.h"
 #include "support/Process.h"
@@ -15,31 +15,18 @@
 
 namespace {
 
-using egltrace::EglCalls;
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
-
 TEST(EglPlayerRun, MesaPlaysAWindowTraceAndCapturesEveryFrame)
 {
     GX_START_XVFB(xvfb);
     TempDir dir;
-    EglCalls calls;
-    calls.Setup(96, 64).Swap(1, 2, 1).Swap(1, 2, 2).Swap(1, 2, 3);
+    EglRecords calls;
+    calls.Setup(96, 64).SwapBuffers(1, 2, 1).SwapBuffers(1, 2, 2).SwapBuffers(1, 2, 3);
     const std::string trace = calls.Write(dir);
-    ProcessOptions opt;
-    opt.env = CaptureEnvironment(dir.Path());
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace}, opt);
+    ProcessResult r = RunPlayerProcess({trace}, CaptureEnvironment(dir.Path()), xvfb->Display());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "GANDOLEX(M) Frame(P): "), calls.Count()) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "EGL Error Code"), 0u) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "Error call:"), 0u) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "GANDOLEX(M) Frame(P): "), calls.Count()) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "EGL Error Code"), 0u) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "Error call:"), 0u) << r.Describe();
     std::vector<CapturedFrame> captured = LoadCapturedFrames(dir.Path());
     ASSERT_EQ(captured.size(), 3u) << r.Describe();
     for (const CapturedFrame& f : captured) {
@@ -54,22 +41,19 @@ TEST(EglPlayerRun, MesaRecreatesASurfaceOnTheSameWindow)
 {
     GX_START_XVFB(xvfb);
     TempDir dir;
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(40, 30)
-        .Swap(1, 2, 1)
+        .SwapBuffers(1, 2, 1)
         .MakeCurrent(1, 0, 0, 0)
         .DestroySurface(1, 2)
         .CreateWindowSurface(5, 1, 3, 0x77, 40, 30)
         .MakeCurrent(1, 5, 5, 4, 3)
-        .Swap(1, 5, 2);
+        .SwapBuffers(1, 5, 2);
     const std::string trace = calls.Write(dir);
-    ProcessOptions opt;
-    opt.env = CaptureEnvironment(dir.Path());
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace}, opt);
+    ProcessResult r = RunPlayerProcess({trace}, CaptureEnvironment(dir.Path()), xvfb->Display());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "EGL Error Code"), 0u) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "Error call:"), 0u) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "EGL Error Code"), 0u) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "Error call:"), 0u) << r.Describe();
     EXPECT_EQ(LoadCapturedFrames(dir.Path()).size(), 2u) << r.Describe();
 }
 
@@ -77,43 +61,40 @@ TEST(EglPlayerRun, MesaReportsHostErrorsAndSkipsWhatFailedWhenRecorded)
 {
     GX_START_XVFB(xvfb);
     TempDir dir;
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(32, 32)
-        .Swap(1, 2, 1)
+        .SwapBuffers(1, 2, 1)
         .Error(0x3001)
-        .Swap(1, 2, 2)       // failed when recorded: not played
-        .Swap(1, 0x99, 3)    // a surface the trace never created
+        .SwapBuffers(1, 2, 2)       // failed when recorded: not played
+        .SwapBuffers(1, 0x99, 3)    // a surface the trace never created
         .CreatePixmapSurface(7, 1, 3, 0x55);
     const std::string trace = calls.Write(dir);
-    ProcessOptions opt;
-    opt.env = CaptureEnvironment(dir.Path());
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace}, opt);
+    ProcessResult r = RunPlayerProcess({trace}, CaptureEnvironment(dir.Path()), xvfb->Display());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "GANDOLEX(M) EGL Error Code: 0x300d, Call= eglSwapBuffers\n"), 1u) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "EGL Error Code"), 1u) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "GANDOLEX(M) Error call:eglSwapBuffers 1022"), 1u) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "GANDOLEX(W) WARNING: Pixmaps not supported in playback\n"), 1u) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "GANDOLEX(M) EGL Error Code: 0x300d, Call= eglSwapBuffers\n"), 1u)
+        << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "EGL Error Code"), 1u) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "GANDOLEX(M) Error call:eglSwapBuffers 1022"), 1u) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "GANDOLEX(W) WARNING: Pixmaps not supported in playback\n"), 1u) << r.Describe();
     EXPECT_EQ(LoadCapturedFrames(dir.Path()).size(), 1u) << r.Describe();
 }
 
 TEST(EglPlayerRun, SyncSetsAZeroSwapIntervalAfterEveryMakeCurrent)
 {
-    const XvfbStart& xvfb = XvfbServer::Shared();
-    if (xvfb.status == XvfbStart::kNotInstalled)
-        GTEST_SKIP() << xvfb.error;
-    ASSERT_EQ(xvfb.status, XvfbStart::kStarted) << xvfb.error;
+    GX_USE_SHARED_XVFB();  // the child inherits DISPLAY
     TempDir dir;
-    EglCalls calls;
-    calls.Setup(64, 48).SwapInterval(1, 1).Swap(1, 2, 1).MakeCurrent(1, 0, 0, 0).MakeCurrent(1, 2, 2, 4, 3).Swap(1, 2, 2);
+    EglRecords calls;
+    calls.Setup(64, 48)
+        .SwapInterval(1, 1)
+        .SwapBuffers(1, 2, 1)
+        .MakeCurrent(1, 0, 0, 0)
+        .MakeCurrent(1, 2, 2, 4, 3)
+        .SwapBuffers(1, 2, 2);
     const std::string trace = calls.Write(dir);
-    ProcessOptions opt;
-    opt.env = FakeGlEnvironment(dir.File("log"));
-    opt.env.push_back({"DISPLAY", xvfb.server->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace, "--sync"}, opt);
+    ProcessResult r = RunPlayerProcess({trace, "--sync"}, FakeGlEnvironment(dir.File("log")));
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "EGL Error Code"), 0u) << r.Describe();
-    EXPECT_EQ(Occurrences(r.out, "Error call:"), 0u) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "EGL Error Code"), 0u) << r.Describe();
+    EXPECT_EQ(CountOccurrences(r.out, "Error call:"), 0u) << r.Describe();
 
     FakeGlLog log = FakeGlLog::Load(dir.File("log"));
     std::vector<std::string> egl;  // the calls other than the error reads

@@ -6,8 +6,6 @@
 namespace eglplayer {
 namespace {
 
-using egltrace::EglCalls;
-
 // ---- window surfaces and the sizes they publish ------------------------------
 
 struct SSizeCase
@@ -27,7 +25,7 @@ TEST_P(EglSurfaceSizeTest, CreationAndMakeCurrentPublishTheLiveSize)
     for (const auto& entry : GetParam().script)
         script.Set(entry.first, entry.second);
     Script(script);
-    EglCalls calls;
+    EglRecords calls;
     calls.GetDisplay(1).Initialize(1).CreateWindowSurface(2, 1, 3, 0x77, 320, 200);
     Play(calls);
     SDrawable d = ReadDrawable();
@@ -39,7 +37,7 @@ TEST_P(EglSurfaceSizeTest, CreationAndMakeCurrentPublishTheLiveSize)
 
     // Make-current stores the size of its read surface again and keeps the window's.
     SyncDrawableSizeTo(7, 7);
-    EglCalls current;
+    EglRecords current;
     current.CreateContext(4, 1, 3).MakeCurrent(1, 2, 2, 4, 3);
     Play(current);
     d = ReadDrawable();
@@ -60,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EglPlayerTest, AWindowSurfaceIsCreatedOncePerRecordedSurfaceAndOneWindowPerRecordedWindow)
 {
-    EglCalls calls;
+    EglRecords calls;
     calls.GetDisplay(1)
         .CreateWindowSurface(2, 1, 3, 0x77, 64, 48)
         .CreateWindowSurface(2, 1, 3, 0x77, 64, 48)  // already mapped: only initialises
@@ -85,7 +83,7 @@ TEST_F(EglPlayerTest, AWindowSurfaceIsCreatedOncePerRecordedSurfaceAndOneWindowP
 TEST_F(EglPlayerTest, AWindowTheNativeLayerCouldNotMakeNeverReachesTheDriver)
 {
     s_windowFails = true;
-    EglCalls calls;
+    EglRecords calls;
     calls.GetDisplay(1).CreateWindowSurface(2, 1, 3, 0x78, 64, 48);
     EXPECT_EQ(Play(calls), std::vector<bool>(2, true));
     EXPECT_EQ(Log().Count("eglCreateWindowSurface"), 0u);
@@ -101,7 +99,7 @@ TEST_F(EglPlayerTest, AWindowTheNativeLayerCouldNotMakeNeverReachesTheDriver)
 
 TEST_F(EglPlayerTest, PbufferAttributesReachTheHostTerminated)
 {
-    EglCalls calls;
+    EglRecords calls;
     // The recorded list lacks its EGL_NONE; the config was never matched, so it is 0.
     calls.GetDisplay(1).CreatePbufferSurface(8, 1, 9, {EGL_WIDTH, 16, EGL_HEIGHT});
     EXPECT_EQ(Play(calls), std::vector<bool>(2, true));
@@ -118,12 +116,12 @@ TEST_F(EglPlayerTest, PbufferAttributesReachTheHostTerminated)
 TEST_F(EglPlayerTest, ReleasingTheContextOnlyMakesCurrent)
 {
     m_playback->m_sync = 1;
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(64, 48);
     Play(calls);
     SyncDrawableSizeTo(7, 7);
     Script(FakeGlScript());
-    EglCalls release;
+    EglRecords release;
     release.MakeCurrent(1, 0, 0, 0);
     EXPECT_EQ(Play(release), std::vector<bool>{true});
     EXPECT_EQ(Log().Lines(), std::vector<std::string>{"eglMakeCurrent(0x10001, NULL, NULL, NULL)"});
@@ -136,7 +134,7 @@ TEST_F(EglPlayerTest, SyncSetsTheSwapIntervalAtMakeCurrentAndDropsRecordedOnes)
         SCOPED_TRACE(sync ? "--sync" : "no sync");
         m_playback->m_sync = sync ? 1 : 0;
         Script(FakeGlScript());
-        EglCalls calls;
+        EglRecords calls;
         calls.Setup(64, 48).SwapInterval(1, 2).MakeCurrent(1, 2, 2, 4, 3);
         EXPECT_EQ(Play(calls), std::vector<bool>(8, true)) << m_out;
         FakeGlLog log = Log();
@@ -159,20 +157,16 @@ TEST_F(EglPlayerTest, SyncSetsTheSwapIntervalAtMakeCurrentAndDropsRecordedOnes)
 
 TEST_F(EglPlayerTest, MakeCurrentReportsHostErrorsWithoutTheErrorCheck)
 {
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(64, 48);
     Play(calls);
     m_playback->m_sync = 1;
     m_playback->m_checkErrors = 0;
     Script(FakeGlScript().Set("eglGetError", EGL_BAD_MATCH));
-    EglCalls again;
+    EglRecords again;
     again.MakeCurrent(1, 2, 2, 4, 3);
     EXPECT_EQ(Play(again), std::vector<bool>{true});
-    const std::string line = "GANDOLEX(M) EGL Error Code: 0x3009, Call= eglMakeCurrent\n";
-    size_t count = 0;
-    for (size_t at = m_out.find(line); at != std::string::npos; at = m_out.find(line, at + 1))
-        ++count;
-    EXPECT_EQ(count, 4u) << m_out;
+    EXPECT_EQ(CountOccurrences(m_out, "GANDOLEX(M) EGL Error Code: 0x3009, Call= eglMakeCurrent\n"), 4u) << m_out;
     EXPECT_EQ(Log().Count("eglSwapInterval"), 0u);
 }
 
@@ -181,7 +175,7 @@ TEST_F(EglPlayerTest, MakeCurrentReportsHostErrorsWithoutTheErrorCheck)
 TEST_F(EglPlayerTest, AOnePixelRecordedWindowTakesItsSizeFromTheRecordedQueries)
 {
     const std::string fixing = "GANDOLEX(M) Invalid Screen Size (Android bug). Fixing...\n";
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(1, 480);
     Play(calls);
     Script(FakeGlScript());
@@ -202,7 +196,7 @@ TEST_F(EglPlayerTest, AOnePixelRecordedWindowTakesItsSizeFromTheRecordedQueries)
     };
     for (const SStep& step : steps) {
         SCOPED_TRACE(step.windowWidth * 10000 + step.windowHeight);
-        EglCalls query;
+        EglRecords query;
         query.QuerySurface(step.display, 2, step.attribute, step.value);
         EXPECT_EQ(Play(query), std::vector<bool>{true});
         EXPECT_EQ(m_out, step.fixes ? fixing : "");
@@ -220,7 +214,7 @@ TEST_F(EglPlayerTest, EachOfInitializeCreateContextAndCreateWindowSurfaceSetsThe
 {
     for (int which = 0; which < 3; ++which) {
         SCOPED_TRACE(which);
-        EglCalls calls;
+        EglRecords calls;
         calls.GetDisplay(1);
         if (which == 0)
             calls.Initialize(1);
@@ -238,8 +232,8 @@ TEST_F(EglPlayerTest, EachOfInitializeCreateContextAndCreateWindowSurfaceSetsThe
 
 TEST_F(EglPlayerTest, TerminateClearsTheFlagAndForgetsTheDisplayUntilItIsMappedAgain)
 {
-    EglCalls calls;
-    calls.Setup(64, 48).Terminate(1).Swap(1, 2);
+    EglRecords calls;
+    calls.Setup(64, 48).Terminate(1).SwapBuffers(1, 2);
     EXPECT_EQ(Play(calls), std::vector<bool>(8, true));
     EXPECT_FALSE(Maps().IsEglInitialised());
     EXPECT_EQ(Maps().FindDisplay(1), EGL_NO_DISPLAY);
@@ -250,7 +244,7 @@ TEST_F(EglPlayerTest, TerminateClearsTheFlagAndForgetsTheDisplayUntilItIsMappedA
     EXPECT_EQ(log.Find("eglTerminate")->line, "eglTerminate(0x10001)");
     EXPECT_EQ(log.Find("eglSwapBuffers")->line, "eglSwapBuffers(NULL, NULL)");
 
-    EglCalls again;
+    EglRecords again;
     again.GetDisplay(1).CreateContext(4, 1, 3);
     Play(again);
     EXPECT_EQ(Maps().FindDisplay(1), FakeDisplay());
@@ -261,9 +255,9 @@ TEST_F(EglPlayerTest, TerminateClearsTheFlagAndForgetsTheDisplayUntilItIsMappedA
 
 TEST_F(EglPlayerTest, ACallThatFailedWhenRecordedIsSkippedSilently)
 {
-    EglCalls calls;
+    EglRecords calls;
     calls.GetDisplay(1).Error(EGL_BAD_ALLOC).CreateWindowSurface(2, 1, 3, 0x77, 64, 48).Error(EGL_BAD_DISPLAY)
-        .Swap(1, 2);
+        .SwapBuffers(1, 2);
     m_playback->m_checkErrors = 1;
     EXPECT_EQ(Play(calls), std::vector<bool>(3, true));
     EXPECT_EQ(m_out, "");
@@ -275,19 +269,19 @@ TEST_F(EglPlayerTest, UnsupportedAndUnknownCalls)
 {
     struct SCase
     {
-        void (*add)(EglCalls&);
+        void (*add)(EglRecords&);
         bool result;
         const char* out;
     };
     const SCase cases[] = {
-        {[](EglCalls& c) { c.CreatePixmapSurface(2, 1, 3, 0x55); }, true,
+        {[](EglRecords& c) { c.CreatePixmapSurface(2, 1, 3, 0x55); }, true,
          "GANDOLEX(W) WARNING: Pixmaps not supported in playback\n"},
-        {[](EglCalls& c) { c.SwapRect(1, 2); }, false, "GANDOLEX(M) EGL Unknown call\n"},
-        {[](EglCalls& c) { c.WaitNative(7); }, true, ""},
+        {[](EglRecords& c) { c.SwapRect(1, 2); }, false, "GANDOLEX(M) EGL Unknown call\n"},
+        {[](EglRecords& c) { c.WaitNative(7); }, true, ""},
     };
     for (const SCase& c : cases) {
         Script(FakeGlScript());
-        EglCalls calls;
+        EglRecords calls;
         c.add(calls);
         EXPECT_EQ(Play(calls), std::vector<bool>{c.result});
         EXPECT_EQ(m_out, c.out);
@@ -298,15 +292,15 @@ TEST_F(EglPlayerTest, UnsupportedAndUnknownCalls)
 
 TEST_F(EglPlayerTest, TheClosingCheckReportsTheHostErrorOnlyWhenAskedTo)
 {
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(64, 48);
     Play(calls);
     for (int check : {1, 0}) {
         SCOPED_TRACE(check);
         m_playback->m_checkErrors = (u8)check;
         Script(FakeGlScript().Set("eglGetError", EGL_BAD_SURFACE));
-        EglCalls swap;
-        swap.Swap(1, 99);
+        EglRecords swap;
+        swap.SwapBuffers(1, 99);
         EXPECT_EQ(Play(swap), std::vector<bool>{check == 0});
         EXPECT_EQ(m_out, check ? "GANDOLEX(M) EGL Error Code: 0x300d, Call= eglSwapBuffers\n\n" : "");
         EXPECT_EQ(Log().Find("eglSwapBuffers")->line, "eglSwapBuffers(0x10001, NULL)");
@@ -315,12 +309,12 @@ TEST_F(EglPlayerTest, TheClosingCheckReportsTheHostErrorOnlyWhenAskedTo)
 
 TEST_F(EglPlayerTest, AFailedContextCreationIsReported)
 {
-    EglCalls calls;
+    EglRecords calls;
     calls.GetDisplay(1);
     Play(calls);
     m_playback->m_checkErrors = 1;
     Script(FakeGlScript().Set("eglCreateContext", 0).Set("eglGetError", {EGL_SUCCESS, EGL_BAD_CONFIG, EGL_SUCCESS}));
-    EglCalls create;
+    EglRecords create;
     create.CreateContext(4, 1, 3);
     EXPECT_EQ(Play(create), std::vector<bool>{false});
     EXPECT_NE(m_out.find("GANDOLEX(M) EGL Error Code: 0x3005, Call= eglCreateContext\n"), std::string::npos)
@@ -334,8 +328,8 @@ TEST_F(EglPlayerTest, AFailedContextCreationIsReported)
 
 TEST_F(EglPlayerTest, AMissingEntryPointStopsThePlaybackInsteadOfCrashing)
 {
-    EglCalls calls;
-    calls.Setup(64, 48).Swap(1, 2);
+    EglRecords calls;
+    calls.Setup(64, 48).SwapBuffers(1, 2);
     m_host->eglSwapBuffers = nullptr;
     EXPECT_ANY_THROW(Play(calls));
     EXPECT_NE(m_out.find("GANDOLEX(W) ERROR: eglSwapBuffers is missing from the host EGL library"), std::string::npos)

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "EglPayloads.h"
 #include "core/DulmString.h"
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"
 #include "state/EglAnalysisState.h"
+#include "support/EglRecords.h"
 #include "support/Process.h"
 
 namespace {
@@ -16,21 +16,20 @@ const i32 kNone = 0x3038;
 TEST(EglSnapshots, FramesCarryTheEglObjectsOfTheirStart)
 {
     TempDir dir;
-    TraceWriter w(14);
-    EglRecords egl(w);
+    EglRecords egl;
     egl.GetDisplay(0xD1, 0)
-        .Initialize(1, 0xD1)
-        .BindAPI(1, 0x30A0)
+        .Initialize(0xD1)
+        .BindAPI(0x30A0)
         .CreateWindowSurface(0x51, 0xD1, 3, 0x77, 96, 64, {}, {0x3024, 8, kNone})
         .CreateContext(0xC1, 0xD1, 3, 0, {0x3098, 2, kNone}, {0x3024, 8, kNone})
-        .MakeCurrent(1, 0xD1, 0x51, 0x51, 0xC1, 3, {0x3024, 8, kNone})
-        .SwapBuffers(1, 0xD1, 0x51, 1);
-    egl.error = 0x3003;  // EGL_BAD_ALLOC when recorded: applied all the same
-    egl.DestroyContext(0, 0xD1, 0xC1);
-    egl.error = 0x3000;
-    egl.SwapBuffers(1, 0xD1, 0x51, 2);
+        .MakeCurrent(0xD1, 0x51, 0x51, 0xC1, 3, {0x3024, 8, kNone})
+        .SwapBuffers(0xD1, 0x51, 1)
+        .Error(0x3003)  // EGL_BAD_ALLOC when recorded: applied all the same
+        .Returns(0)
+        .DestroyContext(0xD1, 0xC1)
+        .SwapBuffers(0xD1, 0x51, 2);
     const std::string path = dir.File("egl.trace");
-    ASSERT_TRUE(w.WriteFile(path));
+    ASSERT_TRUE(egl.Writer().WriteFile(path));
 
     CTraceReader& reader = CTraceReader::Instance();
     testing::internal::CaptureStdout();

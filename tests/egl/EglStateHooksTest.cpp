@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "EglCallReading.h"
-#include "EglPayloads.h"
 #include "egl/EglCall.h"
 #include "state/EglAnalysisState.h"
+#include "support/EglRecords.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Case
 {
     const char* name;
     u32 version;
-    std::function<size_t(EglRecords&)> calls;  // returns the number of records written
+    std::function<void(EglRecords&)> calls;
     std::function<void(const CEglAnalysisState&)> check;
 };
 
@@ -53,7 +53,6 @@ TEST(EglStateHooks, TableOfCalls)
         {"client version from the context attributes", 14,
          [](EglRecords& e) {
              e.CreateContext(0xC1, 0xD1, 3, 0, {kClientVersion, 2, kNone}, kConfig);
-             return 1;
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(2u, s.clientVersion);
@@ -67,14 +66,12 @@ TEST(EglStateHooks, TableOfCalls)
         {"the last client version of a list wins", 14,
          [](EglRecords& e) {
              e.CreateContext(0xC1, 0xD1, 3, 0, {kClientVersion, 1, kClientVersion, 3, kNone}, {});
-             return 1;
          },
          [](const CEglAnalysisState& s) { EXPECT_EQ(3u, s.clientVersion); }},
         {"a null list keeps the client version and stores an empty list", 14,
          [](EglRecords& e) {
              e.CreateContext(0xC1, 0xD1, 3, 0, {kClientVersion, 2, kNone}, {});
              e.CreateContext(0xC2, 0xD1, 3, 0xC1, {}, {});
-             return 2;
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(2u, s.clientVersion);
@@ -85,13 +82,11 @@ TEST(EglStateHooks, TableOfCalls)
         {"values are only keys' partners: a version as a value is not a key", 14,
          [](EglRecords& e) {
              e.CreateContext(0xC1, 0xD1, 3, 0, {0x3024, kClientVersion, 0x3023, 8, kNone}, {});
-             return 1;
          },
          [](const CEglAnalysisState& s) { EXPECT_EQ(0u, s.clientVersion); }},
         {"a list without its terminator is read to its recorded end and terminated", 14,
          [](EglRecords& e) {
              e.CreateContext(0xC1, 0xD1, 3, 0, {kClientVersion, 2}, {0x3024, 8, 0x3023});
-             return 1;
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(2u, s.clientVersion);
@@ -101,7 +96,6 @@ TEST(EglStateHooks, TableOfCalls)
         {"a key without its value is not used", 14,
          [](EglRecords& e) {
              e.CreateContext(0xC1, 0xD1, 3, 0, {0x3024, 8, kClientVersion}, {});
-             return 1;
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(0u, s.clientVersion);
@@ -111,7 +105,6 @@ TEST(EglStateHooks, TableOfCalls)
          [](EglRecords& e) {
              e.CreateContext(0xC1, 0xD1, 3, 0, {kClientVersion, 1, kNone}, {});
              e.CreateContext(0xC1, 0xD1, 4, 0, {kClientVersion, 2, kNone}, {});
-             return 2;
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(1, s.contexts.GetCount());
@@ -120,10 +113,8 @@ TEST(EglStateHooks, TableOfCalls)
          }},
         {"a failed creation enters a record under 0", 14,
          [](EglRecords& e) {
-             e.error = 0x3005;  // EGL_BAD_CONFIG
-             e.CreateContext(0, 0xD1, 3, 0, {}, {});
-             e.CreateWindowSurface(0, 0xD1, 3, 0x77, 32, 32, {}, {});
-             return 2;
+             e.Error(0x3005).CreateContext(0, 0xD1, 3, 0, {}, {});  // EGL_BAD_CONFIG
+             e.Error(0x3005).CreateWindowSurface(0, 0xD1, 3, 0x77, 32, 32, {}, {});
          },
          [](const CEglAnalysisState& s) {
              EXPECT_NE(s.contexts.Find(0), nullptr);
@@ -134,11 +125,10 @@ TEST(EglStateHooks, TableOfCalls)
              e.CreateContext(0xC1, 0xD1, 3, 0, {}, {});
              e.CreateContext(0xC2, 0xD1, 3, 0, {}, {});
              e.CreateContext(0xC3, 0xD1, 3, 0, {}, {});
-             e.MakeCurrent(1, 0xD1, 0, 0, 0xC2);
-             e.DestroyContext(1, 0xD1, 0xC2);
-             e.DestroyContext(1, 0xD1, 0xCF);
-             e.DestroySurface(1, 0xD1, 0x5F);
-             return 7;
+             e.MakeCurrent(0xD1, 0, 0, 0xC2);
+             e.DestroyContext(0xD1, 0xC2);
+             e.DestroyContext(0xD1, 0xCF);
+             e.DestroySurface(0xD1, 0x5F);
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(0xC2u, s.currentContext);
@@ -151,8 +141,7 @@ TEST(EglStateHooks, TableOfCalls)
          [](EglRecords& e) {
              e.CreateWindowSurface(0x51, 0xD1, 3, 0x77, 320, 200, {0x3086, 0x3089, kNone}, kConfig);
              e.CreateWindowSurface(0x52, 0xD1, 3, 0x78, 64, 64, {}, {});
-             e.DestroySurface(1, 0xD1, 0x52);
-             return 3;
+             e.DestroySurface(0xD1, 0x52);
          },
          [](const CEglAnalysisState& s) {
              ASSERT_EQ(1, s.surfaces.GetCount());
@@ -168,10 +157,9 @@ TEST(EglStateHooks, TableOfCalls)
          }},
         {"eglSwapInterval before eglGetDisplay changes nothing, after it sets the interval", 14,
          [](EglRecords& e) {
-             e.SwapInterval(1, 0xD1, 0);
+             e.SwapInterval(0xD1, 0);
              e.GetDisplay(0xD2, 5);
-             e.SwapInterval(1, 0xD2, 0);
-             return 3;
+             e.SwapInterval(0xD2, 0);
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(nullptr, s.displays.Find(0xD1));
@@ -182,11 +170,10 @@ TEST(EglStateHooks, TableOfCalls)
          }},
         {"eglInitialize marks its display, EGL_FALSE unmarks it, eglGetDisplay keeps the mark", 14,
          [](EglRecords& e) {
-             e.Initialize(1, 0xD1);  // no eglGetDisplay first: the entry is made
+             e.Initialize(0xD1);  // no eglGetDisplay first: the entry is made
              e.GetDisplay(0xD1, 7);
-             e.Initialize(1, 0xD2);
-             e.Initialize(0, 0xD2);
-             return 4;
+             e.Initialize(0xD2);
+             e.Returns(0).Initialize(0xD2);
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(1u, s.displays.Find(0xD1)->initialized);
@@ -196,9 +183,8 @@ TEST(EglStateHooks, TableOfCalls)
          }},
         {"a release stores zeros and the display", 14,
          [](EglRecords& e) {
-             e.MakeCurrent(1, 0xD1, 0x51, 0x52, 0xC1, 3, kConfig);
-             e.MakeCurrent(1, 0xD1, 0, 0, 0);
-             return 2;
+             e.MakeCurrent(0xD1, 0x51, 0x52, 0xC1, 3, kConfig);
+             e.MakeCurrent(0xD1, 0, 0, 0);
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(0xD1u, s.currentDisplay);
@@ -206,8 +192,7 @@ TEST(EglStateHooks, TableOfCalls)
          }},
         {"eglMakeCurrent of a version 8 trace is tracked too", 8,
          [](EglRecords& e) {
-             e.MakeCurrent(1, 0xD1, 0x51, 0x52, 0xC1);
-             return 1;
+             e.MakeCurrent(0xD1, 0x51, 0x52, 0xC1);
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(0xD1u, s.currentDisplay);
@@ -217,20 +202,18 @@ TEST(EglStateHooks, TableOfCalls)
          }},
         {"eglBindAPI", 14,
          [](EglRecords& e) {
-             e.BindAPI(1, 0x30A0);
-             return 1;
+             e.BindAPI(0x30A0);
          },
          [](const CEglAnalysisState& s) { EXPECT_EQ(0x30A0u, s.boundApi); }},
         {"eglTerminate of one display drops every display's records", 14,
          [](EglRecords& e) {
-             e.GetDisplay(0xD1, 0).Initialize(1, 0xD1).GetDisplay(0xD2, 1).Initialize(1, 0xD2);
-             e.BindAPI(1, 0x30A0);
+             e.GetDisplay(0xD1, 0).Initialize(0xD1).GetDisplay(0xD2, 1).Initialize(0xD2);
+             e.BindAPI(0x30A0);
              e.CreateContext(0xC1, 0xD1, 3, 0, {kClientVersion, 2, kNone}, {});
              e.CreateContext(0xC2, 0xD2, 3, 0, {}, {});
              e.CreateWindowSurface(0x51, 0xD2, 3, 0x77, 32, 32, {}, {});
-             e.MakeCurrent(1, 0xD2, 0x51, 0x51, 0xC2);
-             e.Terminate(1, 0xD1);
-             return 10;
+             e.MakeCurrent(0xD2, 0x51, 0x51, 0xC2);
+             e.Terminate(0xD1);
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(0, s.contexts.GetCount() + s.displays.GetCount() + s.surfaces.GetCount());
@@ -240,9 +223,8 @@ TEST(EglStateHooks, TableOfCalls)
         {"eglCreatePbufferSurface and untracked calls change nothing", 14,
          [](EglRecords& e) {
              e.CreatePbufferSurface(0x59, 0xD1, 3, {0x3057, 16, 0x3056, 16, kNone});
-             e.SwapBuffers(1, 0xD1, 0x59);
+             e.SwapBuffers(0xD1, 0x59, 0);
              e.GetError(0x3000);
-             return 3;
          },
          [](const CEglAnalysisState& s) {
              EXPECT_EQ(0, s.contexts.GetCount() + s.displays.GetCount() + s.surfaces.GetCount());
@@ -252,34 +234,31 @@ TEST(EglStateHooks, TableOfCalls)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TraceWriter w(c.version);
-        EglRecords e(w);
-        const size_t n = c.calls(e);
+        EglRecords e(c.version);
+        c.calls(e);
         CEglAnalysisState state;
-        Apply(w, state, n);
+        Apply(e.Writer(), state, e.Count());
         c.check(state);
     }
 }
 
 TEST(EglStateHooks, HookedCallsAnswerTrueTheOthersFalse)
 {
-    TraceWriter w(14);
-    EglRecords e(w);
-    e.CreatePbufferSurface(0x59, 0xD1, 3, {}).SwapInterval(1, 0xD1, 0).SwapBuffers(1, 0xD1, 0x59).GetError(0x3000);
+    EglRecords e;
+    e.CreatePbufferSurface(0x59, 0xD1, 3, {}).SwapInterval(0xD1, 0).SwapBuffers(0xD1, 0x59, 0).GetError(0x3000);
     CEglAnalysisState state;
-    EXPECT_EQ((std::vector<bool>{true, true, false, false}), Apply(w, state, 4));
+    EXPECT_EQ((std::vector<bool>{true, true, false, false}), Apply(e.Writer(), state, 4));
 }
 
 // Without client data the lists are bare pointers: the records hold empty lists.
 TEST(EglStateHooks, TraceWithoutClientDataStoresEmptyLists)
 {
-    TraceWriter w(14);
-    w.Header().recordedWithData = 0;
-    EglRecords e(w);
+    EglRecords e;
+    e.Writer().Header().recordedWithData = 0;
     e.CreateContext(0xC1, 0xD1, 3, 0, {kClientVersion, 2, kNone}, kConfig);
     e.CreateWindowSurface(0x51, 0xD1, 3, 0x77, 320, 200, {}, kConfig);
     CEglAnalysisState state;
-    Apply(w, state, 2);
+    Apply(e.Writer(), state, 2);
     ASSERT_NE(state.contexts.Find(0xC1), nullptr);
     EXPECT_EQ(0u, state.contexts.Find(0xC1)->contextAttribs.GetCount());
     EXPECT_EQ(0u, state.clientVersion);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "egl/EglTraceCalls.h"
 #include "gles2/Es2TraceCalls.h"
 #include "gles2/SampleScene.h"
+#include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/FrameCapture.h"
 #include "support/Process.h"
@@ -22,18 +22,7 @@
 
 namespace {
 
-using egltrace::EglCalls;
-using es2trace::ClientBlock;
-using es2trace::Es2Calls;
-using es2trace::ToBytes;
-
-const u32 kFloat = 0x1406;
-const u32 kTriangles = 0x0004;
-const u32 kUnsignedShort = 0x1403;
-const u32 kArrayBuffer = 0x8892;
-const u32 kElementArrayBuffer = 0x8893;
-const u32 kStaticDraw = 0x88E4;
-const u32 kColorBufferBit = 0x4000;
+using namespace es2trace;
 
 const Rgba kRed = {255, 0, 0, 255};
 const Rgba kBlue = {0, 0, 255, 255};
@@ -77,7 +66,7 @@ MesaRun PlayOnMesa(const TraceWriter& w, const XvfbServer& xvfb)
 }
 
 // A 64x48 window cleared blue, the flat red program in use, attribute 0 enabled.
-void Start(EglCalls& egl, Es2Calls& gl)
+void Start(EglRecords& egl, Es2Calls& gl)
 {
     egl.Setup(64, 48);
     gl.FlatProgram(1.0f, 0.0f, 0.0f)
@@ -103,41 +92,41 @@ TEST(Es2DrawRun, MesaDrawsTheTriangleFromClientArraysAndFromBuffers)
     const Case cases[] = {
         {"client array, glDrawArrays",
          [](Es2Calls& gl) {
-             gl.VertexAttribPointer(0, 2, kFloat, false, 0, 0x1000)
+             gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000)
                  .DrawArrays(kTriangles, 0, 3, {{0, 0x1000, ToBytes(kTriangle)}});
          }},
         {"client array and client indices, glDrawElements",
          [](Es2Calls& gl) {
-             gl.VertexAttribPointer(0, 2, kFloat, false, 0, 0x1000)
+             gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000)
                  .DrawElements(kTriangles, 6, kUnsignedShort, ToBytes(kQuadIndices), 0,
                                {{0, 0x1000, ToBytes(kQuad)}});
          }},
         {"array buffer, glDrawArrays",
          [](Es2Calls& gl) {
-             gl.GenBuffers({5})
+             gl.Names(2050, 1, {5})
                  .BindBuffer(kArrayBuffer, 5)
-                 .BufferData(kArrayBuffer, ToBytes(kTriangle), kStaticDraw)
-                 .VertexAttribPointer(0, 2, kFloat, false, 0, 0)
+                 .BufferData(kArrayBuffer, 24, 0x6000, ToBytes(kTriangle))
+                 .VertexAttribPointer(0, 2, kFloat, 0, 0, 0)
                  .DrawArrays(kTriangles, 0, 3);
          }},
         {"array and element buffers, glDrawElements",
          [](Es2Calls& gl) {
-             gl.GenBuffers({5, 6})
+             gl.Names(2050, 2, {5, 6})
                  .BindBuffer(kArrayBuffer, 5)
-                 .BufferData(kArrayBuffer, ToBytes(kQuad), kStaticDraw)
+                 .BufferData(kArrayBuffer, 32, 0x6000, ToBytes(kQuad))
                  .BindBuffer(kElementArrayBuffer, 6)
-                 .BufferData(kElementArrayBuffer, ToBytes(kQuadIndices), kStaticDraw)
-                 .VertexAttribPointer(0, 2, kFloat, false, 0, 0)
+                 .BufferData(kElementArrayBuffer, 12, 0x6100, ToBytes(kQuadIndices))
+                 .VertexAttribPointer(0, 2, kFloat, 0, 0, 0)
                  .DrawElements(kTriangles, 6, kUnsignedShort, {}, 0);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EglCalls egl;
+        EglRecords egl;
         Es2Calls gl(egl.Writer());
         Start(egl, gl);
         c.draw(gl);
-        egl.Swap(1, 2, 1);
+        egl.SwapBuffers(1, 2, 1);
         MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
         ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
         EXPECT_FALSE(Contains(run.result.out, "Error call:")) << run.result.out;
@@ -153,11 +142,11 @@ TEST(Es2DrawRun, MesaDrawsTheTriangleFromClientArraysAndFromBuffers)
 TEST(Es2DrawRun, MesaSkipsADrawWhoseClientArrayHasNoBlock)
 {
     GX_START_XVFB(xvfb);
-    EglCalls egl;
+    EglRecords egl;
     Es2Calls gl(egl.Writer());
     Start(egl, gl);
-    gl.VertexAttribPointer(0, 2, kFloat, false, 0, 0x1000).DrawArrays(kTriangles, 0, 3);
-    egl.Swap(1, 2, 1);
+    gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000).DrawArrays(kTriangles, 0, 3);
+    egl.SwapBuffers(1, 2, 1);
     MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
     ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
     EXPECT_TRUE(Contains(run.result.out, "GANDOLEX(M) glDrawArrays: No enought Data. No Pointer replaced with real "
@@ -173,13 +162,13 @@ TEST(Es2DrawRun, TheRescaleHandsTheDriverTheRecordedViewportScaledOnce)
 {
     GX_START_XVFB(xvfb);
     // Recorded on a 640x360 window; the live surface is 1280x720.
-    EglCalls egl;
+    EglRecords egl;
     egl.Setup(640, 360);
     Es2Calls gl(egl.Writer());
     gl.Viewport(10, 20, 640, 360);
     for (int i = 0; i < 3; ++i)
-        gl.BindFramebuffer(0x8D40, 0).DrawArrays(kTriangles, 0, 3);  // GL_FRAMEBUFFER
-    egl.Swap(1, 2, 1);
+        gl.BindFramebuffer(0).DrawArrays(kTriangles, 0, 3);
+    egl.SwapBuffers(1, 2, 1);
 
     TempDir dir;
     const std::string trace = dir.File("t.trace");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../egl/EglTraceCalls.h"
+#include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/Process.h"
 #include "support/TestPaths.h"
@@ -13,8 +13,6 @@
 #include "support/Xvfb.h"
 
 namespace {
-
-using egltrace::EglCalls;
 
 const u32 kGlInvalidEnum = 0x0500;
 
@@ -66,7 +64,7 @@ TEST(Es2PlayerRun, CallsBeforeEglInitializeFailForWantOfAContext)
 TEST(Es2PlayerRun, RecordedErrorSkipsTheCallUnlessTheOptionSaysOtherwise)
 {
     GX_START_XVFB(xvfb);
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(64, 48);
     TraceWriter& w = calls.Writer();
     w.Call(2043, Enable(w, kGlInvalidEnum));
@@ -79,7 +77,7 @@ TEST(Es2PlayerRun, RecordedErrorSkipsTheCallUnlessTheOptionSaysOtherwise)
     EXPECT_FALSE(Contains(r.out, "Error call:glEnable")) << r.out;
     EXPECT_FALSE(Contains(r.out, "Default FBO")) << r.out;
 
-    // The call passes on through the frame to the dispatch.
+    // The call passes on through the frame and plays.
     r = RunPlayer(w, {"--noSkipCallOnError"}, GX_FAKEGL_DIR, xvfb.get());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
     EXPECT_FALSE(Contains(r.out, skipped)) << r.out;
@@ -90,10 +88,12 @@ TEST(Es2PlayerRun, RecordedErrorSkipsTheCallUnlessTheOptionSaysOtherwise)
 TEST(Es2PlayerRun, LibraryWithoutGlViewportIsReportedAndPlaybackGoesOn)
 {
     GX_START_XVFB(xvfb);
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(64, 48);
     TraceWriter& w = calls.Writer();
     w.Call(2016, Clear(w));
+    w.Call(2142, w.Payload().U32(kTypeGLenum, 0).I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLsizei, 64).I32(
+                     kTypeGLsizei, 48));
     w.Call(2016, Clear(w));
     ProcessResult r = RunPlayer(w, {}, GX_FAKEGL_NOVIEWPORT_DIR, xvfb.get());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
@@ -107,19 +107,21 @@ TEST(Es2PlayerRun, LibraryWithoutGlViewportIsReportedAndPlaybackGoesOn)
     // The table is made once, and the calls go on with the entry points it has.
     EXPECT_EQ(1u, Occurrences(r.out, "Could not load Host library OGLES2")) << r.out;
     EXPECT_EQ(1u, Occurrences(r.out, "GANDOLEX(M) Default FBO: 0\n")) << r.out;
-    EXPECT_EQ(2u, Occurrences(r.out, "GANDOLEX(M) Error call:glClear 2016\n")) << r.out;
+    // Only the call without its entry point fails.
+    EXPECT_EQ(1u, Occurrences(r.out, "Error call:")) << r.out;
+    EXPECT_EQ(1u, Occurrences(r.out, "GANDOLEX(M) Error call:glViewport 2142\n")) << r.out;
 }
 
 TEST(Es2PlayerRun, MesaQueriesTheDefaultFramebufferOncePerRun)
 {
     GX_START_XVFB(xvfb);
-    EglCalls calls;
+    EglRecords calls;
     calls.Setup(64, 48);
     TraceWriter& w = calls.Writer();
     w.Call(2016, Clear(w));
-    calls.Swap(1, 2, 1);
+    calls.SwapBuffers(1, 2, 1);
     w.Call(2016, Clear(w));
-    calls.Swap(1, 2, 2);
+    calls.SwapBuffers(1, 2, 2);
     ProcessResult r = RunPlayer(w, {}, "", xvfb.get());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
     EXPECT_EQ(1u, Occurrences(r.out, "Default FBO")) << r.out;

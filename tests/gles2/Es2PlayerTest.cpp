@@ -17,7 +17,8 @@
 
 namespace {
 
-// An ES2 call as the player sees it: an ID, a GL name, a recorded error and one field.
+// An ES2 call as the player sees it: an ID, a GL name, a recorded error and one
+// enum field (the one argument of glEnable and glActiveTexture).
 class TestEs2Call : public CApiCall
 {
 public:
@@ -94,13 +95,13 @@ TEST_F(Es2Player, RecordedErrorSkipsTheCallBeforeAnyOtherRule)
     EXPECT_EQ(0, m_engine.m_defaultFramebufferKnown);
     EXPECT_EQ(0u, driver.Log().Calls().size());
 
-    // With --noSkipCallOnError the call goes on through the frame like any other
-    // (it reaches the dispatch, which has no action for it yet).
+    // With --noSkipCallOnError the call goes on through the frame like any other.
     m_engine.SetSkipCallOnError(false);
-    EXPECT_FALSE(Play(Record(2043, "glEnable", 0x0500), true, out));
+    EXPECT_TRUE(Play(Record(2043, "glEnable", 0x0500), true, out));
     EXPECT_EQ(out.find("Skipped on Playback"), std::string::npos) << out;
     EXPECT_EQ(1, m_engine.m_defaultFramebufferKnown);
     EXPECT_STREQ("glEnable", m_engine.m_lastCallName.c_str());
+    EXPECT_EQ(1u, driver.Log().Count("glEnable"));
 }
 
 TEST_F(Es2Player, DefaultFramebufferIsQueriedOncePerEngine)
@@ -108,11 +109,11 @@ TEST_F(Es2Player, DefaultFramebufferIsQueriedOncePerEngine)
     FakeEs2Driver driver(FakeGlScript().Set("glGetIntegerv.GL_FRAMEBUFFER_BINDING", {3, 9}));
     m_engine.m_eglMaps.SetEglInitialised(true);
     std::string out;
-    Play(Record(2016, "glClear"), false, out);
-    EXPECT_EQ("GANDOLEX(M) Default FBO: 3\nGANDOLEX(M) Error call:glClear 2016\n", out);
+    Play(Record(2043, "glEnable"), false, out);
+    EXPECT_EQ("GANDOLEX(M) Default FBO: 3\n", out);
     EXPECT_EQ(3u, m_engine.m_defaultFramebuffer);
-    Play(Record(2016, "glClear"), false, out);
-    EXPECT_EQ("GANDOLEX(M) Error call:glClear 2016\n", out);
+    Play(Record(2043, "glEnable"), false, out);
+    EXPECT_EQ("", out);
     EXPECT_EQ(3u, m_engine.m_defaultFramebuffer);
     const std::vector<FakeGlCall> queries = driver.Log().All("glGetIntegerv");
     ASSERT_EQ(1u, queries.size());
@@ -120,9 +121,8 @@ TEST_F(Es2Player, DefaultFramebufferIsQueriedOncePerEngine)
 
     CPlayback second;
     testing::internal::CaptureStdout();
-    PlayCall(&second, Record(2016, "glClear"), false);
-    EXPECT_EQ("GANDOLEX(M) Default FBO: 9\nGANDOLEX(M) Error call:glClear 2016\n",
-              testing::internal::GetCapturedStdout());
+    PlayCall(&second, Record(2043, "glEnable"), false);
+    EXPECT_EQ("GANDOLEX(M) Default FBO: 9\n", testing::internal::GetCapturedStdout());
 }
 
 TEST_F(Es2Player, CallNameIsStoredOnlyWhileErrorsAreChecked)
@@ -132,7 +132,7 @@ TEST_F(Es2Player, CallNameIsStoredOnlyWhileErrorsAreChecked)
     std::string out;
     Play(Record(2001, "glActiveTexture"), true, out);
     EXPECT_STREQ("glActiveTexture", m_engine.m_lastCallName.c_str());
-    Play(Record(2016, "glClear"), false, out);
+    Play(Record(2043, "glEnable"), false, out);
     EXPECT_STREQ("glActiveTexture", m_engine.m_lastCallName.c_str());
 }
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "egl/EglTraceCalls.h"
 #include "gles2/Es2TraceCalls.h"
+#include "support/EglRecords.h"
 
 namespace sample {
 
@@ -29,20 +29,21 @@ inline float Offset(int f) { return -0.5f + static_cast<float>(f) / (kFrames - 1
 
 inline TraceWriter Scene()
 {
-    egltrace::EglCalls egl;
+    using namespace es2trace;
+    EglRecords egl;
     egl.Setup(kWidth, kHeight);
-    es2trace::Es2Calls gl(egl.Writer());
+    Es2Calls gl(egl.Writer());
     gl.FlatProgram(1.0f, 0.0f, 0.0f).Viewport(0, 0, kWidth, kHeight).ClearColor(0.1f, 0.1f, 0.2f, 1.0f);
-    gl.EnableVertexAttribArray(0).VertexAttribPointer(0, 2, 0x1406, false, 0, 0x1000);  // GL_FLOAT
+    gl.EnableVertexAttribArray(0).VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000);
     for (int f = 0; f < kFrames; ++f) {
         float rgb[3];
         Colour(f, rgb);
         const float x = Offset(f);
         const std::vector<float> vertices = {x - 0.4f, -0.5f, x + 0.4f, -0.5f, x, 0.5f};
-        gl.Clear(0x4000)  // GL_COLOR_BUFFER_BIT
+        gl.Clear(kColorBufferBit)
             .Uniform4f(0, rgb[0], rgb[1], rgb[2], 1.0f)
-            .DrawArrays(0x0004, 0, 3, {{0, 0x1000, es2trace::ToBytes(vertices)}});  // GL_TRIANGLES
-        egl.Swap(1, 2, static_cast<u32>(f + 1));
+            .DrawArrays(kTriangles, 0, 3, {{0, 0x1000, ToBytes(vertices)}});
+        egl.SwapBuffers(1, 2, static_cast<u32>(f + 1), kWidth, kHeight);
     }
     return egl.Writer();
 }

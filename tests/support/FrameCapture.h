@@ -5,10 +5,7 @@
 // (PAM, RGBA tuples, top row first; numbers already taken are skipped).
 //
 //   TempDir frames;
-//   ProcessOptions opt;
-//   opt.env = CaptureEnvironment(frames.Path());
-//   opt.env.push_back({"DISPLAY", xvfb->Display()});
-//   RunProcess(GX_PLAYER_EXE, {trace}, opt);
+//   RunPlayerProcess({trace}, CaptureEnvironment(frames.Path()), xvfb->Display());
 //   std::vector<CapturedFrame> f = LoadCapturedFrames(frames.Path());
 //   EXPECT_EQ(f[0].Pixel(0, 0), (Rgba{255, 0, 0, 255}));
 #include "core/Types.h"

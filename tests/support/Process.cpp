@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
+
 extern char** environ;
 
 namespace {
@@ -244,6 +246,15 @@ ProcessResult RunProcess(const std::string& executable, const std::vector<std::s
     return r;
 }
 
+ProcessResult RunPlayerProcess(const std::vector<std::string>& args, EnvList env, const std::string& display)
+{
+    ProcessOptions opt;
+    opt.env = std::move(env);
+    if (!display.empty())
+        opt.env.push_back({"DISPLAY", display});
+    return RunProcess(GX_PLAYER_EXE, args, opt);
+}
+
 // ---- TempDir ---------------------------------------------------------------------
 
 TempDir::TempDir()
@@ -302,4 +313,21 @@ std::vector<unsigned char> ReadFileBytes(const std::string& path)
 {
     std::string text = ReadFileText(path);
     return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+size_t CountOccurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
 }

@@ -12,6 +12,7 @@
 // suppressions (GX_LSAN_SUPPRESSIONS, with slow unwinding so they match)
 // appended to the inherited LSAN_OPTIONS, so leaks inside Mesa and Xlib do not
 // fail sanitizer runs. stdin is /dev/null.
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -44,6 +45,10 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& executable, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
 
+// Runs the player (GX_PLAYER_EXE) with `env` set, and DISPLAY too unless
+// `display` is empty.
+ProcessResult RunPlayerProcess(const std::vector<std::string>& args, EnvList env, const std::string& display = "");
+
 // Full path of an executable found on PATH, or "" (a name with '/' is checked as is).
 std::string FindExecutable(const std::string& name);
 
@@ -73,3 +78,8 @@ std::string ReadFileText(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
 // Whole file as bytes; empty when it cannot be read.
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
+
+// The lines of a text such as a child's output, without their ends.
+std::vector<std::string> SplitLines(const std::string& text);
+// How often `what` stands in `text` (overlapping places count).
+size_t CountOccurrences(const std::string& text, const std::string& what);

@@ -164,37 +164,34 @@ u32 ItemCount(size_t values, u32 valuesPerItem)
 
 PayloadBuilder& PayloadBuilder::ArrayHeader(u64 address, u32 count) { return Pointer(address).RawU32(count); }
 
-PayloadBuilder& PayloadBuilder::ArrayU32(int typeIndex, u64 address, const std::vector<u32>& values,
-                                         u32 valuesPerItem)
+template <typename T>
+PayloadBuilder& PayloadBuilder::Array(PayloadBuilder& (PayloadBuilder::*put)(int, T), int typeIndex, u64 address,
+                                      const std::vector<T>& values, u32 valuesPerItem)
 {
     u32 count = ItemCount(values.size(), valuesPerItem);
     ArrayHeader(address, count);
     if (address != 0 && count != 0)
-        for (u32 v : values)
-            U32(typeIndex, v);
+        for (T v : values)
+            (this->*put)(typeIndex, v);
     return *this;
+}
+
+PayloadBuilder& PayloadBuilder::ArrayU32(int typeIndex, u64 address, const std::vector<u32>& values,
+                                         u32 valuesPerItem)
+{
+    return Array(&PayloadBuilder::U32, typeIndex, address, values, valuesPerItem);
 }
 
 PayloadBuilder& PayloadBuilder::ArrayI32(int typeIndex, u64 address, const std::vector<i32>& values,
                                          u32 valuesPerItem)
 {
-    u32 count = ItemCount(values.size(), valuesPerItem);
-    ArrayHeader(address, count);
-    if (address != 0 && count != 0)
-        for (i32 v : values)
-            I32(typeIndex, v);
-    return *this;
+    return Array(&PayloadBuilder::I32, typeIndex, address, values, valuesPerItem);
 }
 
 PayloadBuilder& PayloadBuilder::ArrayF32(int typeIndex, u64 address, const std::vector<float>& values,
                                          u32 valuesPerItem)
 {
-    u32 count = ItemCount(values.size(), valuesPerItem);
-    ArrayHeader(address, count);
-    if (address != 0 && count != 0)
-        for (float v : values)
-            F32(typeIndex, v);
-    return *this;
+    return Array(&PayloadBuilder::F32, typeIndex, address, values, valuesPerItem);
 }
 
 PayloadBuilder& PayloadBuilder::ArrayStrings(u64 address, const std::vector<StringItem>& items)
@@ -206,22 +203,25 @@ PayloadBuilder& PayloadBuilder::ArrayStrings(u64 address, const std::vector<Stri
     return *this;
 }
 
-PayloadBuilder& PayloadBuilder::ItemF32(int typeIndex, u64 address, const std::vector<float>& values)
+template <typename T>
+PayloadBuilder& PayloadBuilder::Item(PayloadBuilder& (PayloadBuilder::*put)(int, T), int typeIndex, u64 address,
+                                     const std::vector<T>& values)
 {
     Pointer(address);
     if (address != 0)
-        for (float v : values)
-            F32(typeIndex, v);
+        for (T v : values)
+            (this->*put)(typeIndex, v);
     return *this;
+}
+
+PayloadBuilder& PayloadBuilder::ItemF32(int typeIndex, u64 address, const std::vector<float>& values)
+{
+    return Item(&PayloadBuilder::F32, typeIndex, address, values);
 }
 
 PayloadBuilder& PayloadBuilder::ItemI32(int typeIndex, u64 address, const std::vector<i32>& values)
 {
-    Pointer(address);
-    if (address != 0)
-        for (i32 v : values)
-            I32(typeIndex, v);
-    return *this;
+    return Item(&PayloadBuilder::I32, typeIndex, address, values);
 }
 
 PayloadBuilder& PayloadBuilder::NativeWindow(u64 handle, i32 width, i32 height)

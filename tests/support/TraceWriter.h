@@ -150,6 +150,14 @@ public:
     const std::vector<i8>& TypeSizes() const { return m_typeSizes; }
 
 private:
+    // Every value of an array or item through one of the scalar appends.
+    template <typename T>
+    PayloadBuilder& Array(PayloadBuilder& (PayloadBuilder::*put)(int, T), int typeIndex, u64 address,
+                          const std::vector<T>& values, u32 valuesPerItem);
+    template <typename T>
+    PayloadBuilder& Item(PayloadBuilder& (PayloadBuilder::*put)(int, T), int typeIndex, u64 address,
+                         const std::vector<T>& values);
+
     std::vector<i8> m_typeSizes;
     std::vector<u8> m_data;
 };

@@ -198,49 +198,36 @@ void fk_str(fk_line* L, const char* s)
  * The scan is capped so that an unterminated list cannot run away. */
 enum { FK_EGL_NONE = 0x3038, FK_MAX_ATTRIBS = 512 };
 
-void fk_attribs(fk_line* L, const int* list)
+/* One of the two lists is given: EGLint or EGLAttrib entries. */
+static void fk_attrib_list(fk_line* L, const int* ints, const intptr_t* wide)
 {
     fk_arg(L);
-    if (!list) {
+    if (!ints && !wide) {
         fk_append(L, "NULL", 4);
         return;
     }
     fk_append(L, "{", 1);
     for (int i = 0; i < FK_MAX_ATTRIBS; ++i) {
+        const long long v = ints ? ints[i] : (long long)wide[i];
         if (i > 0)
             fk_append(L, ", ", 2);
         if (i % 2 == 0) {
-            fk_appendf(L, "0x%04x", (unsigned)list[i]);
-            if (list[i] == FK_EGL_NONE)
+            if (ints)
+                fk_appendf(L, "0x%04x", (unsigned)ints[i]);
+            else
+                fk_appendf(L, "0x%04llx", (unsigned long long)wide[i]);
+            if (v == FK_EGL_NONE)
                 break;
         } else {
-            fk_appendf(L, "%d", list[i]);
+            fk_appendf(L, "%lld", v);
         }
     }
     fk_append(L, "}", 1);
 }
 
-void fk_attribs_l(fk_line* L, const intptr_t* list)
-{
-    fk_arg(L);
-    if (!list) {
-        fk_append(L, "NULL", 4);
-        return;
-    }
-    fk_append(L, "{", 1);
-    for (int i = 0; i < FK_MAX_ATTRIBS; ++i) {
-        if (i > 0)
-            fk_append(L, ", ", 2);
-        if (i % 2 == 0) {
-            fk_appendf(L, "0x%04llx", (unsigned long long)list[i]);
-            if (list[i] == FK_EGL_NONE)
-                break;
-        } else {
-            fk_appendf(L, "%lld", (long long)list[i]);
-        }
-    }
-    fk_append(L, "}", 1);
-}
+void fk_attribs(fk_line* L, const int* list) { fk_attrib_list(L, list, NULL); }
+
+void fk_attribs_l(fk_line* L, const intptr_t* list) { fk_attrib_list(L, NULL, list); }
 
 void fk_sources(fk_line* L, int count, const char* const* strings, const int* lengths)
 {

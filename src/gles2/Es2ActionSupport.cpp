@@ -1,0 +1,36 @@
+#include "gles2/Es2ActionSupport.h"
+
+#include "core/DulmString.h"
+#include "core/Log.h"
+#include "core/TraceModel.h"
+#include "gles2/Es2ObjectMaps.h"
+#include "model/ApiCall.h"
+
+GLuint Es2AttribIndex(u32 recorded)
+{
+    const i32 live = CEs2ObjectMaps::GetAttribLocation(static_cast<i32>(recorded));
+    return live == -1 ? recorded : static_cast<GLuint>(live);
+}
+
+GLint Es2UniformLocation(i32 recorded) { return CEs2ObjectMaps::GetUniformLocation(recorded); }
+
+const void* Es2RecordedPointer(u32 recorded) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded)); }
+
+EEs2ActionResult Es2Accept(SEs2CallContext&) { return kEs2ReturnTrue; }
+
+EEs2ActionResult Es2Getter(SEs2CallContext&) { return kEs2Continue; }
+
+EEs2ActionResult Es2RefuseShortData(SEs2CallContext& call, u64 held, u64 needed, const char* unit)
+{
+    LogMessage(FormatString("%s: the record holds %llu %s of the %llu the call reads. Not played.",
+                            call.record->m_call->GetName(), static_cast<unsigned long long>(held), unit,
+                            static_cast<unsigned long long>(needed))
+                   .c_str());
+    return kEs2ReturnFalse;
+}
+
+EEs2ActionResult Es2RefuseMissingData(SEs2CallContext& call, const char* what)
+{
+    LogMessage(FormatString("%s: the record holds no %s. Not played.", call.record->m_call->GetName(), what).c_str());
+    return kEs2ReturnFalse;
+}

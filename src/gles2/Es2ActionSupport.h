@@ -1,0 +1,93 @@
+#pragma once
+// What the ES2 actions share: the recorded arguments by position, the name and
+// location mappings of the argument rules, the checks of recorded blocks and
+// the actions the call table names for whole groups of calls.
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "core/Types.h"
+#include "gles2/Es2Actions.h"
+#include "gles2/Es2Host.h"
+#include "model/ApiTypeBase.h"
+#include "model/ArrayPtr.h"
+#include "model/CallInfo.h"
+
+// The recorded arguments of one call: argument k is field k of the field list
+// the player built with the data fields.
+class CEs2Args
+{
+public:
+    explicit CEs2Args(const SEs2CallContext& call) : m_fields(call.fields), m_info(call.info) {}
+
+    // Field k as the value type the call classes give it. A missing position
+    // throws std::out_of_range, a value of another type std::logic_error.
+    template <typename V>
+    V& Get(size_t k) const
+    {
+        if (!m_fields)
+            throw std::out_of_range("ES2 call without fields");
+        V* value = dynamic_cast<V*>(m_fields->at(k));
+        if (!value)
+            throw std::logic_error("ES2 call field of an unexpected type");
+        return *value;
+    }
+
+    // The recorded return value, as the call classes type it.
+    template <typename V>
+    V& Return() const
+    {
+        V* value = m_info ? dynamic_cast<V*>(m_info->GetReturn()) : nullptr;
+        if (!value)
+            throw std::logic_error("ES2 call without the expected return value");
+        return *value;
+    }
+
+private:
+    std::vector<SApiTypeBase*>* m_fields;
+    CGenCallInfo* m_info;
+};
+
+// The live attribute index of a recorded one in the current program; the
+// recorded index itself when the program maps none.
+GLuint Es2AttribIndex(u32 recorded);
+// The live uniform location in the current program; -1 (ignored by the
+// driver) when the program maps none.
+GLint Es2UniformLocation(i32 recorded);
+// A recorded pointer value handed on as the value it was: a buffer offset, or
+// a client address that the draws replace with the recorded vertex blocks.
+const void* Es2RecordedPointer(u32 recorded);
+
+// Accepted without playing: true, with no driver call and no error check.
+EEs2ActionResult Es2Accept(SEs2CallContext& call);
+// A getter: no driver call; the closing error check decides.
+EEs2ActionResult Es2Getter(SEs2CallContext& call);
+
+// Refuse a call whose record holds less than the driver would read: the
+// message names the call, and the call fails without reaching the driver.
+EEs2ActionResult Es2RefuseShortData(SEs2CallContext& call, u64 held, u64 needed, const char* unit = "bytes");
+EEs2ActionResult Es2RefuseMissingData(SEs2CallContext& call, const char* what);
+
+// Items of a recorded array that have values behind them.
+template <typename T, int a, int b>
+u32 Es2ItemCount(const SArrayPtr<T, a, b>& array)
+{
+    return array.m_items ? array.m_count : 0;
+}
+
+// A recorded count bounded by the items the record holds: min(count, items),
+// 0 for a negative count.
+inline u32 Es2BoundedCount(i32 count, u32 items)
+{
+    return count <= 0 ? 0u : (static_cast<u32>(count) < items ? static_cast<u32>(count) : items);
+}
+
+// The actions that calls.tbl gives (generated into Es2PlayActions.cpp).
+struct SEs2TableAction
+{
+    u16 id;
+    Es2Action action;
+};
+extern const SEs2TableAction kEs2TableActions[];
+extern const u32 kEs2TableActionCount;

@@ -1,0 +1,414 @@
+// Calls that hand the driver recorded bytes or values: buffer and texture
+// uploads, the pixel read, texture parameter and uniform arrays and the
+// vertex-attribute values, each checked against what the record holds; and
+// the few single-entry calls with a step of their own.
+
+#include <memory>
+#include <new>
+
+#include "core/DulmString.h"
+#include "core/Log.h"
+#include "core/TraceModel.h"
+#include "gles2/Es2ActionSupport.h"
+#include "gles2/Es2CallActions.h"
+#include "gles2/Es2ObjectMaps.h"
+#include "model/ApiCall.h"
+#include "model/DataBlocks.h"
+#include "model/GlDataSize.h"
+#include "model/NamedTypes.h"
+#include "model/Ptr.h"
+#include "model/ScalarTypes.h"
+
+namespace {
+
+// The driver's row alignment for unpacking or packing pixels; GL's initial 4
+// when it answers something that is none.
+GLint LiveAlignment(SEs2Host* host, GLenum pname)
+{
+    GLint alignment = 4;
+    if (host->glGetIntegerv)
+        host->glGetIntegerv(pname, &alignment);
+    return (alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8) ? alignment : 4;
+}
+
+// Bytes from the first pixel to the end of the last that a width x height
+// image (border included) spans at the alignment; every row but the last is
+// padded. A span past 64 bits is given as the largest value. False when the
+// format and type pair has no known pixel size.
+bool ImageSpan(u32 format, u32 type, i32 width, i32 height, i32 border, i32 alignment, u64& bytes)
+{
+    bytes = 0;
+    if (width <= 0 || height <= 0 || border < 0)
+        return true;
+    const u32 pixel = GetPixelSize(format, type);
+    if (pixel == 0)
+        return false;
+    // Both at most 2^33: their products with the pixel size cannot overflow.
+    const u64 columns = static_cast<u64>(width) + 2 * static_cast<u64>(border);
+    const u64 rows = static_cast<u64>(height) + 2 * static_cast<u64>(border);
+    u64 pitch = pixel * columns;
+    if (pitch % alignment)
+        pitch += alignment - pitch % alignment;
+    if (__builtin_mul_overflow(pitch, rows - 1, &bytes) || __builtin_add_overflow(bytes, pixel * columns, &bytes))
+        bytes = ~0ull;
+    return true;
+}
+
+// The largest pixel read given a buffer of its own: a 16384 x 16384 image of
+// 8-byte pixels.
+const u64 kMaxReadBytes = 2ull << 30;
+
+// Without a pixel size the bytes the driver would touch are not known.
+EEs2ActionResult RefuseUnknownPixels(SEs2CallContext& call, u32 format, u32 type)
+{
+    LogMessage(FormatString("%s: no pixel size is known for format 0x%x and type 0x%x. Not played.",
+                            call.record->m_call->GetName(), format, type)
+                   .c_str());
+    return kEs2ReturnFalse;
+}
+
+template <typename Block>
+u32 HeldBytes(Block& block)
+{
+    return block.GetData() ? block.m_size : 0;
+}
+
+// The bytes an upload hands the driver: null for a null recorded pointer when
+// the call only allocates (mayAllocate), else the recorded bytes when there
+// are at least `needed` of them. Sets `refused` when the call must not play.
+template <typename Block>
+const void* UploadBytes(SEs2CallContext& call, Block& block, u64 needed, bool mayAllocate, EEs2ActionResult& refused)
+{
+    refused = kEs2Continue;
+    if (mayAllocate && block.m_pointer.GetValue() == 0)
+        return nullptr;
+    const u32 held = HeldBytes(block);
+    if (needed > held)
+        refused = Es2RefuseShortData(call, held, needed);
+    return block.GetData();
+}
+
+// A recorded size as the bytes the driver reads: none for a negative one,
+// which the driver refuses.
+u64 SizeRead(i32 size) { return size > 0 ? static_cast<u64>(size) : 0; }
+
+EEs2ActionResult TexImageBytes(SEs2CallContext& call, SImage2D& pixels, u32 format, u32 type, i32 width, i32 height,
+                               i32 border, bool mayAllocate, const void*& data)
+{
+    data = nullptr;
+    if (mayAllocate && pixels.m_pointer.GetValue() == 0)
+        return kEs2Continue;
+    u64 needed = 0;
+    if (!ImageSpan(format, type, width, height, border, LiveAlignment(call.host, GL_UNPACK_ALIGNMENT), needed))
+        return RefuseUnknownPixels(call, format, type);
+    EEs2ActionResult refused;
+    data = UploadBytes(call, pixels, needed, false, refused);
+    return refused;
+}
+
+// A uniform array of count elements of `components` values each.
+template <typename Array>
+EEs2ActionResult UniformValues(SEs2CallContext& call, Array& values, GLsizei count, u32 components,
+                               const typename Array::Native*& data)
+{
+    const u64 held = static_cast<u64>(Es2ItemCount(values)) * Array::kValuesPerItem;
+    const u64 needed = count > 0 ? static_cast<u64>(count) * components : 0;
+    if (needed > held)
+        return Es2RefuseShortData(call, held, needed, "values");
+    data = values.GetData();
+    return kEs2Continue;
+}
+
+template <typename T, int a, typename Entry>
+EEs2ActionResult UniformVector(SEs2CallContext& call, Entry entry)
+{
+    typedef SArrayPtr<T, a, 1> TArray;
+    if (!entry)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
+    const typename TArray::Native* data = nullptr;
+    const EEs2ActionResult checked = UniformValues(call, args.Get<TArray>(2), count, a, data);
+    if (checked != kEs2Continue)
+        return checked;
+    entry(Es2UniformLocation(args.Get<TintType<17>>(0).GetValue()), count, data);
+    return kEs2Continue;
+}
+
+template <int n, typename Entry>
+EEs2ActionResult UniformMatrix(SEs2CallContext& call, Entry entry)
+{
+    typedef SArrayPtr<TfloatType<22>, n, n> TArray;
+    if (!entry)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
+    const GLfloat* data = nullptr;
+    const EEs2ActionResult checked = UniformValues(call, args.Get<TArray>(3), count, n * n, data);
+    if (checked != kEs2Continue)
+        return checked;
+    entry(Es2UniformLocation(args.Get<TintType<17>>(0).GetValue()), count,
+          static_cast<GLboolean>(args.Get<TGLboolean>(2).GetValue()), data);
+    return kEs2Continue;
+}
+
+template <int n, typename Entry>
+EEs2ActionResult VertexAttribValues(SEs2CallContext& call, Entry entry)
+{
+    if (!entry)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    SPtr<TfloatType<22>, n, 1>& values = args.Get<SPtr<TfloatType<22>, n, 1>>(1);
+    // The values are in the record only when the application passed some.
+    if (values.m_pointer.GetValue() == 0)
+        return Es2RefuseMissingData(call, "values");
+    entry(Es2AttribIndex(args.Get<TuintType<21>>(0).GetValue()), values.GetData());
+    return kEs2Continue;
+}
+
+// Values a texture parameter takes: the border colour four, the others one.
+u32 TexParameterValues(GLenum pname) { return pname == 0x1004 /* GL_TEXTURE_BORDER_COLOR */ ? 4 : 1; }
+
+template <typename Array, typename Native, typename Entry>
+EEs2ActionResult TexParameterVector(SEs2CallContext& call, Entry entry)
+{
+    if (!entry)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const GLenum pname = args.Get<TGLenum>(1).GetValue();
+    Array& params = args.Get<Array>(2);
+    const u64 held = Es2ItemCount(params);
+    if (held < TexParameterValues(pname))
+        return Es2RefuseShortData(call, held, TexParameterValues(pname), "values");
+    entry(args.Get<TGLenum>(0).GetValue(), pname, reinterpret_cast<const Native*>(params.GetData()));
+    return kEs2Continue;
+}
+
+}  // namespace
+
+EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call)
+{
+    if (!call.host->glBufferData)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const i32 size = args.Get<TintType<26>>(1).GetValue();
+    EEs2ActionResult refused;
+    const void* data = UploadBytes(call, args.Get<SDataPtr>(2), SizeRead(size), true, refused);
+    if (refused != kEs2Continue)
+        return refused;
+    call.host->glBufferData(args.Get<TGLenum>(0).GetValue(), size, data, args.Get<TGLenum>(3).GetValue());
+    return kEs2Continue;
+}
+
+EEs2ActionResult PlayEs2BufferSubData(SEs2CallContext& call)
+{
+    if (!call.host->glBufferSubData)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const i32 size = args.Get<TintType<26>>(2).GetValue();
+    EEs2ActionResult refused;
+    const void* data = UploadBytes(call, args.Get<SDataPtr>(3), SizeRead(size), false, refused);
+    if (refused != kEs2Continue)
+        return refused;
+    call.host->glBufferSubData(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<25>>(1).GetValue(), size, data);
+    return kEs2Continue;
+}
+
+EEs2ActionResult PlayEs2CompressedTexImage2D(SEs2CallContext& call)
+{
+    if (!call.host->glCompressedTexImage2D)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const GLsizei imageSize = args.Get<TintType<18>>(6).GetValue();
+    EEs2ActionResult refused;
+    const void* data = UploadBytes(call, args.Get<SImage2D>(7), SizeRead(imageSize), true, refused);
+    if (refused != kEs2Continue)
+        return refused;
+    call.host->glCompressedTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
+                                      args.Get<TGLenum>(2).GetValue(), args.Get<TintType<18>>(3).GetValue(),
+                                      args.Get<TintType<18>>(4).GetValue(), args.Get<TintType<17>>(5).GetValue(),
+                                      imageSize, data);
+    return kEs2Continue;
+}
+
+EEs2ActionResult PlayEs2CompressedTexSubImage2D(SEs2CallContext& call)
+{
+    if (!call.host->glCompressedTexSubImage2D)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const GLsizei imageSize = args.Get<TintType<18>>(7).GetValue();
+    EEs2ActionResult refused;
+    const void* data = UploadBytes(call, args.Get<SImage2D>(8), SizeRead(imageSize), false, refused);
+    if (refused != kEs2Continue)
+        return refused;
+    call.host->glCompressedTexSubImage2D(
+        args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(), args.Get<TintType<17>>(2).GetValue(),
+        args.Get<TintType<17>>(3).GetValue(), args.Get<TintType<18>>(4).GetValue(),
+        args.Get<TintType<18>>(5).GetValue(), args.Get<TGLenum>(6).GetValue(), imageSize, data);
+    return kEs2Continue;
+}
+
+EEs2ActionResult PlayEs2TexImage2D(SEs2CallContext& call)
+{
+    if (!call.host->glTexImage2D)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const i32 width = args.Get<TintType<18>>(3).GetValue();
+    const i32 height = args.Get<TintType<18>>(4).GetValue();
+    const i32 border = args.Get<TintType<17>>(5).GetValue();
+    const GLenum format = args.Get<TGLenum>(6).GetValue();
+    const GLenum type = args.Get<TGLenum>(7).GetValue();
+    const void* data = nullptr;
+    const EEs2ActionResult checked =
+        TexImageBytes(call, args.Get<SImage2D>(8), format, type, width, height, border, true, data);
+    if (checked != kEs2Continue)
+        return checked;
+    // The recorded "alignment" is not used: the driver unpacks at its own.
+    call.host->glTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
+                            static_cast<GLint>(args.Get<TGLenum>(2).GetValue()), width, height, border, format, type,
+                            data);
+    return kEs2Continue;
+}
+
+EEs2ActionResult PlayEs2TexSubImage2D(SEs2CallContext& call)
+{
+    if (!call.host->glTexSubImage2D)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const i32 width = args.Get<TintType<18>>(4).GetValue();
+    const i32 height = args.Get<TintType<18>>(5).GetValue();
+    const GLenum format = args.Get<TGLenum>(6).GetValue();
+    const GLenum type = args.Get<TGLenum>(7).GetValue();
+    const void* data = nullptr;
+    const EEs2ActionResult checked =
+        TexImageBytes(call, args.Get<SImage2D>(8), format, type, width, height, 0, false, data);
+    if (checked != kEs2Continue)
+        return checked;
+    call.host->glTexSubImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
+                               args.Get<TintType<17>>(2).GetValue(), args.Get<TintType<17>>(3).GetValue(), width,
+                               height, format, type, data);
+    return kEs2Continue;
+}
+
+EEs2ActionResult PlayEs2ReadPixels(SEs2CallContext& call)
+{
+    if (!call.host->glReadPixels)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const i32 width = args.Get<TintType<18>>(2).GetValue();
+    const i32 height = args.Get<TintType<18>>(3).GetValue();
+    const GLenum format = args.Get<TGLenum>(4).GetValue();
+    const GLenum type = args.Get<TGLenum>(5).GetValue();
+    u64 bytes = 0;
+    if (!ImageSpan(format, type, width, height, 0, LiveAlignment(call.host, GL_PACK_ALIGNMENT), bytes))
+        return RefuseUnknownPixels(call, format, type);
+    // The pixels read are not wanted: they land in a buffer of their own size,
+    // never in the recorded block.
+    std::unique_ptr<u8[]> scratch;
+    if (bytes <= kMaxReadBytes)
+        scratch.reset(new (std::nothrow) u8[bytes ? bytes : 1]);
+    if (!scratch) {
+        LogMessage(FormatString("%s: no room for the %llu bytes the call writes. Not played.",
+                                call.record->m_call->GetName(), static_cast<unsigned long long>(bytes))
+                       .c_str());
+        return kEs2ReturnFalse;
+    }
+    call.host->glReadPixels(args.Get<TintType<17>>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(), width,
+                            height, format, type, scratch.get());
+    return kEs2Continue;
+}
+
+EEs2ActionResult PlayEs2TexParameterfv(SEs2CallContext& call)
+{
+    return TexParameterVector<SArrayPtr<TfloatType<22>, 1, 1>, GLfloat>(call, call.host->glTexParameterfv);
+}
+
+EEs2ActionResult PlayEs2TexParameteriv(SEs2CallContext& call)
+{
+    return TexParameterVector<SArrayPtr<TGLenum, 1, 1>, GLint>(call, call.host->glTexParameteriv);
+}
+
+EEs2ActionResult PlayEs2Uniform1fv(SEs2CallContext& call)
+{
+    return UniformVector<TfloatType<22>, 1>(call, call.host->glUniform1fv);
+}
+EEs2ActionResult PlayEs2Uniform2fv(SEs2CallContext& call)
+{
+    return UniformVector<TfloatType<22>, 2>(call, call.host->glUniform2fv);
+}
+EEs2ActionResult PlayEs2Uniform3fv(SEs2CallContext& call)
+{
+    return UniformVector<TfloatType<22>, 3>(call, call.host->glUniform3fv);
+}
+EEs2ActionResult PlayEs2Uniform4fv(SEs2CallContext& call)
+{
+    return UniformVector<TfloatType<22>, 4>(call, call.host->glUniform4fv);
+}
+EEs2ActionResult PlayEs2Uniform1iv(SEs2CallContext& call)
+{
+    return UniformVector<TintType<17>, 1>(call, call.host->glUniform1iv);
+}
+EEs2ActionResult PlayEs2Uniform2iv(SEs2CallContext& call)
+{
+    return UniformVector<TintType<17>, 2>(call, call.host->glUniform2iv);
+}
+EEs2ActionResult PlayEs2Uniform3iv(SEs2CallContext& call)
+{
+    return UniformVector<TintType<17>, 3>(call, call.host->glUniform3iv);
+}
+EEs2ActionResult PlayEs2Uniform4iv(SEs2CallContext& call)
+{
+    return UniformVector<TintType<17>, 4>(call, call.host->glUniform4iv);
+}
+
+EEs2ActionResult PlayEs2UniformMatrix2fv(SEs2CallContext& call)
+{
+    return UniformMatrix<2>(call, call.host->glUniformMatrix2fv);
+}
+EEs2ActionResult PlayEs2UniformMatrix3fv(SEs2CallContext& call)
+{
+    return UniformMatrix<3>(call, call.host->glUniformMatrix3fv);
+}
+EEs2ActionResult PlayEs2UniformMatrix4fv(SEs2CallContext& call)
+{
+    return UniformMatrix<4>(call, call.host->glUniformMatrix4fv);
+}
+
+EEs2ActionResult PlayEs2VertexAttrib1fv(SEs2CallContext& call)
+{
+    return VertexAttribValues<1>(call, call.host->glVertexAttrib1fv);
+}
+EEs2ActionResult PlayEs2VertexAttrib2fv(SEs2CallContext& call)
+{
+    return VertexAttribValues<2>(call, call.host->glVertexAttrib2fv);
+}
+EEs2ActionResult PlayEs2VertexAttrib3fv(SEs2CallContext& call)
+{
+    return VertexAttribValues<3>(call, call.host->glVertexAttrib3fv);
+}
+EEs2ActionResult PlayEs2VertexAttrib4fv(SEs2CallContext& call)
+{
+    return VertexAttribValues<4>(call, call.host->glVertexAttrib4fv);
+}
+
+EEs2ActionResult PlayEs2ReleaseShaderCompiler(SEs2CallContext& call)
+{
+    if (!call.host->glReleaseShaderCompiler)
+        return kEs2ReturnFalse;
+    call.host->glReleaseShaderCompiler();
+    // Drivers that keep their compiler raise an error here; it is not the trace's.
+    if (call.host->glGetError)
+        call.host->glGetError();
+    return kEs2Continue;
+}
+
+EEs2ActionResult PlayEs2Viewport(SEs2CallContext& call)
+{
+    if (!call.host->glViewport)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    CEs2ObjectMaps::ViewportChanged() = 1;
+    call.host->glViewport(args.Get<TintType<17>>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
+                          args.Get<TintType<18>>(2).GetValue(), args.Get<TintType<18>>(3).GetValue());
+    return kEs2Continue;
+}
