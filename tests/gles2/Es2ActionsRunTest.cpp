@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../egl/EglTraceCalls.h"
+#include "support/EglRecords.h"
 #include "Es2TraceCalls.h"
 #include "support/FakeGl.h"
 #include "support/FrameCapture.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using egltrace::EglCalls;
+using EglCalls = EglRecords;
 using namespace es2trace;
 
 const char* const kVertexSource = "attribute vec4 pos;\nvoid main() { gl_Position = pos; }\n";
@@ -69,9 +69,9 @@ TEST(Es2ActionsRun, MesaPlaysAProgramUploadsAndAClearWithoutErrors)
     es2.Viewport(0, 0, 64, 48).ClearColor(1, 0, 1, 1).Clear(kColorBufferBit);
     // The recorded block is smaller than the read: the pixels land elsewhere.
     es2.ReadPixels(0, 0, 64, 48, kRgba, kUnsignedByte, 0x7000, std::vector<u8>(4, 0));
-    calls.Swap(1, 2, 1);
+    calls.SwapBuffers(1, 2, 1);
     es2.Names(2029, 1, {9}).Names(2031, 1, {4}).DeleteProgram(3).DeleteShader(1).DeleteShader(2);
-    calls.Swap(1, 2, 2);
+    calls.SwapBuffers(1, 2, 2);
 
     TempDir frames;
     ProcessResult r = RunOnMesa(calls.Writer(), *xvfb, frames);
@@ -96,7 +96,7 @@ TEST(Es2ActionsRun, MesaLinkFailureIsReportedWithTheDriversLog)
     // A fragment shader alone does not link in OpenGL ES.
     es2.CreateShader(2, kFragmentShader).ShaderSource(2, kFragmentSource).CompileShader(2);
     es2.CreateProgram(3).AttachShader(3, 2).LinkProgram(3);
-    calls.Swap(1, 2, 1);
+    calls.SwapBuffers(1, 2, 1);
 
     TempDir frames;
     ProcessResult r = RunOnMesa(calls.Writer(), *xvfb, frames);
@@ -117,7 +117,7 @@ TEST(Es2ActionsRun, ShaderSourceOfACallTheTraceReplacesPlaysTheReplacement)
     calls.Setup(64, 48);
     Es2Calls es2(calls.Writer());
     es2.CreateShader(1, kFragmentShader).ShaderSource(1, "recorded").ShaderSource(1, "recorded again");
-    calls.Swap(1, 2, 1);
+    calls.SwapBuffers(1, 2, 1);
     // Calls 1 to 6 set EGL up; the first glShaderSource is call 8.
     TraceHeader::Blob blob;
     blob.callNumber = 8;
