@@ -60,6 +60,13 @@ MesaRun PlayOnMesa(const TraceWriter& w, const XvfbServer& xvfb)
     ProcessOptions opt;
     opt.env = CaptureEnvironment(frames.Path());
     opt.env.push_back({"DISPLAY", xvfb.Display()});
+    // The runner's slow unwinding on every allocation makes llvmpipe's first
+    // draw (its shader compile) take minutes under the sanitizers. These
+    // traces never unload the driver before exit, so the suppressions match
+    // with fast unwinding.
+    const char* inherited = std::getenv("LSAN_OPTIONS");
+    std::string lsan = inherited && *inherited ? std::string(inherited) + ":" : std::string();
+    opt.env.push_back({"LSAN_OPTIONS", lsan + "suppressions=" GX_LSAN_SUPPRESSIONS ":print_suppressions=0"});
     run.result = RunProcess(GX_PLAYER_EXE, {trace}, opt);
     run.frames = LoadCapturedFrames(frames.Path());
     return run;

@@ -1,7 +1,8 @@
 #pragma once
 // The bundled sample trace (examples/sample.trace): an OpenGL ES 2.0 scene of
 // a triangle that moves from left to right and changes colour, drawn from a
-// client-side vertex array, one frame per position. tools/make-sample-trace
+// client-side vertex array, one frame per position. The tool
+// tools/make-sample-trace.cpp (built as build/<preset>/tests/make-sample-trace)
 // writes it; a test checks that the checked-in file is what this makes.
 
 #include <vector>
