@@ -347,7 +347,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     if (!offset)
         offset = args.Find<TPointer>(3);
     if (!indexBlock && !offset)
-        args.Get<SDataPtr>(3);  // throws as a missing or mistyped field does
+        throw std::out_of_range("glDrawElements without its indices");
 
     RescaleEs2Viewport(call.playback);
 
