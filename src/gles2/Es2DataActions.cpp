@@ -11,6 +11,7 @@
 #include "core/TraceModel.h"
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2CallActions.h"
+#include "gles2/Es2DrawActions.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/ApiCall.h"
 #include "model/DataBlocks.h"
@@ -408,7 +409,11 @@ EEs2ActionResult PlayEs2Viewport(SEs2CallContext& call)
         return kEs2ReturnFalse;
     const CEs2Args args(call);
     CEs2ObjectMaps::ViewportChanged() = 1;
-    call.host->glViewport(args.Get<TintType<17>>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                          args.Get<TintType<18>>(2).GetValue(), args.Get<TintType<18>>(3).GetValue());
+    const i32 x = args.Get<TintType<17>>(0).GetValue();
+    const i32 y = args.Get<TintType<17>>(1).GetValue();
+    const i32 width = args.Get<TintType<18>>(2).GetValue();
+    const i32 height = args.Get<TintType<18>>(3).GetValue();
+    NoteEs2Viewport(x, y, width, height);
+    call.host->glViewport(x, y, width, height);
     return kEs2Continue;
 }
