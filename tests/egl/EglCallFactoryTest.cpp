@@ -14,28 +14,8 @@ namespace {
 
 const u32 kMaxVersion = 0xFFFFFFFFu;
 
-// A payload of zeros: every pointer, count and length 0, so any class reads
-// less than this and no count exceeds it.
-std::vector<u8> Zeros() { return std::vector<u8>(96, 0); }
-
-// The class a record of this ID becomes in a trace of this version (null type
-// for no call), and whether the factory left the stream where it was.
-struct Built
-{
-    const std::type_info* type;
-    long unread;
-};
-
-Built Build(u16 id, u32 version)
-{
-    TraceWriter w(version);
-    w.Header().typeSizes = DefaultTypeSizes();
-    w.Call(id, Zeros());
-    EglRecordReader reader(w);
-    EXPECT_TRUE(reader.IsOpen());
-    std::unique_ptr<CApiCall> call = reader.Read(0);
-    return {call ? &typeid(*call) : nullptr, reader.Unread()};
-}
+// Records of 96 zero bytes: more than any class reads.
+const CallFactoryProbe kProbe(CreateEglCall, 96);
 
 TEST(EglCallFactory, ChoosesTheLayoutByIdAndVersion)
 {
@@ -78,14 +58,15 @@ TEST(EglCallFactory, ChoosesTheLayoutByIdAndVersion)
         {1105, 7, &typeid(CEgl_eglDestroyImageKHR_v1)},
     };
     for (const Case& c : cases) {
-        Built b = Build(c.id, c.version);
+        const CallFactoryProbe::Built b = kProbe.Build(c.id, c.version);
+        const std::type_info* type = b.Type();
         const std::string where = "id " + std::to_string(c.id) + " version " + std::to_string(c.version);
         if (!c.expected) {
-            EXPECT_EQ(nullptr, b.type) << where << " built " << (b.type ? b.type->name() : "");
+            EXPECT_EQ(nullptr, type) << where << " built " << (type ? type->name() : "");
             EXPECT_EQ(96, b.unread) << where << ": nothing may be read";
         } else {
-            ASSERT_NE(nullptr, b.type) << where;
-            EXPECT_TRUE(*b.type == *c.expected) << where << " built " << b.type->name();
+            ASSERT_NE(nullptr, type) << where;
+            EXPECT_TRUE(*type == *c.expected) << where << " built " << type->name();
         }
     }
 }
@@ -94,14 +75,14 @@ TEST(EglCallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
 {
     for (u16 id : {1000, 1035, 1099, 1106, 1200}) {
         for (u32 version : {0u, 1u, 7u, 10u, kMaxVersion}) {
-            Built b = Build(id, version);
-            EXPECT_EQ(nullptr, b.type) << "id " << id << " version " << version;
+            const CallFactoryProbe::Built b = kProbe.Build(id, version);
+            EXPECT_EQ(nullptr, b.Type()) << "id " << id << " version " << version;
             EXPECT_EQ(96, b.unread) << "id " << id << " version " << version;
         }
     }
     for (u16 id = 1001; id <= 1105; ++id) {
-        Built b = Build(id, 0);
-        EXPECT_EQ(nullptr, b.type) << "id " << id;
+        const CallFactoryProbe::Built b = kProbe.Build(id, 0);
+        EXPECT_EQ(nullptr, b.Type()) << "id " << id;
         EXPECT_EQ(96, b.unread) << "id " << id;
     }
 }
@@ -123,28 +104,6 @@ TEST(EglCallFactory, CallNames)
     }
 }
 
-// The call of one record, visited into a fresh field list.
-struct Visited
-{
-    std::unique_ptr<CApiCall> call;
-    CGenCallInfo info;
-
-    size_t Count() const { return info.GetFields() ? info.GetFields()->size() : 0; }
-    std::string Name(size_t k) const { return info.GetFieldNames()[k].c_str(); }
-};
-
-void VisitRecord(Visited& v, u16 id, u32 version, bool withData, const std::vector<u8>& payload = Zeros())
-{
-    TraceWriter w(version);
-    w.Header().typeSizes = DefaultTypeSizes();
-    w.Call(id, payload);
-    EglRecordReader reader(w);
-    ASSERT_TRUE(reader.IsOpen());
-    v.call = reader.Read(0);
-    ASSERT_NE(nullptr, v.call);
-    v.call->Visit(&v.info, withData);
-}
-
 TEST(EglCallVisit, FieldsWithAndWithoutData)
 {
     struct Case { u16 id; u32 version; bool withData; std::vector<std::string> names; u32 params; };
@@ -164,19 +123,19 @@ TEST(EglCallVisit, FieldsWithAndWithoutData)
     for (const Case& c : cases) {
         const std::string where = "id " + std::to_string(c.id) + " version " + std::to_string(c.version) +
                                   (c.withData ? " with data" : " without data");
-        Visited v;
-        VisitRecord(v, c.id, c.version, c.withData);
+        CallFactoryProbe::Visited v;
+        kProbe.Visit(v, c.id, c.version, true, c.withData);
         ASSERT_EQ(c.names.size(), v.Count()) << where;
         for (size_t k = 0; k < c.names.size(); ++k)
             EXPECT_EQ(c.names[k], v.Name(k)) << where << " field " << k;
         EXPECT_EQ(c.params, v.info.GetParamCount()) << where;
         EXPECT_NE(nullptr, v.info.GetReturn()) << where;
-        EXPECT_STREQ(v.call->GetName(), v.call->GetNameString().c_str()) << where;
+        EXPECT_STREQ(v.Call()->GetName(), v.Call()->GetNameString().c_str()) << where;
     }
 
     // The pbuffer's fourth field is an empty attribute list that is not in the record.
-    Visited pbuffer;
-    VisitRecord(pbuffer, 1004, 14, true);
+    CallFactoryProbe::Visited pbuffer;
+    kProbe.Visit(pbuffer, 1004, 14, true, true);
     CDulmString text;
     (*pbuffer.info.GetFields())[3]->Print(text, nullptr);
     EXPECT_STREQ("NULL", text.c_str());
@@ -185,8 +144,8 @@ TEST(EglCallVisit, FieldsWithAndWithoutData)
 TEST(EglCallVisit, CallsWithoutParametersGiveOnlyTheReturnValue)
 {
     for (u16 id : {1011, 1012, 1015, 1024, 1032, 1033, 1034}) {
-        Visited v;
-        VisitRecord(v, id, 14, true);
+        CallFactoryProbe::Visited v;
+        kProbe.Visit(v, id, 14, true, true);
         EXPECT_EQ(nullptr, v.info.GetFields()) << id;
         EXPECT_TRUE(v.info.GetFieldNames().empty()) << id;
         EXPECT_NE(nullptr, v.info.GetReturn()) << id;
@@ -219,7 +178,7 @@ TEST(EglCallReadFailure, ImageHandlesNeedATypeTableWithTheirEntry)
         for (u16 id : {1104, 1105}) {
             TraceWriter w(7);
             w.Header().typeTableRevision = revision;
-            w.Call(id, Zeros());
+            w.Call(id, std::vector<u8>(96, 0));
             EglRecordReader reader(w);
             ASSERT_TRUE(reader.IsOpen());
             ASSERT_EQ(revision == 1 ? 28 : 27, reader.Trace().m_typeSizeCount);

@@ -18,26 +18,8 @@ namespace {
 
 const u32 kMaxVersion = 0xFFFFFFFFu;
 
-// A payload of zeros: every pointer, count and length 0, so any class reads
-// less than this and no count exceeds it.
-std::vector<u8> Zeros() { return std::vector<u8>(128, 0); }
-
-struct Built
-{
-    const std::type_info* type;
-    long unread;
-};
-
-Built Build(u16 id, u32 version)
-{
-    TraceWriter w(version);
-    w.Header().typeSizes = DefaultTypeSizes();
-    w.Call(id, Zeros());
-    Es2RecordReader reader(w);
-    EXPECT_TRUE(reader.IsOpen());
-    std::unique_ptr<CApiCall> call = reader.Read(0);
-    return {call ? &typeid(*call) : nullptr, reader.Unread()};
-}
+// Records of 128 zero bytes: more than any class reads.
+const CallFactoryProbe kProbe(CreateEs2Call, 128);
 
 TEST(Es2CallFactory, ChoosesTheDrawLayoutByVersion)
 {
@@ -59,10 +41,10 @@ TEST(Es2CallFactory, ChoosesTheDrawLayoutByVersion)
         {2142, 14, &typeid(CEs2_glViewport_v1)},
     };
     for (const Case& c : cases) {
-        Built b = Build(c.id, c.version);
+        const std::type_info* type = kProbe.Build(c.id, c.version).Type();
         const std::string where = "id " + std::to_string(c.id) + " version " + std::to_string(c.version);
-        ASSERT_NE(nullptr, b.type) << where;
-        EXPECT_TRUE(*b.type == *c.expected) << where << " built " << b.type->name();
+        ASSERT_NE(nullptr, type) << where;
+        EXPECT_TRUE(*type == *c.expected) << where << " built " << type->name();
     }
 }
 
@@ -70,14 +52,14 @@ TEST(Es2CallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
 {
     for (u16 id : {0, 1022, 2000, 2143, 5001, 0xFFFF}) {
         for (u32 version : {0u, 1u, 7u, 14u, kMaxVersion}) {
-            Built b = Build(id, version);
-            EXPECT_EQ(nullptr, b.type) << "id " << id << " version " << version;
+            const CallFactoryProbe::Built b = kProbe.Build(id, version);
+            EXPECT_EQ(nullptr, b.Type()) << "id " << id << " version " << version;
             EXPECT_EQ(128, b.unread) << "id " << id << " version " << version;
         }
     }
     for (u16 id = 2001; id <= 2142; ++id) {
-        Built b = Build(id, 0);
-        EXPECT_EQ(nullptr, b.type) << "id " << id;
+        const CallFactoryProbe::Built b = kProbe.Build(id, 0);
+        EXPECT_EQ(nullptr, b.Type()) << "id " << id;
         EXPECT_EQ(128, b.unread) << "id " << id;
     }
 }
@@ -88,12 +70,8 @@ TEST(Es2CallFactory, EveryIdBuildsItsNamedCall)
 {
     for (u32 version : {7u, 14u}) {
         for (u16 id = 2001; id <= 2142; ++id) {
-            TraceWriter w(version);
-            w.Header().typeSizes = DefaultTypeSizes();
-            w.Call(id, Zeros());
-            Es2RecordReader reader(w);
-            ASSERT_TRUE(reader.IsOpen());
-            std::unique_ptr<CApiCall> call = reader.Read(0);
+            const CallFactoryProbe::Built b = kProbe.Build(id, version);
+            CApiCall* call = b.call.get();
             ASSERT_NE(nullptr, call) << id;
             EXPECT_EQ(id, call->m_id);
             EXPECT_EQ(4, call->m_apiKind) << id;
@@ -101,10 +79,10 @@ TEST(Es2CallFactory, EveryIdBuildsItsNamedCall)
             EXPECT_STREQ(GetEs2CallName(id), call->GetName()) << id;
             // The draws read client blocks (here empty ones) while a block head fits.
             if (id == 2041 || id == 2042) {
-                EXPECT_GE(reader.Unread(), 0) << id;
-                EXPECT_LT(reader.Unread(), 12) << id;
+                EXPECT_GE(b.unread, 0) << id;
+                EXPECT_LT(b.unread, 12) << id;
             } else {
-                EXPECT_GT(reader.Unread(), 0) << id;
+                EXPECT_GT(b.unread, 0) << id;
             }
         }
     }
@@ -125,29 +103,6 @@ TEST(Es2CallFactory, CallNames)
         else
             EXPECT_EQ(nullptr, GetEs2CallName(c.id)) << c.id;
     }
-}
-
-// The call of one record, visited into a fresh field list.
-struct Visited
-{
-    std::unique_ptr<CApiCall> call;
-    CGenCallInfo info;
-
-    size_t Count() const { return info.GetFields() ? info.GetFields()->size() : 0; }
-    std::string Name(size_t k) const { return info.GetFieldNames()[k].c_str(); }
-};
-
-void VisitRecord(Visited& v, u16 id, bool recorded, bool withData)
-{
-    TraceWriter w(14);
-    w.Header().typeSizes = DefaultTypeSizes();
-    w.Header().recordedWithData = recorded ? 1 : 0;
-    w.Call(id, Zeros());
-    Es2RecordReader reader(w);
-    ASSERT_TRUE(reader.IsOpen());
-    v.call = reader.Read(0);
-    ASSERT_NE(nullptr, v.call);
-    v.call->Visit(&v.info, withData);
 }
 
 // Field names and order of the records that are not a plain list of scalars.
@@ -195,8 +150,8 @@ TEST(Es2CallVisit, FieldsOfTheIrregularRecords)
     for (const Case& c : cases) {
         const std::string where = "id " + std::to_string(c.id) + (c.recorded ? " recorded" : " bare") +
                                   (c.withData ? " with data" : " without data");
-        Visited v;
-        VisitRecord(v, c.id, c.recorded, c.withData);
+        CallFactoryProbe::Visited v;
+        kProbe.Visit(v, c.id, 14, c.recorded, c.withData);
         ASSERT_EQ(c.names.size(), v.Count()) << where;
         for (size_t k = 0; k < c.names.size(); ++k)
             EXPECT_EQ(c.names[k], v.Name(k)) << where << " field " << k;

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/IOManager.h"
 #include "core/MemoryManager.h"
 #include "core/Trace.h"
 #include "model/ApiCall.h"
+#include "model/CallInfo.h"
 #include "support/Process.h"
 #include "support/TraceWriter.h"
 
@@ -73,4 +75,67 @@ private:
     CTrace m_trace;
     bool m_open = false;
     u32 m_payloadEnd = 0;
+};
+
+// What a call factory makes of single records of zeros: every pointer, count
+// and length 0, so that a payload longer than any class of the family reads
+// leaves no count beyond it.
+class CallFactoryProbe
+{
+public:
+    CallFactoryProbe(CallRecordReader::Factory factory, size_t payloadSize)
+        : m_factory(factory), m_payloadSize(payloadSize)
+    {
+    }
+
+    // The call of one record of this ID in a trace of this version (null for no
+    // call), and the bytes of the payload the factory did not read. The call
+    // reads from its trace while it is visited: the reader stays with it.
+    struct Built
+    {
+        std::unique_ptr<TraceWriter> writer;
+        std::unique_ptr<CallRecordReader> reader;
+        std::unique_ptr<CApiCall> call;
+        long unread = 0;
+
+        const std::type_info* Type() const { return call ? &typeid(*call) : nullptr; }
+    };
+
+    Built Build(u16 id, u32 version, bool recorded = true) const
+    {
+        Built built;
+        built.writer.reset(new TraceWriter(version));
+        built.writer->Header().typeSizes = DefaultTypeSizes();
+        built.writer->Header().recordedWithData = recorded ? 1 : 0;
+        built.writer->Call(id, std::vector<u8>(m_payloadSize, 0));
+        built.reader.reset(new CallRecordReader(*built.writer, m_factory));
+        EXPECT_TRUE(built.reader->IsOpen()) << "id " << id << " version " << version;
+        if (!built.reader->IsOpen())
+            return built;
+        built.call = built.reader->Read(0);
+        built.unread = built.reader->Unread();
+        return built;
+    }
+
+    // The call of one record, visited into a fresh field list.
+    struct Visited
+    {
+        Built record;
+        CGenCallInfo info;
+
+        CApiCall* Call() const { return record.call.get(); }
+        size_t Count() const { return info.GetFields() ? info.GetFields()->size() : 0; }
+        std::string Name(size_t k) const { return info.GetFieldNames()[k].c_str(); }
+    };
+
+    void Visit(Visited& v, u16 id, u32 version, bool recorded, bool withData) const
+    {
+        v.record = Build(id, version, recorded);
+        ASSERT_NE(nullptr, v.Call()) << "id " << id << " version " << version;
+        v.Call()->Visit(&v.info, withData);
+    }
+
+private:
+    CallRecordReader::Factory m_factory;
+    size_t m_payloadSize;
 };
