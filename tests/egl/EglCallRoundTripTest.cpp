@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +38,8 @@ const CallFamily kEgl = {
         EXPECT_EQ(static_cast<i32>(error), static_cast<CEglCall*>(call)->m_eglError.GetValue());
     },
     [](CApiCall* call) -> SApiTypeBase* { return &static_cast<CEglCall*>(call)->m_eglError; },
+    CreateEglCall,
+    GetEglCallName,
 };
 
 class EglCallRoundTrip : public ::testing::TestWithParam<bool>
@@ -50,42 +51,7 @@ TEST_P(EglCallRoundTrip, EveryClassReadsBackWhatWasWritten)
     const bool recorded = GetParam();
     const std::vector<CallDesc> calls = AllCalls();
     ASSERT_EQ(48u, calls.size());
-
-    // One trace per layout version, holding a record of every class of that version.
-    std::map<u32, std::vector<size_t>> byVersion;
-    for (size_t c = 0; c < calls.size(); ++c)
-        byVersion[calls[c].lowest].push_back(c);
-
-    size_t seen = 0;
-    for (const auto& group : byVersion) {
-        TraceWriter w(group.first);
-        w.Header().recordedWithData = recorded ? 1 : 0;
-        w.Header().typeSizes = DefaultTypeSizes();
-        const std::vector<i8> sizes = w.Header().EffectiveTypeSizes();
-        for (size_t c : group.second)
-            w.Call(calls[c].id, Record(kEgl, calls[c], c, recorded, sizes));
-
-        EglRecordReader reader(w);
-        ASSERT_TRUE(reader.IsOpen());
-        for (size_t n = 0; n < group.second.size(); ++n) {
-            const size_t c = group.second[n];
-            const CallDesc& d = calls[c];
-            SCOPED_TRACE(std::string(d.className) + " in a version " + std::to_string(group.first) + " trace");
-            std::unique_ptr<CApiCall> call = reader.Read(n);
-            ASSERT_NE(nullptr, call);
-            EXPECT_TRUE(d.isClass(call.get()));
-            EXPECT_STREQ(d.name, GetEglCallName(d.id));
-            EXPECT_EQ(0, reader.Unread());
-            CheckMembers(kEgl, d, c, call.get(), recorded, sizes);
-            // A hand-written Visit has tests of its own.
-            if (!d.handVisit) {
-                CheckVisit(kEgl, d, call.get(), recorded, false);
-                CheckVisit(kEgl, d, call.get(), recorded, true);
-            }
-            ++seen;
-        }
-    }
-    EXPECT_EQ(calls.size(), seen);
+    CheckEveryRoundTrip(kEgl, calls, recorded);
 }
 
 // The 27 entries of an early type-size table cover every EGL value type but the

@@ -6,15 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "gles2/Es2CallTable.inc"
+#include "Es2CallFamily.h"
 #include "Es2CallReading.h"
-#include "gles2/Es2CallFactory.h"
 #include "gles2/Es2Calls.h"
-#include "support/CallTableTest.h"
 
 namespace {
 
@@ -31,17 +28,6 @@ std::vector<CallDesc> AllCalls()
     return calls;
 }
 
-// ES2 records begin with the recorded GL error (a GLenum).
-const CallFamily kEs2 = {
-    "ES2",
-    [](PayloadBuilder& p, u32 error) { p.U32(kTypeGLenum, error); },
-    [](CApiCall* call, u32 error) {
-        EXPECT_EQ(4, call->m_apiKind);
-        EXPECT_EQ(error, call->m_glError->GetValue());
-    },
-    [](CApiCall* call) -> SApiTypeBase* { return call->m_glError; },
-};
-
 class Es2CallRoundTrip : public ::testing::TestWithParam<bool>
 {
 };
@@ -51,43 +37,8 @@ TEST_P(Es2CallRoundTrip, EveryClassReadsBackWhatWasWritten)
     const bool recorded = GetParam();
     const std::vector<CallDesc> calls = AllCalls();
     ASSERT_EQ(145u, calls.size());
-
-    // One trace per layout version, holding a record of every class of that version.
-    std::map<u32, std::vector<size_t>> byVersion;
-    for (size_t c = 0; c < calls.size(); ++c)
-        byVersion[calls[c].lowest].push_back(c);
-    ASSERT_EQ(3u, byVersion.size());
-
-    size_t seen = 0;
-    for (const auto& group : byVersion) {
-        TraceWriter w(group.first);
-        w.Header().recordedWithData = recorded ? 1 : 0;
-        w.Header().typeSizes = DefaultTypeSizes();
-        const std::vector<i8> sizes = w.Header().EffectiveTypeSizes();
-        for (size_t c : group.second)
-            w.Call(calls[c].id, Record(kEs2, calls[c], c, recorded, sizes));
-
-        Es2RecordReader reader(w);
-        ASSERT_TRUE(reader.IsOpen());
-        for (size_t n = 0; n < group.second.size(); ++n) {
-            const size_t c = group.second[n];
-            const CallDesc& d = calls[c];
-            SCOPED_TRACE(std::string(d.className) + " in a version " + std::to_string(group.first) + " trace");
-            std::unique_ptr<CApiCall> call = reader.Read(n);
-            ASSERT_NE(nullptr, call);
-            EXPECT_TRUE(d.isClass(call.get()));
-            EXPECT_STREQ(d.name, GetEs2CallName(d.id));
-            EXPECT_EQ(0, reader.Unread());
-            CheckMembers(kEs2, d, c, call.get(), recorded, sizes);
-            // A hand-written Visit has tests of its own.
-            if (!d.handVisit) {
-                CheckVisit(kEs2, d, call.get(), recorded, false);
-                CheckVisit(kEs2, d, call.get(), recorded, true);
-            }
-            ++seen;
-        }
-    }
-    EXPECT_EQ(calls.size(), seen);
+    ASSERT_EQ(3u, CallsByVersion(calls).size());
+    CheckEveryRoundTrip(kEs2Family, calls, recorded);
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordedWithAndWithoutData, Es2CallRoundTrip, ::testing::Bool(),
@@ -106,7 +57,7 @@ TEST(Es2CallSmallTypeTable, EveryClassReads)
     std::vector<size_t> written;
     for (size_t c = 0; c < calls.size(); ++c) {
         if (calls[c].lowest <= 7 && 7 <= calls[c].highest) {
-            w.Call(calls[c].id, Record(kEs2, calls[c], c, true, sizes));
+            w.Call(calls[c].id, Record(kEs2Family, calls[c], c, true, sizes));
             written.push_back(c);
         }
     }

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "egl/EglCallTable.inc"
-#include "gles2/Es2CallTable.inc"
+#include "Es2CallFamily.h"
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"
+#include "egl/EglCallFactory.h"
 #include "egl/EglCalls.h"
 #include "gles2/Es2Calls.h"
 #include "support/CallTableTest.h"
@@ -40,16 +41,8 @@ const CallFamily kEgl = {
     [](PayloadBuilder& p, u32) { p.I32(kTypeEGLint, 0x3000); },
     [](CApiCall*, u32) {},
     [](CApiCall* call) -> SApiTypeBase* { return &static_cast<CEglCall*>(call)->m_eglError; },
-};
-
-const CallFamily kEs2 = {
-    "ES2",
-    [](PayloadBuilder& p, u32 error) { p.U32(kTypeGLenum, error); },
-    [](CApiCall* call, u32 error) {
-        EXPECT_EQ(4, call->m_apiKind);
-        EXPECT_EQ(error, call->m_glError->GetValue());
-    },
-    [](CApiCall* call) -> SApiTypeBase* { return call->m_glError; },
+    CreateEglCall,
+    GetEglCallName,
 };
 
 const CallDesc& Find(const std::vector<CallDesc>& calls, u16 id, u32 version, size_t* index = nullptr)
@@ -110,7 +103,7 @@ TEST_F(Es2TraceLoad, EveryClassOfAVersion14TraceLoads)
     for (u16 id = 2001; id <= 2142; ++id) {
         size_t c = 0;
         const CallDesc& d = Find(m_es2, id, 14, &c);
-        w.Call(id, Record(kEs2, d, c, true, sizes));
+        w.Call(id, Record(kEs2Family, d, c, true, sizes));
         written.push_back(c);
     }
     w.Call(1022, Record(kEgl, Find(m_egl, 1022, 14), 0, true, sizes));
@@ -130,14 +123,14 @@ TEST_F(Es2TraceLoad, EveryClassOfAVersion14TraceLoads)
         CApiCall* call = record->m_call;
         EXPECT_EQ(d.id, call->m_id);
         EXPECT_TRUE(d.isClass(call));
-        CheckMembers(kEs2, d, c, call, true, sizes);
+        CheckMembers(kEs2Family, d, c, call, true, sizes);
         // The record's own field list, built with data as the frame loop asks for it.
         CGenCallInfo* info = record->GetCallInfo();
         ASSERT_NE(nullptr, info);
         EXPECT_STREQ(d.name, info->GetCallName());
         EXPECT_STREQ("ES2", info->GetApiName());
         if (!d.handVisit)
-            CheckVisit(kEs2, d, call, true, true);
+            CheckVisit(kEs2Family, d, call, true, true);
     }
 }
 

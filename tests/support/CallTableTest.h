@@ -1,7 +1,8 @@
 #pragma once
 // Table-driven tests of a call family: the description of every class, taken
 // from the generated <P>CallTable.inc, one record per class written from seeded
-// samples, and the checks of what the call read and of what its visit shows.
+// samples, the checks of what the call read and of what its visit shows, and
+// the round trip of every class through the family's factory.
 //
 //   std::vector<CallDesc> AllCalls()
 //   {
@@ -19,11 +20,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/ApiCall.h"
 #include "model/CallInfo.h"
+#include "support/CallRecordReader.h"
 #include "support/CallSamples.h"
 #include "support/TraceWriter.h"
 
@@ -76,13 +80,16 @@ struct CallDesc
                  (void)c, (void)s;                                                                   \
          }});
 
-// What differs between families: the common head of their records.
+// What differs between families: the common head of their records, their
+// factory and their call-name list.
 struct CallFamily
 {
     const char* apiName;                                  // what the visit's SetApiName gets
     void (*writeHead)(PayloadBuilder& p, u32 error);      // the recorded error, first in the payload
     void (*checkHead)(CApiCall* call, u32 error);         // API kind and the error as read
     SApiTypeBase* (*errorObject)(CApiCall* call);         // what the visit's SetError gets
+    CallRecordReader::Factory factory;                    // <P>CallFactory.h's Create<P>Call
+    const char* (*callName)(u32 id);                      // <P>CallNames.h's Get<P>CallName
 };
 
 // Item k of call c gets its own seed, so a value read into the wrong member shows.
@@ -172,4 +179,59 @@ inline void CheckVisit(const CallFamily& f, const CallDesc& d, CApiCall* call, b
         EXPECT_STREQ(names[k], info.GetFieldNames()[k].c_str()) << "field " << k;
         EXPECT_EQ(values[k], (*info.GetFields())[k]) << "field " << k << " " << names[k];
     }
+}
+
+// The classes of a table by the lowest version they are read in (indices into
+// the table): one group per layout version.
+inline std::map<u32, std::vector<size_t>> CallsByVersion(const std::vector<CallDesc>& calls)
+{
+    std::map<u32, std::vector<size_t>> byVersion;
+    for (size_t c = 0; c < calls.size(); ++c)
+        byVersion[calls[c].lowest].push_back(c);
+    return byVersion;
+}
+
+// One trace of this version holding a record of each class of the group, read
+// back through the family's factory: the right class, the name the name list
+// gives its ID, every byte of the record consumed, every member holding what
+// was written, and the visit with and without data. Adds the calls checked to
+// `seen`.
+inline void CheckRoundTrip(const CallFamily& f, const std::vector<CallDesc>& calls, u32 version,
+                           const std::vector<size_t>& group, bool recorded, size_t& seen)
+{
+    TraceWriter w(version);
+    w.Header().recordedWithData = recorded ? 1 : 0;
+    w.Header().typeSizes = DefaultTypeSizes();
+    const std::vector<i8> sizes = w.Header().EffectiveTypeSizes();
+    for (size_t c : group)
+        w.Call(calls[c].id, Record(f, calls[c], c, recorded, sizes));
+
+    CallRecordReader reader(w, f.factory);
+    ASSERT_TRUE(reader.IsOpen());
+    for (size_t n = 0; n < group.size(); ++n) {
+        const size_t c = group[n];
+        const CallDesc& d = calls[c];
+        SCOPED_TRACE(std::string(d.className) + " in a version " + std::to_string(version) + " trace");
+        std::unique_ptr<CApiCall> call = reader.Read(n);
+        ASSERT_NE(nullptr, call);
+        EXPECT_TRUE(d.isClass(call.get()));
+        EXPECT_STREQ(d.name, f.callName(d.id));
+        EXPECT_EQ(0, reader.Unread());
+        CheckMembers(f, d, c, call.get(), recorded, sizes);
+        // A hand-written Visit has tests of its own.
+        if (!d.handVisit) {
+            CheckVisit(f, d, call.get(), recorded, false);
+            CheckVisit(f, d, call.get(), recorded, true);
+        }
+        ++seen;
+    }
+}
+
+// Every class of the table, in one trace per layout version.
+inline void CheckEveryRoundTrip(const CallFamily& f, const std::vector<CallDesc>& calls, bool recorded)
+{
+    size_t seen = 0;
+    for (const auto& group : CallsByVersion(calls))
+        CheckRoundTrip(f, calls, group.first, group.second, recorded, seen);
+    EXPECT_EQ(calls.size(), seen);
 }
