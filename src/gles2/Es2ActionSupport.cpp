@@ -5,6 +5,20 @@
 #include "core/TraceModel.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/ApiCall.h"
+#include "model/ScalarTypes.h"
+
+u32 Es2RecordedName(const CEs2Args& args, size_t k) { return args.Get<TuintType<21>>(k).GetValue(); }
+
+std::vector<u32> Es2RecordedNames(const CEs2Args& args)
+{
+    typedef SArrayPtr<TuintType<21>, 1, 1> TNameArray;
+    const TNameArray& array = args.Get<TNameArray>(1);
+    const u32 n = Es2BoundedCount(args.Get<TintType<18>>(0).GetValue(), Es2ItemCount(array));
+    std::vector<u32> names(n);
+    for (u32 i = 0; i < n; ++i)
+        names[i] = array.m_items[i].GetValue();
+    return names;
+}
 
 GLuint Es2AttribIndex(u32 recorded)
 {

@@ -49,6 +49,13 @@ private:
     CGenCallInfo* m_info;
 };
 
+// The recorded object name at argument k.
+u32 Es2RecordedName(const CEs2Args& args, size_t k);
+// The recorded names of a call whose arguments 0 and 1 are a count and a name
+// array (generation, deletion, shader binaries): as many as both the count and
+// the array allow.
+std::vector<u32> Es2RecordedNames(const CEs2Args& args);
+
 // The live attribute index of a recorded one in the current program; the
 // recorded index itself when the program maps none.
 GLuint Es2AttribIndex(u32 recorded);

@@ -15,12 +15,9 @@ namespace {
 
 const u32 kUnmapped = 0xFFFFFFFFu;
 
-typedef SArrayPtr<TuintType<21>, 1, 1> TNameArray;
 typedef void(GL_APIENTRYP PFNGENPROC)(GLsizei n, GLuint* names);
 typedef void(GL_APIENTRYP PFNDELETEPROC)(GLsizei n, const GLuint* names);
 typedef void(GL_APIENTRYP PFNBINDPROC)(GLenum target, GLuint name);
-
-u32 RecordedName(const CEs2Args& args, size_t k) { return args.Get<TuintType<21>>(k).GetValue(); }
 
 // One new live name; false when the library has no generator.
 bool GenerateOne(PFNGENPROC gen, GLuint& live)
@@ -39,7 +36,7 @@ EEs2ActionResult BindGenerating(SEs2CallContext& call, PFNBINDPROC bind, PFNGENP
     if (!bind)
         return kEs2ReturnFalse;
     const CEs2Args args(call);
-    const u32 recorded = RecordedName(args, 1);
+    const u32 recorded = Es2RecordedName(args, 1);
     GLuint live = get(recorded);
     if (live == kUnmapped) {
         if (!GenerateOne(gen, live))
@@ -50,23 +47,11 @@ EEs2ActionResult BindGenerating(SEs2CallContext& call, PFNBINDPROC bind, PFNGENP
     return kEs2Continue;
 }
 
-// The recorded names of a generate or delete call, as many as both "n" and
-// the array allow.
-std::vector<u32> RecordedNames(const CEs2Args& args)
-{
-    const TNameArray& array = args.Get<TNameArray>(1);
-    const u32 n = Es2BoundedCount(args.Get<TintType<18>>(0).GetValue(), Es2ItemCount(array));
-    std::vector<u32> names(n);
-    for (u32 i = 0; i < n; ++i)
-        names[i] = array.m_items[i].GetValue();
-    return names;
-}
-
 EEs2ActionResult Generate(SEs2CallContext& call, PFNGENPROC gen, void (*set)(u32, u32))
 {
     if (!gen)
         return kEs2ReturnFalse;
-    const std::vector<u32> recorded = RecordedNames(CEs2Args(call));
+    const std::vector<u32> recorded = Es2RecordedNames(CEs2Args(call));
     if (recorded.empty())
         return kEs2Continue;
     std::vector<GLuint> live(recorded.size(), 0);
@@ -81,7 +66,7 @@ EEs2ActionResult Delete(SEs2CallContext& call, PFNDELETEPROC del, u32 (*get)(u32
 {
     if (!del)
         return kEs2ReturnFalse;
-    const std::vector<u32> recorded = RecordedNames(CEs2Args(call));
+    const std::vector<u32> recorded = Es2RecordedNames(CEs2Args(call));
     if (recorded.empty())
         return kEs2Continue;
     std::vector<GLuint> live(recorded.size());
@@ -113,7 +98,7 @@ EEs2ActionResult PlayEs2BindFramebuffer(SEs2CallContext& call)
     if (!host->glBindFramebuffer)
         return kEs2ReturnFalse;
     const CEs2Args args(call);
-    const u32 recorded = RecordedName(args, 1);
+    const u32 recorded = Es2RecordedName(args, 1);
     GLuint live = CEs2ObjectMaps::GetFramebuffer(recorded);
     // The recorder's own name for the window's framebuffer.
     if (recorded == kUnmapped)
@@ -134,7 +119,7 @@ EEs2ActionResult PlayEs2BindTexture(SEs2CallContext& call)
     if (!host->glBindTexture)
         return kEs2ReturnFalse;
     const CEs2Args args(call);
-    const u32 recorded = RecordedName(args, 1);
+    const u32 recorded = Es2RecordedName(args, 1);
     GLuint live = CEs2ObjectMaps::GetTexture(recorded);
     if (recorded != 0 && live == 0) {
         if (!GenerateOne(host->glGenTextures, live))
@@ -164,7 +149,7 @@ EEs2ActionResult PlayEs2GenTextures(SEs2CallContext& call)
 {
     if (!call.host->glGenTextures)
         return kEs2ReturnFalse;
-    const std::vector<u32> recorded = RecordedNames(CEs2Args(call));
+    const std::vector<u32> recorded = Es2RecordedNames(CEs2Args(call));
     // A texture that a bind has already created keeps its name.
     if (recorded.empty() || CEs2ObjectMaps::GetTexture(recorded[0]) != 0)
         return kEs2Continue;
@@ -201,7 +186,7 @@ EEs2ActionResult PlayEs2FramebufferRenderbuffer(SEs2CallContext& call)
     // An unmapped renderbuffer goes on as 0xFFFFFFFF: nothing is generated here.
     call.host->glFramebufferRenderbuffer(args.Get<TGLenum>(0).GetValue(), args.Get<TGLenum>(1).GetValue(),
                                          args.Get<TGLenum>(2).GetValue(),
-                                         CEs2ObjectMaps::GetRenderbuffer(RecordedName(args, 3)));
+                                         CEs2ObjectMaps::GetRenderbuffer(Es2RecordedName(args, 3)));
     return kEs2Continue;
 }
 
@@ -212,7 +197,7 @@ EEs2ActionResult PlayEs2FramebufferTexture2D(SEs2CallContext& call)
     const CEs2Args args(call);
     call.host->glFramebufferTexture2D(args.Get<TGLenum>(0).GetValue(), args.Get<TGLenum>(1).GetValue(),
                                       args.Get<TGLenum>(2).GetValue(),
-                                      CEs2ObjectMaps::GetTexture(RecordedName(args, 3)),
+                                      CEs2ObjectMaps::GetTexture(Es2RecordedName(args, 3)),
                                       args.Get<TintType<17>>(4).GetValue());
     return kEs2Continue;
 }

@@ -21,13 +21,12 @@
 
 namespace {
 
-typedef SArrayPtr<TuintType<21>, 1, 1> TNameArray;
-
-u32 RecordedName(const CEs2Args& args, size_t k) { return args.Get<TuintType<21>>(k).GetValue(); }
-
 // The entries of recorded names; null when the playback never created them.
-CEs2ProgramEntry* Program(const CEs2Args& args, size_t k) { return CEs2ObjectMaps::GetProgram(RecordedName(args, k)); }
-CEs2ShaderEntry* Shader(const CEs2Args& args, size_t k) { return CEs2ObjectMaps::GetShader(RecordedName(args, k)); }
+CEs2ProgramEntry* Program(const CEs2Args& args, size_t k)
+{
+    return CEs2ObjectMaps::GetProgram(Es2RecordedName(args, k));
+}
+CEs2ShaderEntry* Shader(const CEs2Args& args, size_t k) { return CEs2ObjectMaps::GetShader(Es2RecordedName(args, k)); }
 
 template <typename Query>
 EEs2ActionResult QueryLocation(SEs2CallContext& call, Query query, void (*set)(u32, i32, i32))
@@ -84,7 +83,7 @@ EEs2ActionResult PlayEs2AttachShader(SEs2CallContext& call)
         return kEs2ReturnFalse;
     const GLuint liveProgram = program->liveName;
     const GLuint liveShader = shader->liveName;
-    CEs2ObjectMaps::AttachShader(RecordedName(args, 0), RecordedName(args, 1));
+    CEs2ObjectMaps::AttachShader(Es2RecordedName(args, 0), Es2RecordedName(args, 1));
     shader->deletePending = 0;
     call.host->glAttachShader(liveProgram, liveShader);
     return kEs2Continue;
@@ -100,7 +99,7 @@ EEs2ActionResult PlayEs2DetachShader(SEs2CallContext& call)
     call.host->glDetachShader(program->liveName, shader->liveName);
     // The attach count and the program's shader fields stay as they are.
     if (shader->deletePending)
-        CEs2ObjectMaps::RemoveShader(RecordedName(args, 1));
+        CEs2ObjectMaps::RemoveShader(Es2RecordedName(args, 1));
     return kEs2Continue;
 }
 
@@ -112,7 +111,7 @@ EEs2ActionResult PlayEs2DeleteShader(SEs2CallContext& call)
         return kEs2ReturnFalse;
     const GLuint live = shader->liveName;
     if (shader->attachCount == 0)
-        CEs2ObjectMaps::RemoveShader(RecordedName(args, 0));
+        CEs2ObjectMaps::RemoveShader(Es2RecordedName(args, 0));
     else
         shader->deletePending = 1;
     call.host->glDeleteShader(live);
@@ -126,7 +125,7 @@ EEs2ActionResult PlayEs2DeleteProgram(SEs2CallContext& call)
     if (!call.host->glDeleteProgram || !program)
         return kEs2ReturnFalse;
     call.host->glDeleteProgram(program->liveName);
-    CEs2ObjectMaps::RemoveProgram(RecordedName(args, 0));
+    CEs2ObjectMaps::RemoveProgram(Es2RecordedName(args, 0));
     return kEs2Continue;
 }
 
@@ -222,11 +221,10 @@ EEs2ActionResult PlayEs2ShaderBinary(SEs2CallContext& call)
     const i32 count = args.Get<TintType<18>>(0).GetValue();
     if (count < 0)
         return kEs2Continue;
-    const TNameArray& recorded = args.Get<TNameArray>(1);
-    const u32 n = Es2BoundedCount(count, Es2ItemCount(recorded));
-    std::vector<GLuint> shaders(n);
-    for (u32 i = 0; i < n; ++i) {
-        const CEs2ShaderEntry* shader = CEs2ObjectMaps::GetShader(recorded.m_items[i].GetValue());
+    const std::vector<u32> recorded = Es2RecordedNames(args);
+    std::vector<GLuint> shaders(recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        const CEs2ShaderEntry* shader = CEs2ObjectMaps::GetShader(recorded[i]);
         if (!shader)
             return kEs2ReturnFalse;
         shaders[i] = shader->liveName;
@@ -236,8 +234,8 @@ EEs2ActionResult PlayEs2ShaderBinary(SEs2CallContext& call)
     const u32 held = binary.GetData() ? binary.GetSize() : 0;
     if (length > 0 && static_cast<u32>(length) > held)
         return Es2RefuseShortData(call, held, static_cast<u32>(length));
-    call.host->glShaderBinary(static_cast<GLsizei>(n), shaders.data(), args.Get<TGLenum>(2).GetValue(),
-                              binary.GetData(), length);
+    call.host->glShaderBinary(static_cast<GLsizei>(shaders.size()), shaders.data(),
+                              args.Get<TGLenum>(2).GetValue(), binary.GetData(), length);
     return kEs2Continue;
 }
 
