@@ -234,24 +234,34 @@ protected:
     {
         m_host = GetEs2Host();
         ASSERT_NE(nullptr, m_host);
-        m_saved.Save(m_host);
-        m_host->glGetIntegerv = ModelGetIntegerv;
-        m_host->glGetError = ModelGetError;
-        m_host->glBindBuffer = ModelBindBuffer;
-        m_host->glGetVertexAttribiv = ModelGetVertexAttribiv;
-        m_host->glGetVertexAttribPointerv = ModelGetVertexAttribPointerv;
-        m_host->glVertexAttribPointer = ModelVertexAttribPointer;
-        m_host->glDrawArrays = ModelDrawArrays;
-        m_host->glDrawElements = ModelDrawElements;
+        Replace(m_host->glGetIntegerv, ModelGetIntegerv);
+        Replace(m_host->glGetError, ModelGetError);
+        Replace(m_host->glBindBuffer, ModelBindBuffer);
+        Replace(m_host->glGetVertexAttribiv, ModelGetVertexAttribiv);
+        Replace(m_host->glGetVertexAttribPointerv, ModelGetVertexAttribPointerv);
+        Replace(m_host->glVertexAttribPointer, ModelVertexAttribPointer);
+        Replace(m_host->glDrawArrays, ModelDrawArrays);
+        Replace(m_host->glDrawElements, ModelDrawElements);
         g_gl = ModelGl();
         CEs2ObjectMaps::UseProgram(kUnmappedProgram, 0);
         CEs2ObjectMaps::ViewportChanged() = 0;
     }
     void TearDown() override
     {
-        if (m_host)
-            m_saved.Restore(m_host);
+        for (auto restore = m_restore.rbegin(); restore != m_restore.rend(); ++restore)
+            (*restore)();
+        m_restore.clear();
         CEs2ObjectMaps::Reset();
+    }
+
+    // An entry point of the host table, which outlives the test, swapped for
+    // the model's until TearDown.
+    template <typename F>
+    void Replace(F& entry, F model)
+    {
+        const F live = entry;
+        m_restore.push_back([&entry, live] { entry = live; });
+        entry = model;
     }
 
     // A client-side attribute as glVertexAttribPointer left it: the recorded address.
@@ -292,45 +302,9 @@ protected:
         return blocks->m_vector.at(k)->GetData();
     }
 
-    // The entry points the tests replace.
-    struct SSavedEntries
-    {
-        PFNGLGETINTEGERVPROC getIntegerv;
-        PFNGLGETERRORPROC getError;
-        PFNGLBINDBUFFERPROC bindBuffer;
-        PFNGLGETVERTEXATTRIBIVPROC getVertexAttribiv;
-        PFNGLGETVERTEXATTRIBPOINTERVPROC getVertexAttribPointerv;
-        PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer;
-        PFNGLDRAWARRAYSPROC drawArrays;
-        PFNGLDRAWELEMENTSPROC drawElements;
-
-        void Save(const SEs2Host* h)
-        {
-            getIntegerv = h->glGetIntegerv;
-            getError = h->glGetError;
-            bindBuffer = h->glBindBuffer;
-            getVertexAttribiv = h->glGetVertexAttribiv;
-            getVertexAttribPointerv = h->glGetVertexAttribPointerv;
-            vertexAttribPointer = h->glVertexAttribPointer;
-            drawArrays = h->glDrawArrays;
-            drawElements = h->glDrawElements;
-        }
-        void Restore(SEs2Host* h) const
-        {
-            h->glGetIntegerv = getIntegerv;
-            h->glGetError = getError;
-            h->glBindBuffer = bindBuffer;
-            h->glGetVertexAttribiv = getVertexAttribiv;
-            h->glGetVertexAttribPointerv = getVertexAttribPointerv;
-            h->glVertexAttribPointer = vertexAttribPointer;
-            h->glDrawArrays = drawArrays;
-            h->glDrawElements = drawElements;
-        }
-    };
-
     FakeEs2Driver m_driver;
     SEs2Host* m_host = nullptr;
-    SSavedEntries m_saved = {};
+    std::vector<std::function<void()>> m_restore;
     CPlayback m_playback;
 };
 
