@@ -14,6 +14,7 @@
 
 #include "Es2CallReading.h"
 #include "Es2TestDriver.h"
+#include "Es2TraceCalls.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
 #include "gles2/Es2DrawActions.h"
@@ -139,12 +140,8 @@ void GL_APIENTRY ModelDrawElements(GLenum, GLsizei count, GLenum type, const voi
 
 // ---- records -------------------------------------------------------------------
 
-struct Block
-{
-    i32 location;
-    u32 pointer;
-    std::vector<u8> bytes;
-};
+using es2trace::ClientBlock;
+using es2trace::Es2Calls;
 
 std::vector<u8> Bytes(size_t n, u8 seed = 1)
 {
@@ -158,9 +155,10 @@ std::vector<u8> Bytes(size_t n, u8 seed = 1)
 class RecordedDraw
 {
 public:
-    RecordedDraw(u32 version, u16 id, const PayloadBuilder& payload) : m_writer(version)
+    RecordedDraw(u32 version, const std::function<void(Es2Calls&)>& write) : m_writer(version)
     {
-        m_writer.Call(id, payload);
+        Es2Calls calls(m_writer);
+        write(calls);
         m_reader.reset(new Es2RecordReader(m_writer));
         m_record.reset(new CCallRecord(m_reader->Read(0).release()));
     }
@@ -177,32 +175,19 @@ private:
     std::unique_ptr<CCallRecord> m_record;
 };
 
-void AppendBlocks(PayloadBuilder& p, const std::vector<Block>& blocks, bool withLocations)
-{
-    for (const Block& b : blocks) {
-        if (withLocations)
-            p.I32(kTypeGLint, b.location);
-        p.Block(b.pointer, b.bytes);
-    }
-}
-
 // Version 14 records carry the location of each block, version 13 none.
-std::unique_ptr<RecordedDraw> DrawArrays(i32 first, i32 count, const std::vector<Block>& blocks, u32 version = 14)
+std::unique_ptr<RecordedDraw> DrawArrays(i32 first, i32 count, const std::vector<ClientBlock>& blocks,
+                                         u32 version = 14)
 {
-    PayloadBuilder p;
-    p.U32(kTypeGLenum, 0).U32(kTypeGLenum, GL_TRIANGLES).I32(kTypeGLint, first).I32(kTypeGLsizei, count);
-    AppendBlocks(p, blocks, version >= 14);
-    return std::unique_ptr<RecordedDraw>(new RecordedDraw(version, 2041, p));
+    return std::unique_ptr<RecordedDraw>(new RecordedDraw(
+        version, [&](Es2Calls& gl) { gl.DrawArrays(GL_TRIANGLES, first, count, blocks); }));
 }
 
 std::unique_ptr<RecordedDraw> DrawElements(i32 count, u32 type, const std::vector<u8>& indices, u32 offset,
-                                           const std::vector<Block>& blocks, u32 version = 14)
+                                           const std::vector<ClientBlock>& blocks, u32 version = 14)
 {
-    PayloadBuilder p;
-    p.U32(kTypeGLenum, 0).U32(kTypeGLenum, GL_TRIANGLES).I32(kTypeGLsizei, count).U32(kTypeGLenum, type);
-    p.Block(indices.empty() ? 0 : 0x3000, indices).Pointer(offset);
-    AppendBlocks(p, blocks, version >= 14);
-    return std::unique_ptr<RecordedDraw>(new RecordedDraw(version, 2042, p));
+    return std::unique_ptr<RecordedDraw>(new RecordedDraw(
+        version, [&](Es2Calls& gl) { gl.DrawElements(GL_TRIANGLES, count, type, indices, offset, blocks); }));
 }
 
 std::vector<u8> Ushorts(const std::vector<u16>& values)
