@@ -25,8 +25,6 @@ const char* const kVertexSource = "attribute vec4 pos;\nvoid main() { gl_Positio
 const char* const kFragmentSource =
     "precision mediump float;\nuniform vec4 tint;\nvoid main() { gl_FragColor = tint; }\n";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 std::vector<u8> FloatBytes(const std::vector<float>& values)
 {
     std::vector<u8> bytes(values.size() * 4);
@@ -48,10 +46,7 @@ ProcessResult RunOnMesa(const TraceWriter& w, const XvfbServer& xvfb, const Temp
     TempDir tmp;
     const std::string trace = tmp.File("trace.gx");
     EXPECT_TRUE(w.WriteFile(trace));
-    ProcessOptions opt;
-    opt.env = CaptureEnvironment(frames.Path());
-    opt.env.push_back({"DISPLAY", xvfb.Display()});
-    return RunProcess(GX_PLAYER_EXE, {trace}, opt);
+    return RunPlayerProcess({trace}, CaptureEnvironment(frames.Path()), xvfb.Display());
 }
 
 TEST(Es2ActionsRun, MesaPlaysAProgramUploadsAndAClearWithoutErrors)
@@ -126,10 +121,7 @@ TEST(Es2ActionsRun, ShaderSourceOfACallTheTraceReplacesPlaysTheReplacement)
 
     TempDir tmp;
     ASSERT_TRUE(calls.Writer().WriteFile(tmp.File("trace.gx")));
-    ProcessOptions opt;
-    opt.env = FakeGlEnvironment(tmp.File("log"));
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {tmp.File("trace.gx")}, opt);
+    ProcessResult r = RunPlayerProcess({tmp.File("trace.gx")}, FakeGlEnvironment(tmp.File("log")), xvfb->Display());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
     EXPECT_FALSE(Contains(r.out, "Error call:")) << r.out;
     const std::vector<FakeGlCall> sources = FakeGlLog::Load(tmp.File("log")).All("glShaderSource");

@@ -42,8 +42,6 @@ std::string Show(const Rgba& c)
            std::to_string(c[3]) + "}";
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 struct MesaRun
 {
     ProcessResult result;
@@ -57,17 +55,15 @@ MesaRun PlayOnMesa(const TraceWriter& w, const XvfbServer& xvfb)
     MesaRun run;
     if (!w.WriteFile(trace))
         return run;
-    ProcessOptions opt;
-    opt.env = CaptureEnvironment(frames.Path());
-    opt.env.push_back({"DISPLAY", xvfb.Display()});
+    EnvList env = CaptureEnvironment(frames.Path());
     // The runner's slow unwinding on every allocation makes llvmpipe's first
     // draw (its shader compile) take minutes under the sanitizers. These
     // traces never unload the driver before exit, so the suppressions match
     // with fast unwinding.
     const char* inherited = std::getenv("LSAN_OPTIONS");
     std::string lsan = inherited && *inherited ? std::string(inherited) + ":" : std::string();
-    opt.env.push_back({"LSAN_OPTIONS", lsan + "suppressions=" GX_LSAN_SUPPRESSIONS ":print_suppressions=0"});
-    run.result = RunProcess(GX_PLAYER_EXE, {trace}, opt);
+    env.push_back({"LSAN_OPTIONS", lsan + "suppressions=" GX_LSAN_SUPPRESSIONS ":print_suppressions=0"});
+    run.result = RunPlayerProcess({trace}, env, xvfb.Display());
     run.frames = LoadCapturedFrames(frames.Path());
     return run;
 }
@@ -182,10 +178,8 @@ TEST(Es2DrawRun, TheRescaleHandsTheDriverTheRecordedViewportScaledOnce)
     ASSERT_TRUE(egl.Writer().WriteFile(trace));
     FakeGlScript().Set("eglQuerySurface.EGL_WIDTH", 1280).Set("eglQuerySurface.EGL_HEIGHT", 720)
         .WriteFile(dir.File("script"));
-    ProcessOptions opt;
-    opt.env = FakeGlEnvironment(dir.File("log"), dir.File("script"));
-    opt.env.push_back({"DISPLAY", xvfb->Display()});
-    ProcessResult r = RunProcess(GX_PLAYER_EXE, {trace}, opt);
+    ProcessResult r =
+        RunPlayerProcess({trace}, FakeGlEnvironment(dir.File("log"), dir.File("script")), xvfb->Display());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
     std::vector<std::string> viewports;
     for (const FakeGlCall& call : FakeGlLog::Load(dir.File("log")).All("glViewport"))

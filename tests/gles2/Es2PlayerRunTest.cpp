@@ -30,22 +30,8 @@ ProcessResult RunPlayer(const TraceWriter& w, const std::vector<std::string>& op
     TempDir tmp;
     std::vector<std::string> args = {w.WriteFile(tmp.File("trace.gx")) ? tmp.File("trace.gx") : ""};
     args.insert(args.end(), options.begin(), options.end());
-    ProcessOptions opt;
-    if (!libraryDir.empty())
-        opt.env = FakeGlEnvironment(tmp.File("log"), {}, libraryDir);
-    if (display)
-        opt.env.push_back({"DISPLAY", display->Display()});
-    return RunProcess(GX_PLAYER_EXE, args, opt);
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
+    const EnvList env = libraryDir.empty() ? EnvList() : FakeGlEnvironment(tmp.File("log"), {}, libraryDir);
+    return RunPlayerProcess(args, env, display ? display->Display() : "");
 }
 
 TEST(Es2PlayerRun, CallsBeforeEglInitializeFailForWantOfAContext)
@@ -103,13 +89,13 @@ TEST(Es2PlayerRun, LibraryWithoutGlViewportIsReportedAndPlaybackGoesOn)
                                 "GANDOLEX(M) Could not load Host library OGLES2. Please check library paths in "
                                 "gandolex.cfg\n"))
         << r.out;
-    EXPECT_EQ(1u, Occurrences(r.out, "Error loading library")) << r.out;
+    EXPECT_EQ(1u, CountOccurrences(r.out, "Error loading library")) << r.out;
     // The table is made once, and the calls go on with the entry points it has.
-    EXPECT_EQ(1u, Occurrences(r.out, "Could not load Host library OGLES2")) << r.out;
-    EXPECT_EQ(1u, Occurrences(r.out, "GANDOLEX(M) Default FBO: 0\n")) << r.out;
+    EXPECT_EQ(1u, CountOccurrences(r.out, "Could not load Host library OGLES2")) << r.out;
+    EXPECT_EQ(1u, CountOccurrences(r.out, "GANDOLEX(M) Default FBO: 0\n")) << r.out;
     // Only the call without its entry point fails.
-    EXPECT_EQ(1u, Occurrences(r.out, "Error call:")) << r.out;
-    EXPECT_EQ(1u, Occurrences(r.out, "GANDOLEX(M) Error call:glViewport 2142\n")) << r.out;
+    EXPECT_EQ(1u, CountOccurrences(r.out, "Error call:")) << r.out;
+    EXPECT_EQ(1u, CountOccurrences(r.out, "GANDOLEX(M) Error call:glViewport 2142\n")) << r.out;
 }
 
 TEST(Es2PlayerRun, MesaQueriesTheDefaultFramebufferOncePerRun)
@@ -124,10 +110,10 @@ TEST(Es2PlayerRun, MesaQueriesTheDefaultFramebufferOncePerRun)
     calls.SwapBuffers(1, 2, 2);
     ProcessResult r = RunPlayer(w, {}, "", xvfb.get());
     ASSERT_TRUE(r.Succeeded()) << r.Describe();
-    EXPECT_EQ(1u, Occurrences(r.out, "Default FBO")) << r.out;
-    EXPECT_EQ(1u, Occurrences(r.out, "GANDOLEX(M) Default FBO: 0\n")) << r.out;
-    EXPECT_EQ(0u, Occurrences(r.out, "Invalid context")) << r.out;
-    EXPECT_EQ(0u, Occurrences(r.out, "EGL Error Code")) << r.out;
+    EXPECT_EQ(1u, CountOccurrences(r.out, "Default FBO")) << r.out;
+    EXPECT_EQ(1u, CountOccurrences(r.out, "GANDOLEX(M) Default FBO: 0\n")) << r.out;
+    EXPECT_EQ(0u, CountOccurrences(r.out, "Invalid context")) << r.out;
+    EXPECT_EQ(0u, CountOccurrences(r.out, "EGL Error Code")) << r.out;
 }
 
 }  // namespace

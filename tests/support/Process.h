@@ -83,3 +83,5 @@ std::vector<unsigned char> ReadFileBytes(const std::string& path);
 std::vector<std::string> SplitLines(const std::string& text);
 // How often `what` stands in `text` (overlapping places count).
 size_t CountOccurrences(const std::string& text, const std::string& what);
+// Whether `part` stands in `text`.
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
