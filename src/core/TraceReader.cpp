@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Trace.h"
 #include "core/TraceModel.h"
+#include "core/UnbuiltCall.h"
 #include "egl/EglCallFactory.h"
 #include "ext/ExtCallFactory.h"
 #include "gles1/Es1CallFactory.h"
@@ -434,6 +435,9 @@ int CTraceReader::ReadRecords()
         } else {
             m_trace->SetBlockSize(length);
             CApiCall* call = CreateCall(type, *m_trace);
+            // A family's record that builds no call still holds its call number.
+            if (!call && RoutedToFamily(type))
+                call = new CUnbuiltCall(*m_trace, type);
             if (call) {
                 m_trace->CurrentCallNumber() = m_model->GetCallCount() + 1;
                 m_model->AddCall(call, start, lastThread, marker, !m_streaming);
@@ -467,21 +471,47 @@ int CTraceReader::ReadRecords()
     return status;
 }
 
+namespace {
+
+enum EFamily { kNoFamily, kEglFamily, kEs1Family, kEs2Family, kEs3Family, kExtFamily };
+
+EFamily FamilyOf(u16 id)
+{
+    if (id >= 1001 && id <= 1200)
+        return kEglFamily;
+    if (id >= 3001 && id <= 3145)
+        return kEs1Family;
+    if (id >= 2001 && id <= 2142)
+        return kEs2Family;
+    if (id >= 5001 && id <= 5246)
+        return kEs3Family;
+    if (id >= 4001 && id <= 4239)
+        return kExtFamily;
+    return kNoFamily;
+}
+
+} // namespace
+
+bool CTraceReader::RoutedToFamily(u16 id)
+{
+    return FamilyOf(id) != kNoFamily;
+}
+
 CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)
 {
     CApiCall* call = nullptr;
-    if (s_factory)
+    if (s_factory) {
         call = s_factory(trace, id);
-    else if (id >= 1001 && id <= 1200)
-        call = CreateEglCall(trace, id);
-    else if (id >= 3001 && id <= 3145)
-        call = CreateEs1Call(trace, id);
-    else if (id >= 2001 && id <= 2142)
-        call = CreateEs2Call(trace, id);
-    else if (id >= 5001 && id <= 5246)
-        call = CreateEs3Call(trace, id);
-    else if (id >= 4001 && id <= 4239)
-        call = CreateExtCall(trace, id);
+    } else {
+        switch (FamilyOf(id)) {
+        case kEglFamily: call = CreateEglCall(trace, id); break;
+        case kEs1Family: call = CreateEs1Call(trace, id); break;
+        case kEs2Family: call = CreateEs2Call(trace, id); break;
+        case kEs3Family: call = CreateEs3Call(trace, id); break;
+        case kExtFamily: call = CreateExtCall(trace, id); break;
+        case kNoFamily: break;
+        }
+    }
     if (call)
         call->m_id = id;
     return call;

@@ -2,53 +2,11 @@
 // vertex blocks that fill the rest of a draw record, and the "indices" field of
 // glDrawElements.
 
-#include <memory>
-#include <vector>
-
 #include "gles2/Es2Calls.h"
+#include "gles2/Es2DrawBlocks.h"
 
 namespace {
 
-// Reads client blocks until the record ends: {attribute index (layouts with
-// indices); recorded pointer; u32 size; size bytes}. The bytes left are taken
-// from the stream position, so any recorded width of GLint or of the pointer
-// is followed. A block that does not fit ends the loop and is not kept (a
-// damaged tail costs that draw its remaining blocks, not the load).
-void ReadBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>& indices, bool withIndices)
-{
-    const u64 indexWidth = withIndices ? gx_detail::RecordedWidth(trace, 17) : 0;
-    const u64 head = indexWidth + gx_detail::RecordedWidth(trace, 0) + 4;
-    try {
-        while (trace.GetPayloadLeft() >= head) {
-            std::unique_ptr<SDataPtr> block(new SDataPtr);
-            int index = -1;
-            if (withIndices) {
-                TintType<17> recorded;
-                trace >> recorded;
-                index = recorded.GetValue();
-            }
-            // Refuses a size beyond the bytes left before reading any of them.
-            trace >> *block;
-            blocks.reserve(blocks.size() + 1);
-            indices.reserve(indices.size() + 1);
-            blocks.push_back(block.release());
-            indices.push_back(index);
-        }
-    } catch (...) {
-        // The blocks read so far stay; the draw is played with them.
-    }
-}
-
-void DeleteBlocks(std::vector<SDataPtr*>& blocks)
-{
-    for (SDataPtr* block : blocks)
-        delete block;
-    blocks.clear();
-}
-
-// "indices" of the layouts with client blocks: the index block when it holds
-// bytes, else the offset the application passed with an element-array buffer
-// bound; a trace without client data has only the bare pointer.
 template <typename Draw>
 void VisitElementsWithBlocks(Draw& call, CCallInfo* info, bool withData)
 {
@@ -57,12 +15,7 @@ void VisitElementsWithBlocks(Draw& call, CCallInfo* info, bool withData)
     info->AddField("count", &call.m_count, false);
     info->AddField("type", &call.m_type, false);
     const bool recorded = call.m_trace->IsRecordedWithData() != 0;
-    if (!recorded)
-        info->AddField("indices", &call.m_indicesPtr, false);
-    else if (call.m_indices.GetData())
-        info->AddField("indices", &call.m_indices, false);
-    else
-        info->AddField("indices", &call.m_indicesOffset, false);
+    AddIndicesField(info, recorded, call.m_indices, call.m_indicesOffset, call.m_indicesPtr);
     if (withData && recorded) {
         info->AddField("indicesOffset", &call.m_indicesOffset, true);
         info->AddField("vertexData", &call.m_vertexData, true);
@@ -74,22 +27,22 @@ void VisitElementsWithBlocks(Draw& call, CCallInfo* info, bool withData)
 
 void CEs2_glDrawArrays_v1::ReadClientBlocks(CTrace& trace)
 {
-    ReadBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, false);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, &m_vertexDataIndex.m_vector, false);
 }
 
 void CEs2_glDrawArrays_v1::DeleteClientBlocks()
 {
-    DeleteBlocks(m_vertexData.m_vector);
+    DeleteDrawBlocks(m_vertexData.m_vector);
 }
 
 void CEs2_glDrawArrays_v14::ReadClientBlocks(CTrace& trace)
 {
-    ReadBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, true);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, &m_vertexDataIndex.m_vector, true);
 }
 
 void CEs2_glDrawArrays_v14::DeleteClientBlocks()
 {
-    DeleteBlocks(m_vertexData.m_vector);
+    DeleteDrawBlocks(m_vertexData.m_vector);
 }
 
 void CEs2_glDrawElements_v1::Visit(CCallInfo* info, bool withData)
@@ -107,12 +60,12 @@ void CEs2_glDrawElements_v1::Visit(CCallInfo* info, bool withData)
 
 void CEs2_glDrawElements_v7::ReadClientBlocks(CTrace& trace)
 {
-    ReadBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, false);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, &m_vertexDataIndex.m_vector, false);
 }
 
 void CEs2_glDrawElements_v7::DeleteClientBlocks()
 {
-    DeleteBlocks(m_vertexData.m_vector);
+    DeleteDrawBlocks(m_vertexData.m_vector);
 }
 
 void CEs2_glDrawElements_v7::Visit(CCallInfo* info, bool withData)
@@ -122,12 +75,12 @@ void CEs2_glDrawElements_v7::Visit(CCallInfo* info, bool withData)
 
 void CEs2_glDrawElements_v14::ReadClientBlocks(CTrace& trace)
 {
-    ReadBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, true);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, &m_vertexDataIndex.m_vector, true);
 }
 
 void CEs2_glDrawElements_v14::DeleteClientBlocks()
 {
-    DeleteBlocks(m_vertexData.m_vector);
+    DeleteDrawBlocks(m_vertexData.m_vector);
 }
 
 void CEs2_glDrawElements_v14::Visit(CCallInfo* info, bool withData)
