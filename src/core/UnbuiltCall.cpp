@@ -2,7 +2,10 @@
 
 #include "core/CallNames.h"
 
-CUnbuiltCall::CUnbuiltCall(CTrace& trace, u16 recordedId) : CApiCall(trace), m_recordedId(recordedId) {}
+CUnbuiltCall::CUnbuiltCall(CTrace& trace, u16 recordedId) : CApiCall(trace), m_recordedId(recordedId)
+{
+    m_apiKind = kApiKind;
+}
 
 const char* CUnbuiltCall::GetName() const
 {
