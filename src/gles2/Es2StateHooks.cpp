@@ -11,22 +11,9 @@
 
 namespace {
 
-const u32 kGlArrayBuffer = 0x8892;
-const u32 kGlElementArrayBuffer = 0x8893;
-const u32 kGlTexture2D = 0x0DE1;
-const u32 kGlTextureCubeMap = 0x8513;
+// Not in the ES2 headers.
 const u32 kGlTexture3D = 0x806F;
 const u32 kGlTexture2DArray = 0x8C1A;
-const u32 kGlCubeFaceFirst = 0x8515;
-const u32 kGlCubeFaceLast = 0x851A;
-const u32 kGlVertexShader = 0x8B31;
-const u32 kGlFragmentShader = 0x8B30;
-const u32 kGlFramebuffer = 0x8D40;
-const u32 kGlTexture = 0x1702;
-const u32 kGlRenderbuffer = 0x8D41;
-const u32 kGlColorAttachment0 = 0x8CE0;
-const u32 kGlDepthAttachment = 0x8D00;
-const u32 kGlStencilAttachment = 0x8D20;
 const u32 kGlDepthStencilAttachment = 0x821A;
 
 bool RecordedWithData(const CApiCall& call) { return call.m_trace && call.m_trace->IsRecordedWithData(); }
@@ -45,6 +32,20 @@ const u32* Names(Array& names)
     return Es2ItemCount(names) ? names.GetData() : nullptr;
 }
 
+// Generated names get fresh records, replacing what their names held.
+template <typename Record, typename Array>
+bool EnterFresh(CKeyedPtrMap<u32, Record>& table, i32 n, Array& names)
+{
+    const u32 count = NameCount(n, names);
+    const u32* items = Names(names);
+    for (u32 i = 0; i < count; ++i) {
+        Record fresh;
+        fresh.name = items[i];
+        *table.GetOrInsert(items[i]) = fresh;
+    }
+    return true;
+}
+
 // The vertex-array record the buffer and attribute calls address.
 CEs2VertexArrayRecord* BoundVertexArray(CEs2AnalysisState* state)
 {
@@ -57,10 +58,10 @@ CEs2VertexArrayRecord* BoundVertexArray(CEs2AnalysisState* state)
 // than the two ES2 binding points.
 bool TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer)
 {
-    if (target != kGlArrayBuffer && target != kGlElementArrayBuffer)
+    if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER)
         return false;
     const CEs2VertexArrayRecord* record = BoundVertexArray(state);
-    *buffer = target == kGlArrayBuffer ? record->arrayBuffer : record->elementArrayBuffer;
+    *buffer = target == GL_ARRAY_BUFFER ? record->arrayBuffer : record->elementArrayBuffer;
     return true;
 }
 
@@ -68,24 +69,24 @@ bool TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer)
 // where allowed.
 bool IsAttachmentPoint(u32 attachment, bool depthStencil)
 {
-    return attachment == kGlDepthAttachment || attachment == kGlStencilAttachment ||
+    return attachment == GL_DEPTH_ATTACHMENT || attachment == GL_STENCIL_ATTACHMENT ||
            (depthStencil && attachment == kGlDepthStencilAttachment) ||
-           (attachment >= kGlColorAttachment0 &&
-            attachment - kGlColorAttachment0 < CEs2FramebufferRecord::kMaxColorAttachments);
+           (attachment >= GL_COLOR_ATTACHMENT0 &&
+            attachment - GL_COLOR_ATTACHMENT0 < CEs2FramebufferRecord::kMaxColorAttachments);
 }
 
 // The record of an attachment point that IsAttachmentPoint accepted.
 CEs2AttachmentRecord* Attachment(CEs2FramebufferRecord* fb, u32 attachment)
 {
     switch (attachment) {
-    case kGlDepthAttachment:
+    case GL_DEPTH_ATTACHMENT:
         return fb->GetDepthAttachment();
-    case kGlStencilAttachment:
+    case GL_STENCIL_ATTACHMENT:
         return fb->GetStencilAttachment();
     case kGlDepthStencilAttachment:
         return fb->GetDepthStencilAttachment();
     default:
-        return fb->GetColorAttachment(attachment - kGlColorAttachment0);
+        return fb->GetColorAttachment(attachment - GL_COLOR_ATTACHMENT0);
     }
 }
 
@@ -109,11 +110,11 @@ CEs2ShaderRecord* ShaderEntry(CEs2AnalysisState* state, u32 shader)
 // binding, or its cube-map binding for a cube face; 0 for any other target.
 u32 ImageTexture(const CEs2AnalysisState* state, u32 target)
 {
-    const bool face = target >= kGlCubeFaceFirst && target <= kGlCubeFaceLast;
+    const bool face = target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
     const i32 unit = state->ActiveUnit();
-    if (unit < 0 || (target != kGlTexture2D && !face))
+    if (unit < 0 || (target != GL_TEXTURE_2D && !face))
         return 0;
-    const u32* binding = state->GetTextureBinding(face ? kGlTextureCubeMap : kGlTexture2D, static_cast<u32>(unit));
+    const u32* binding = state->GetTextureBinding(face ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, static_cast<u32>(unit));
     return binding ? *binding : 0;
 }
 
@@ -275,7 +276,8 @@ bool CEs2_glDeleteTextures_v1::UpdateState(CEs2AnalysisState* state)
         if (name == 0)
             continue;
         for (u32 u = 0; u < units; ++u) {
-            for (u32 target : {kGlTexture2D, kGlTextureCubeMap, kGlTexture3D, kGlTexture2DArray}) {
+            const u32 targets[] = {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, kGlTexture3D, kGlTexture2DArray};
+            for (u32 target : targets) {
                 u32* binding = state->GetTextureBinding(target, u);
                 if (binding && *binding == name)
                     *binding = 0;
@@ -316,9 +318,9 @@ bool CEs2_glBindBuffer_v1::UpdateState(CEs2AnalysisState* state)
 {
     CEs2VertexArrayRecord* record = BoundVertexArray(state);
     const u32 target = m_target.GetValue();
-    if (target == kGlArrayBuffer)
+    if (target == GL_ARRAY_BUFFER)
         record->arrayBuffer = m_buffer.GetValue();
-    else if (target == kGlElementArrayBuffer)
+    else if (target == GL_ELEMENT_ARRAY_BUFFER)
         record->elementArrayBuffer = m_buffer.GetValue();
     return true;
 }
@@ -438,10 +440,10 @@ bool CEs2_glDeleteRenderbuffers_v1::UpdateState(CEs2AnalysisState* state)
 bool CEs2_glFramebufferRenderbuffer_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 attachment = m_attachment.GetValue();
-    if (m_target.GetValue() != kGlFramebuffer || !IsAttachmentPoint(attachment, true))
+    if (m_target.GetValue() != GL_FRAMEBUFFER || !IsAttachmentPoint(attachment, true))
         return false;
     CEs2AttachmentRecord* record = Attachment(BoundFramebuffer(state), attachment);
-    record->objectType = kGlRenderbuffer;
+    record->objectType = GL_RENDERBUFFER;
     record->object = m_renderbuffer.GetValue();
     return true;
 }
@@ -450,7 +452,7 @@ bool CEs2_glFramebufferRenderbuffer_v1::UpdateState(CEs2AnalysisState* state)
 // a cube face must not be restored as that face.
 bool CEs2_glFramebufferTexture2D_v1::UpdateState(CEs2AnalysisState* state)
 {
-    if (m_target.GetValue() != kGlFramebuffer)
+    if (m_target.GetValue() != GL_FRAMEBUFFER)
         return false;
     CEs2FramebufferRecord* fb = BoundFramebuffer(state);
     fb->samples = 0;
@@ -458,7 +460,7 @@ bool CEs2_glFramebufferTexture2D_v1::UpdateState(CEs2AnalysisState* state)
     if (!IsAttachmentPoint(attachment, false))
         return false;
     CEs2AttachmentRecord* record = Attachment(fb, attachment);
-    record->objectType = kGlTexture;
+    record->objectType = GL_TEXTURE;
     record->object = m_texture.GetValue();
     record->level = static_cast<u32>(m_level.GetValue());
     record->textarget = m_textarget.GetValue();
@@ -467,30 +469,12 @@ bool CEs2_glFramebufferTexture2D_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glGenFramebuffers_v1::UpdateState(CEs2AnalysisState* state)
 {
-    if (!RecordedWithData(*this))
-        return false;
-    const u32 count = NameCount(m_n.GetValue(), m_framebuffers);
-    const u32* names = Names(m_framebuffers);
-    for (u32 i = 0; i < count; ++i) {
-        CEs2FramebufferRecord fresh;
-        fresh.name = names[i];
-        *state->framebuffers.GetOrInsert(names[i]) = fresh;
-    }
-    return true;
+    return RecordedWithData(*this) && EnterFresh(state->framebuffers, m_n.GetValue(), m_framebuffers);
 }
 
 bool CEs2_glGenRenderbuffers_v1::UpdateState(CEs2AnalysisState* state)
 {
-    if (!RecordedWithData(*this))
-        return false;
-    const u32 count = NameCount(m_n.GetValue(), m_renderbuffers);
-    const u32* names = Names(m_renderbuffers);
-    for (u32 i = 0; i < count; ++i) {
-        CEs2RenderbufferRecord fresh;
-        fresh.name = names[i];
-        *state->renderbuffers.GetOrInsert(names[i]) = fresh;
-    }
-    return true;
+    return RecordedWithData(*this) && EnterFresh(state->renderbuffers, m_n.GetValue(), m_renderbuffers);
 }
 
 // ---- programs and shaders ----
@@ -510,11 +494,11 @@ bool CEs2_glCreateShader_v1::UpdateState(CEs2AnalysisState* state)
 bool CEs2_glAttachShader_v1::UpdateState(CEs2AnalysisState* state)
 {
     CEs2ShaderRecord* shader = ShaderEntry(state, m_shader.GetValue());
-    if (shader->type != kGlVertexShader && shader->type != kGlFragmentShader)
+    if (shader->type != GL_VERTEX_SHADER && shader->type != GL_FRAGMENT_SHADER)
         return true;
     CEs2ProgramRecord* program = state->programs.GetOrInsert(m_program.GetValue());
     program->program = m_program.GetValue();
-    (shader->type == kGlVertexShader ? program->vertexShader : program->fragmentShader) = shader->shader;
+    (shader->type == GL_VERTEX_SHADER ? program->vertexShader : program->fragmentShader) = shader->shader;
     ++shader->attachCount;
     return true;
 }
@@ -529,9 +513,9 @@ bool CEs2_glDetachShader_v1::UpdateState(CEs2AnalysisState* state)
     CEs2ShaderRecord* shader = state->shaders.Find(m_shader.GetValue());
     if (!shader)
         return false;
-    if (shader->type != kGlVertexShader && shader->type != kGlFragmentShader)
+    if (shader->type != GL_VERTEX_SHADER && shader->type != GL_FRAGMENT_SHADER)
         return true;
-    (shader->type == kGlVertexShader ? program->vertexShader : program->fragmentShader) = 0;
+    (shader->type == GL_VERTEX_SHADER ? program->vertexShader : program->fragmentShader) = 0;
     if (shader->attachCount > 0)
         --shader->attachCount;
     if (shader->deletePending && shader->attachCount == 0)
