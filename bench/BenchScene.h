@@ -19,11 +19,11 @@ struct Scene
     int height = 240;
 
     // Calls the native program makes and the trace records: the EGL set-up (6),
-    // the GL set-up (20), then per frame.
+    // the GL set-up (21), then per frame.
     uint64_t Calls() const
     {
         const uint64_t perFrame = 3 + static_cast<uint64_t>(uniforms) + (bufferBytes ? 1 : 0);
-        return 6 + 20 + perFrame * static_cast<uint64_t>(frames);
+        return 6 + 21 + perFrame * static_cast<uint64_t>(frames);
     }
 
     // "--frames N --uniforms N --buffer BYTES --size WxH"; false on an unknown word.
@@ -45,6 +45,9 @@ struct Scene
     }
 };
 
+// The flat program of the ES2 test encoders (Es2Calls::FlatProgram), set to
+// this colour once linked.
+const float kFlatColour[3] = {1.0f, 0.5f, 0.25f};
 const char* const kVertexShader =
     "attribute vec2 aPos;\n"
     "void main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";

@@ -125,6 +125,7 @@ int main(int argc, char** argv)
     glLinkProgram(program);
     glUseProgram(program);
     GLint location = glGetUniformLocation(program, "uColor");
+    glUniform4f(location, bench::kFlatColour[0], bench::kFlatColour[1], bench::kFlatColour[2], 1.0f);
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);

@@ -12,20 +12,16 @@
 //
 // The figures are those of one machine at one moment: on a loaded machine,
 // compare the ratios of one run.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "BenchScene.h"
 #include "gles2/Es2TraceCalls.h"
 #include "support/EglRecords.h"
@@ -35,6 +31,8 @@
 namespace {
 
 using namespace es2trace;
+using bench::Measure;
+using bench::Run;
 
 // The body records a writer holds (its bytes without the header).
 std::vector<u8> Body(const TraceWriter& w)
@@ -63,19 +61,7 @@ bool WriteTrace(const std::string& path, const bench::Scene& scene)
         egl.Writer().Footer().mode = TraceFooter::kNever;
         egl.Setup(scene.width, scene.height);
         Es2Calls gl(egl.Writer());
-        gl.CreateShader(1, kVertexShader)
-            .ShaderSource(1, bench::kVertexShader)
-            .CompileShader(1)
-            .CreateShader(2, kFragmentShader)
-            .ShaderSource(2, bench::kFragmentShader)
-            .CompileShader(2)
-            .CreateProgram(3)
-            .AttachShader(3, 1)
-            .AttachShader(3, 2)
-            .BindAttribLocation(3, 0, "aPos")
-            .LinkProgram(3)
-            .UseProgram(3)
-            .Location(2077, 0, 3, "uColor")
+        gl.FlatProgram(bench::kFlatColour[0], bench::kFlatColour[1], bench::kFlatColour[2])
             .Names(2050, 1, {5})
             .BindBuffer(kArrayBuffer, 5);
         const float* t = bench::kTriangle;
@@ -121,52 +107,6 @@ bool WriteTrace(const std::string& path, const bench::Scene& scene)
     const u8 footer[10] = {19, 16, 0, 0, 0, 0, 0, 0, 0, 0};
     fwrite(footer, 1, sizeof footer, f);
     return fclose(f) == 0;
-}
-
-struct Run
-{
-    double seconds = 0;
-    double peakMiB = 0;
-    int status = -1;
-};
-
-// Runs a program with stdout to `out` (or /dev/null) and stderr to /dev/null;
-// its time from start to exit and its peak resident memory.
-Run Measure(const std::string& exe, const std::vector<std::string>& args, const EnvList& env,
-            const std::string& out = "/dev/null")
-{
-    std::vector<std::string> envStrings = ChildEnvironment(env);
-    std::vector<char*> envp;
-    for (std::string& e : envStrings)
-        envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    std::vector<std::string> argStrings = args;
-    argStrings.insert(argStrings.begin(), exe);
-    std::vector<char*> argv;
-    for (std::string& a : argStrings)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Run run;
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return run;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    posix_spawn_file_actions_destroy(&actions);
-    run.peakMiB = usage.ru_maxrss / 1024.0;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 // The best time of `runs` runs; the peak of the first.
