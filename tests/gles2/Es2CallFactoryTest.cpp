@@ -108,20 +108,11 @@ TEST(Es2CallFactory, CallNames)
 // Field names and order of the records that are not a plain list of scalars.
 TEST(Es2CallVisit, FieldsOfTheIrregularRecords)
 {
-    struct Case
-    {
-        u16 id;
-        bool recorded;
-        bool withData;
-        std::vector<std::string> names;
-        u32 params;
-        bool hasReturn;
-    };
     const std::vector<std::string> texImage = {"target", "level", "internalformat", "width", "height",
                                                "border", "format", "type", "pixels"};
     std::vector<std::string> texImageAligned = texImage;
     texImageAligned.push_back("alignment");
-    const Case cases[] = {
+    const std::vector<VisitCase> cases = {
         {2022, true, true, {"target", "level", "internalformat", "width", "height", "border", "imageSize", "pixels "}, 8, false},
         {2022, false, true, {"target", "level", "internalformat", "width", "height", "border", "imageSize", "data"}, 8, false},
         {2106, true, true, texImageAligned, 9, false},
@@ -147,18 +138,7 @@ TEST(Es2CallVisit, FieldsOfTheIrregularRecords)
         {2042, true, true, {"mode", "count", "type", "indices", "indicesOffset", "vertexData", "vertexDataIndex"}, 4, false},
         {2042, false, true, {"mode", "count", "type", "indices"}, 4, false},
     };
-    for (const Case& c : cases) {
-        const std::string where = "id " + std::to_string(c.id) + (c.recorded ? " recorded" : " bare") +
-                                  (c.withData ? " with data" : " without data");
-        CallFactoryProbe::Visited v;
-        kProbe.Visit(v, c.id, 14, c.recorded, c.withData);
-        ASSERT_EQ(c.names.size(), v.Count()) << where;
-        for (size_t k = 0; k < c.names.size(); ++k)
-            EXPECT_EQ(c.names[k], v.Name(k)) << where << " field " << k;
-        EXPECT_EQ(c.params, v.info.GetParamCount()) << where;
-        EXPECT_EQ(c.hasReturn, v.info.GetReturn() != nullptr) << where;
-        EXPECT_STREQ("ES2", v.info.GetApiName()) << where;
-    }
+    CheckVisits(kProbe, 14, "ES2", cases);
 }
 
 TEST(Es2CallVisit, RecordedErrorIsShownThroughItsValueType)

@@ -71,22 +71,13 @@ TEST(Es3CallFactory, EveryIdBuildsItsNamedCall)
 // the players rely on.
 TEST(Es3CallVisit, FieldsOfTheIrregularRecords)
 {
-    struct Case
-    {
-        u16 id;
-        bool recorded;
-        bool withData;
-        std::vector<std::string> names;
-        u32 params;
-        bool hasReturn;
-    };
     const std::vector<std::string> range = {"mode", "start", "end", "count", "type", "indices"};
     std::vector<std::string> rangeWithData = range;
     rangeWithData.push_back("indicesOffset");
     const std::vector<std::string> instanced = {"mode", "count", "type", "instanceCount", "indices"};
     std::vector<std::string> instancedWithData = instanced;
     instancedWithData.push_back("indicesOffset");
-    const Case cases[] = {
+    const std::vector<VisitCase> cases = {
         {5144, true, true, rangeWithData, 6, false},
         {5144, true, false, range, 6, false},
         {5144, false, true, range, 6, false},
@@ -107,18 +98,7 @@ TEST(Es3CallVisit, FieldsOfTheIrregularRecords)
         {5180, true, true, {"program", "count", "const* varyings", "bufferMode"}, 4, false},
         {5205, true, true, {"program", "uniformCount", "const* uniformNames", "uniformIndices"}, 4, false},
     };
-    for (const Case& c : cases) {
-        const std::string where = "id " + std::to_string(c.id) + (c.recorded ? " recorded" : " bare") +
-                                  (c.withData ? " with data" : " without data");
-        CallFactoryProbe::Visited v;
-        kProbe.Visit(v, c.id, 14, c.recorded, c.withData);
-        ASSERT_EQ(c.names.size(), v.Count()) << where;
-        for (size_t k = 0; k < c.names.size(); ++k)
-            EXPECT_EQ(c.names[k], v.Name(k)) << where << " field " << k;
-        EXPECT_EQ(c.params, v.info.GetParamCount()) << where;
-        EXPECT_EQ(c.hasReturn, v.info.GetReturn() != nullptr) << where;
-        EXPECT_STREQ("ES3", v.info.GetApiName()) << where;
-    }
+    CheckVisits(kProbe, 14, "ES3", cases);
 }
 
 } // namespace

@@ -139,3 +139,33 @@ private:
     CallRecordReader::Factory m_factory;
     size_t m_payloadSize;
 };
+
+// The field list of a record of zeros of one call, visited in a trace recorded
+// with or without data: the field names in order, how many of them are
+// arguments (not data fields), and whether a return value is set.
+struct VisitCase
+{
+    u16 id;
+    bool recorded;
+    bool withData;
+    std::vector<std::string> names;
+    u32 params;
+    bool hasReturn;
+};
+
+inline void CheckVisits(const CallFactoryProbe& probe, u32 version, const char* apiName,
+                        const std::vector<VisitCase>& cases)
+{
+    for (const VisitCase& c : cases) {
+        const std::string where = "id " + std::to_string(c.id) + (c.recorded ? " recorded" : " bare") +
+                                  (c.withData ? " with data" : " without data");
+        CallFactoryProbe::Visited v;
+        probe.Visit(v, c.id, version, c.recorded, c.withData);
+        ASSERT_EQ(c.names.size(), v.Count()) << where;
+        for (size_t k = 0; k < c.names.size(); ++k)
+            EXPECT_EQ(c.names[k], v.Name(k)) << where << " field " << k;
+        EXPECT_EQ(c.params, v.info.GetParamCount()) << where;
+        EXPECT_EQ(c.hasReturn, v.info.GetReturn() != nullptr) << where;
+        EXPECT_STREQ(apiName, v.info.GetApiName()) << where;
+    }
+}
