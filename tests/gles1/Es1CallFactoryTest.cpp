@@ -39,17 +39,8 @@ TEST(Es1CallFactory, ChoosesTheLayoutByVersion)
         {3001, 1, &typeid(CEs1_glActiveTexture_v1)},
         {3145, kMaxVersion, &typeid(CEs1_glPointSizePointerOES_v1)},
     };
-    for (const Case& c : cases) {
-        const CallFactoryProbe::Built b = kProbe.Build(c.id, c.version);
-        const std::string where = "id " + std::to_string(c.id) + " version " + std::to_string(c.version);
-        if (!c.expected) {
-            EXPECT_EQ(nullptr, b.Type()) << where;
-            EXPECT_EQ(160, b.unread) << where;
-            continue;
-        }
-        ASSERT_NE(nullptr, b.Type()) << where;
-        EXPECT_TRUE(*b.Type() == *c.expected) << where << " built " << b.Type()->name();
-    }
+    for (const Case& c : cases)
+        kProbe.ExpectBuilds(c.id, c.version, c.expected);
 }
 
 TEST(Es1CallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
@@ -171,20 +162,9 @@ TEST(Es1CallVisit, FieldsOfTheIrregularRecords)
         {3037, false, {"mode", "count", "type", "indices"}, 4, false},
         {3037, true, {"mode", "count", "type", "indices", "indicesOffset", "vertData", "vertIndex"}, 4, false},
     };
-    for (u32 version : {13u, 14u}) {
-        for (const Case& c : cases) {
-            const std::string where = "id " + std::to_string(c.id) + " version " + std::to_string(version) +
-                                      (c.withData ? " with data" : " without data");
-            CallFactoryProbe::Visited v;
-            kProbe.Visit(v, c.id, version, true, c.withData);
-            ASSERT_EQ(c.names.size(), v.Count()) << where;
-            for (size_t k = 0; k < c.names.size(); ++k)
-                EXPECT_EQ(c.names[k], v.Name(k)) << where << " field " << k;
-            EXPECT_EQ(c.params, v.info.GetParamCount()) << where;
-            EXPECT_EQ(c.hasReturn, v.info.GetReturn() != nullptr) << where;
-            EXPECT_STREQ("ES1", v.info.GetApiName()) << where;
-        }
-    }
+    for (u32 version : {13u, 14u})
+        for (const Case& c : cases)
+            kProbe.ExpectFields(c.id, version, true, c.withData, {c.names, c.params, c.hasReturn}, "ES1");
 }
 
 // ---- records written from the record tables --------------------------------

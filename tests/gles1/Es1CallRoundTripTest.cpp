@@ -25,26 +25,7 @@ TEST(Es1CallRoundTrip, EveryClassReadsWithAnEarlyTypeTable)
 {
     const std::vector<CallDesc> calls = AllEs1Calls();
     const std::vector<i8> sizes = DefaultTypeSizes(7, 1);
-    TraceWriter w(7);
-    w.Header().typeSizes = sizes;
-    std::vector<size_t> written;
-    for (size_t c = 0; c < calls.size(); ++c) {
-        if (calls[c].lowest <= 7 && 7 <= calls[c].highest) {
-            w.Call(calls[c].id, Record(kEs1Family, calls[c], c, true, sizes));
-            written.push_back(c);
-        }
-    }
-    ASSERT_EQ(145u, written.size());
-    Es1RecordReader reader(w);
-    ASSERT_TRUE(reader.IsOpen());
-    for (size_t n = 0; n < written.size(); ++n) {
-        const CallDesc& d = calls[written[n]];
-        SCOPED_TRACE(d.className);
-        std::unique_ptr<CApiCall> call = reader.Read(n);
-        ASSERT_NE(nullptr, call);
-        EXPECT_TRUE(d.isClass(call.get()));
-        EXPECT_EQ(0, reader.Unread());
-    }
+    EXPECT_EQ(145u, CheckEveryClassReadsAt(kEs1Family, calls, 7, sizes));
 }
 
 } // namespace
