@@ -3,7 +3,7 @@
 // glDrawElements.
 
 #include "gles2/Es2Calls.h"
-#include "gles2/Es2DrawBlocks.h"
+#include "gles2/Es2DrawIndices.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void VisitElementsWithBlocks(Draw& call, CCallInfo* info, bool withData)
 
 void CEs2_glDrawArrays_v1::ReadClientBlocks(CTrace& trace)
 {
-    ReadDrawBlocks(trace, m_vertexData.m_vector, &m_vertexDataIndex.m_vector, false);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, false);
 }
 
 void CEs2_glDrawArrays_v1::DeleteClientBlocks()
@@ -37,7 +37,7 @@ void CEs2_glDrawArrays_v1::DeleteClientBlocks()
 
 void CEs2_glDrawArrays_v14::ReadClientBlocks(CTrace& trace)
 {
-    ReadDrawBlocks(trace, m_vertexData.m_vector, &m_vertexDataIndex.m_vector, true);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, true);
 }
 
 void CEs2_glDrawArrays_v14::DeleteClientBlocks()
@@ -60,7 +60,7 @@ void CEs2_glDrawElements_v1::Visit(CCallInfo* info, bool withData)
 
 void CEs2_glDrawElements_v7::ReadClientBlocks(CTrace& trace)
 {
-    ReadDrawBlocks(trace, m_vertexData.m_vector, &m_vertexDataIndex.m_vector, false);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, false);
 }
 
 void CEs2_glDrawElements_v7::DeleteClientBlocks()
@@ -75,7 +75,7 @@ void CEs2_glDrawElements_v7::Visit(CCallInfo* info, bool withData)
 
 void CEs2_glDrawElements_v14::ReadClientBlocks(CTrace& trace)
 {
-    ReadDrawBlocks(trace, m_vertexData.m_vector, &m_vertexDataIndex.m_vector, true);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, true);
 }
 
 void CEs2_glDrawElements_v14::DeleteClientBlocks()

@@ -2,12 +2,12 @@
 // client vertex blocks that fill the rest of the record (read as the ES2 draws
 // read theirs, without attribute indices) and their visits.
 
-#include "gles2/Es2DrawBlocks.h"
+#include "gles2/Es2DrawIndices.h"
 #include "gles3/Es3Calls.h"
 
 void CEs3_glDrawRangeElements_v1::ReadClientBlocks(CTrace& trace)
 {
-    ReadDrawBlocks(trace, m_vertexBlocks.m_vector, nullptr, false);
+    ReadDrawBlocks(trace, m_vertexBlocks.m_vector);
 }
 
 void CEs3_glDrawRangeElements_v1::DeleteClientBlocks()
@@ -32,7 +32,7 @@ void CEs3_glDrawRangeElements_v1::Visit(CCallInfo* info, bool withData)
 
 void CEs3_glDrawElementsInstanced_v1::ReadClientBlocks(CTrace& trace)
 {
-    ReadDrawBlocks(trace, m_vertexBlocks.m_vector, nullptr, false);
+    ReadDrawBlocks(trace, m_vertexBlocks.m_vector);
 }
 
 void CEs3_glDrawElementsInstanced_v1::DeleteClientBlocks()

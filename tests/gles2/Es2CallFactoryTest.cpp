@@ -40,12 +40,8 @@ TEST(Es2CallFactory, ChoosesTheDrawLayoutByVersion)
         {2142, 1, &typeid(CEs2_glViewport_v1)},
         {2142, 14, &typeid(CEs2_glViewport_v1)},
     };
-    for (const Case& c : cases) {
-        const std::type_info* type = kProbe.Build(c.id, c.version).Type();
-        const std::string where = "id " + std::to_string(c.id) + " version " + std::to_string(c.version);
-        ASSERT_NE(nullptr, type) << where;
-        EXPECT_TRUE(*type == *c.expected) << where << " built " << type->name();
-    }
+    for (const Case& c : cases)
+        kProbe.ExpectBuilds(c.id, c.version, c.expected);
 }
 
 TEST(Es2CallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
@@ -108,11 +104,20 @@ TEST(Es2CallFactory, CallNames)
 // Field names and order of the records that are not a plain list of scalars.
 TEST(Es2CallVisit, FieldsOfTheIrregularRecords)
 {
+    struct Case
+    {
+        u16 id;
+        bool recorded;
+        bool withData;
+        std::vector<std::string> names;
+        u32 params;
+        bool hasReturn;
+    };
     const std::vector<std::string> texImage = {"target", "level", "internalformat", "width", "height",
                                                "border", "format", "type", "pixels"};
     std::vector<std::string> texImageAligned = texImage;
     texImageAligned.push_back("alignment");
-    const std::vector<VisitCase> cases = {
+    const Case cases[] = {
         {2022, true, true, {"target", "level", "internalformat", "width", "height", "border", "imageSize", "pixels "}, 8, false},
         {2022, false, true, {"target", "level", "internalformat", "width", "height", "border", "imageSize", "data"}, 8, false},
         {2106, true, true, texImageAligned, 9, false},
@@ -138,7 +143,8 @@ TEST(Es2CallVisit, FieldsOfTheIrregularRecords)
         {2042, true, true, {"mode", "count", "type", "indices", "indicesOffset", "vertexData", "vertexDataIndex"}, 4, false},
         {2042, false, true, {"mode", "count", "type", "indices"}, 4, false},
     };
-    CheckVisits(kProbe, 14, "ES2", cases);
+    for (const Case& c : cases)
+        kProbe.ExpectFields(c.id, 14, c.recorded, c.withData, {c.names, c.params, c.hasReturn}, "ES2");
 }
 
 TEST(Es2CallVisit, RecordedErrorIsShownThroughItsValueType)
