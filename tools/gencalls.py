@@ -7,6 +7,7 @@ Writes into --out-dir, for the family prefix P (Egl, Es2, ...):
   PCallFactory.h / PCallFactory.cpp the factory
   PCallTable.inc                    a description of every record for the tests
   PPlayActions.cpp                  the table-driven player actions (with a play directive)
+  PHostEntries.h                    the host-table entry lists (with host directives)
 A table without a factory directive holds only names: it gives PCallNames.*.
 
 The table format is described in tools/README-calls.md.
@@ -105,6 +106,7 @@ class Family:
         self.aliases = []       # (lo, hi, function, first): row-less IDs named by another list
         self.hook_decls = {}    # hook name -> declaration text
         self.play_header = None # header declaring what the generated actions use
+        self.hosts = []         # (list name, [(lo, hi)]): host-table entry lists
         self.classes = []
         self.names = {}         # call ID -> function name
 
@@ -139,6 +141,21 @@ def parse_flags(text):
     return flags, bare
 
 
+# Readable names of the scalar types whose API type fixes the type-size index.
+TYPE_ALIASES = {
+    "EGLint": "TintType<1>", "EGLConfig": "TuintType<4>", "EGLClientBuffer": "TuintType<8>",
+    "GLint": "TintType<17>", "GLsizei": "TintType<18>", "GLubyte": "TuintType<19>",
+    "GLuint": "TuintType<21>", "GLfloat": "TfloatType<22>", "GLclampf": "TfloatType<23>",
+    "GLintptr": "TintType<25>", "GLsizeiptr": "TintType<26>", "EGLImageKHR": "TuintType<28>",
+    "GLeglImageOES": "TuintType<29>", "GLint64": "TuintType<30>", "GLuint64": "TuintType<31>",
+}
+ALIAS_RE = re.compile(r"\b(%s)\b" % "|".join(TYPE_ALIASES))
+
+
+def resolve_type(text):
+    return ALIAS_RE.sub(lambda m: TYPE_ALIASES[m.group(1)], text)
+
+
 # Plain numbers a hand-written part keeps in the call (never read by the
 # generated constructor, never visited; they start at 0).
 PLAIN_TYPES = {"u8", "u16", "u32", "u64", "i8", "i16", "i32", "i64", "bool"}
@@ -159,7 +176,7 @@ def parse_field(text):
         member = member_name(field)
     if m.group("t") in PLAIN_TYPES and not {"unread", "hidden"} <= flags:
         raise TableError("the plain member %r is neither read nor visited: give it 'unread hidden'" % field)
-    return Item(field, member, m.group("t"), flags, bare)
+    return Item(field, member, resolve_type(m.group("t")), flags, bare)
 
 
 def parse_return(text):
@@ -167,6 +184,7 @@ def parse_return(text):
     if text == "-":
         return None
     ctype, _, rest = text.partition(" ")
+    ctype = resolve_type(ctype)
     flags, bare = parse_flags(rest)
     if bare or "twin" in flags:
         raise TableError("a return value has no bare-pointer form")
@@ -257,6 +275,19 @@ def parse_directive(fam, line):
         if not rest or len(rest.split()) != 1:
             raise TableError("play names one header")
         fam.play_header = rest
+    elif key == "host":
+        words = rest.split()
+        if len(words) < 2 or not re.match(r"^[A-Za-z]\w*$", words[0]):
+            raise TableError("host reads 'host List LO-HI ...'")
+        ranges = []
+        for r in words[1:]:
+            lo, hi = parse_versions(r)
+            if hi == ALWAYS_OPEN:
+                raise TableError("a host range is closed")
+            ranges.append((lo, hi))
+        if any(h[0] == words[0] for h in fam.hosts):
+            raise TableError("host list %s twice" % words[0])
+        fam.hosts.append((words[0], ranges))
     elif key == "hook":
         name, _, decl = rest.partition(" ")
         fam.hook_decls[name] = decl.strip()
@@ -328,6 +359,11 @@ def check_family(fam):
     for call_id in fam.names:
         if not any(lo <= call_id <= hi for lo, hi in fam.name_ranges):
             raise TableError("ID %d lies outside the name ranges" % call_id)
+    for list_name, ranges in fam.hosts:
+        for lo, hi in ranges:
+            for call_id in range(lo, hi + 1):
+                if call_id not in fam.names:
+                    raise TableError("host list %s: ID %d has no name" % (list_name, call_id))
     for i, (lo, hi, function, _) in enumerate(fam.aliases):
         if not any(nlo <= lo and hi <= nhi for nlo, nhi in fam.name_ranges):
             raise TableError("alias %d-%d lies outside one name range" % (lo, hi))
@@ -559,6 +595,26 @@ def emit_names(fam, table_name):
     return "\n".join(h), "\n".join(cpp)
 
 
+def host_macro(list_name):
+    return "GX_%s_HOST_ENTRIES" % re.sub(r"(?<=[a-z0-9])(?=[A-Z])", "_", list_name).upper()
+
+
+def emit_hosts(fam, table_name):
+    """One X-macro per host list: X(id, name, type) for every entry in table order,
+    typed with the function-pointer type of the Khronos headers."""
+    out = [HEADER_NOTE % table_name, "#pragma once", "",
+           "// Each list gives X(call ID, entry point, function-pointer type) in host-table order;",
+           "// a host table declares and looks up its members from it."]
+    for list_name, ranges in fam.hosts:
+        out += ["", "#define %s(X) \\" % host_macro(list_name)]
+        for lo, hi in ranges:
+            for call_id in range(lo, hi + 1):
+                name = fam.names[call_id]
+                out.append("    X(%d, %s, PFN%sPROC) \\" % (call_id, name, name.upper()))
+        out.append("    /* end */")
+    return "\n".join(out) + "\n"
+
+
 def emit_play(fam, table_name):
     p = fam.prefix
     out = [HEADER_NOTE % table_name,
@@ -729,6 +785,8 @@ def main():
     h, cpp = emit_names(fam, table_name)
     write(base + "CallNames.h", h)
     write(base + "CallNames.cpp", cpp)
+    if fam.hosts:
+        write(base + "HostEntries.h", emit_hosts(fam, table_name))
     if fam.factory is None:
         return
     h, cpp = emit_calls(fam, table_name)

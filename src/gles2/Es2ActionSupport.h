@@ -4,7 +4,6 @@
 // the actions the call table names for whole groups of calls.
 
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 #include "core/Types.h"
@@ -12,41 +11,14 @@
 #include "gles2/Es2Host.h"
 #include "model/ApiTypeBase.h"
 #include "model/ArrayPtr.h"
+#include "model/CallArgs.h"
 #include "model/CallInfo.h"
 
-// The recorded arguments of one call: argument k is field k of the field list
-// the player built with the data fields.
-class CEs2Args
+// The recorded arguments of one ES2 call (model/CallArgs.h).
+class CEs2Args : public CCallArgs
 {
 public:
-    explicit CEs2Args(const SEs2CallContext& call) : m_fields(call.fields), m_info(call.info) {}
-
-    // Field k as the value type the call classes give it. A missing position
-    // throws std::out_of_range, a value of another type std::logic_error.
-    template <typename V>
-    V& Get(size_t k) const
-    {
-        if (!m_fields)
-            throw std::out_of_range("ES2 call without fields");
-        V* value = dynamic_cast<V*>(m_fields->at(k));
-        if (!value)
-            throw std::logic_error("ES2 call field of an unexpected type");
-        return *value;
-    }
-
-    // The recorded return value, as the call classes type it.
-    template <typename V>
-    V& Return() const
-    {
-        V* value = m_info ? dynamic_cast<V*>(m_info->GetReturn()) : nullptr;
-        if (!value)
-            throw std::logic_error("ES2 call without the expected return value");
-        return *value;
-    }
-
-private:
-    std::vector<SApiTypeBase*>* m_fields;
-    CGenCallInfo* m_info;
+    explicit CEs2Args(const SEs2CallContext& call) : CCallArgs(call.fields, call.info) {}
 };
 
 // The recorded object name at argument k.
