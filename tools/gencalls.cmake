@@ -25,7 +25,7 @@ function(gx_generate_calls folder prefix)
          ${out}/${prefix}CallTable.inc)
     file(STRINGS ${table} play_lines REGEX "^[ \t]*play[ \t]")
     if(play_lines)
-      list(APPEND outputs ${out}/${prefix}PlayActions.cpp)
+      list(APPEND outputs ${out}/${prefix}PlayActions.h ${out}/${prefix}PlayActions.cpp)
     endif()
   endif()
   add_custom_command(

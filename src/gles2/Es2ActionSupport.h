@@ -30,10 +30,10 @@ std::vector<u32> Es2RecordedNames(const CEs2Args& args);
 
 // The live attribute index of a recorded one in the current program; the
 // recorded index itself when the program maps none.
-GLuint Es2AttribIndex(u32 recorded);
+GLuint Es2LiveAttrib(u32 recorded);
 // The live uniform location in the current program; -1 (ignored by the
 // driver) when the program maps none.
-GLint Es2UniformLocation(i32 recorded);
+GLint Es2LiveUniform(i32 recorded);
 // A recorded pointer value handed on as the value it was: a buffer offset, or
 // a client address that the draws replace with the recorded vertex blocks.
 const void* Es2RecordedPointer(u32 recorded);
@@ -61,12 +61,3 @@ inline u32 Es2BoundedCount(i32 count, u32 items)
 {
     return count <= 0 ? 0u : (static_cast<u32>(count) < items ? static_cast<u32>(count) : items);
 }
-
-// The actions that calls.tbl gives (generated into Es2PlayActions.cpp).
-struct SEs2TableAction
-{
-    u16 id;
-    Es2Action action;
-};
-extern const SEs2TableAction kEs2TableActions[];
-extern const u32 kEs2TableActionCount;
