@@ -136,10 +136,8 @@ EEs2ActionResult Es2VertexAttribValues(SEs2CallContext& call, Entry entry)
     if (!entry)
         return kEs2ReturnFalse;
     const CEs2Args args(call);
+    // A null recorded pointer holds zeros, which are what is played.
     SPtr<TfloatType<22>, n, 1>& values = args.Get<SPtr<TfloatType<22>, n, 1>>(1);
-    // The values are in the record only when the application passed some.
-    if (values.m_pointer.GetValue() == 0)
-        return Es2RefuseMissingData(call, "values");
     entry(Es2LiveAttrib(args.Get<TuintType<21>>(0).GetValue()), values.GetData());
     return kEs2Continue;
 }
