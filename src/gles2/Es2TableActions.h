@@ -17,30 +17,22 @@ inline GLuint Es2LiveTexture(u32 recorded) { return CEs2ObjectMaps::GetTexture(r
 inline GLuint Es2LiveRenderbuffer(u32 recorded) { return CEs2ObjectMaps::GetRenderbuffer(recorded); }
 
 // The maps of one object kind, for generation and deletion.
-struct SEs2BufferNames
+template <u32 (*GetLive)(u32), void (*SetLive)(u32, u32), void (*RemoveLive)(u32)>
+struct SEs2Names
 {
-    static u32 Get(u32 recorded) { return CEs2ObjectMaps::GetBuffer(recorded); }
-    static void Set(u32 recorded, u32 live) { CEs2ObjectMaps::SetBuffer(recorded, live); }
-    static void Remove(u32 recorded) { CEs2ObjectMaps::RemoveBuffer(recorded); }
+    static u32 Get(u32 recorded) { return GetLive(recorded); }
+    static void Set(u32 recorded, u32 live) { SetLive(recorded, live); }
+    static void Remove(u32 recorded) { RemoveLive(recorded); }
 };
-struct SEs2FramebufferNames
-{
-    static u32 Get(u32 recorded) { return CEs2ObjectMaps::GetFramebuffer(recorded); }
-    static void Set(u32 recorded, u32 live) { CEs2ObjectMaps::SetFramebuffer(recorded, live); }
-    static void Remove(u32 recorded) { CEs2ObjectMaps::RemoveFramebuffer(recorded); }
-};
-struct SEs2RenderbufferNames
-{
-    static u32 Get(u32 recorded) { return CEs2ObjectMaps::GetRenderbuffer(recorded); }
-    static void Set(u32 recorded, u32 live) { CEs2ObjectMaps::SetRenderbuffer(recorded, live); }
-    static void Remove(u32 recorded) { CEs2ObjectMaps::RemoveRenderbuffer(recorded); }
-};
-struct SEs2TextureNames
-{
-    static u32 Get(u32 recorded) { return CEs2ObjectMaps::GetTexture(recorded); }
-    static void Set(u32 recorded, u32 live) { CEs2ObjectMaps::SetTexture(recorded, live); }
-    static void Remove(u32 recorded) { CEs2ObjectMaps::RemoveTexture(recorded); }
-};
+typedef SEs2Names<CEs2ObjectMaps::GetBuffer, CEs2ObjectMaps::SetBuffer, CEs2ObjectMaps::RemoveBuffer>
+    SEs2BufferNames;
+typedef SEs2Names<CEs2ObjectMaps::GetFramebuffer, CEs2ObjectMaps::SetFramebuffer, CEs2ObjectMaps::RemoveFramebuffer>
+    SEs2FramebufferNames;
+typedef SEs2Names<CEs2ObjectMaps::GetRenderbuffer, CEs2ObjectMaps::SetRenderbuffer,
+                  CEs2ObjectMaps::RemoveRenderbuffer>
+    SEs2RenderbufferNames;
+typedef SEs2Names<CEs2ObjectMaps::GetTexture, CEs2ObjectMaps::SetTexture, CEs2ObjectMaps::RemoveTexture>
+    SEs2TextureNames;
 
 typedef void(GL_APIENTRYP PFNES2GENPROC)(GLsizei n, GLuint* names);
 typedef void(GL_APIENTRYP PFNES2DELETEPROC)(GLsizei n, const GLuint* names);
