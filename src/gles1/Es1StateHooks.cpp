@@ -293,8 +293,11 @@ Matrix Identity()
     return t;
 }
 
+// Recorded numbers as floats: fixed point and clamped fixed point / 65536.
 float F(const TfloatType<22>& v) { return v.GetValue(); }
+float F(const TfloatType<23>& v) { return v.GetValue(); }
 float F(const TGLfixed& v) { return Fixed(v.GetValue()); }
+float F(const TGLclampx& v) { return Fixed(v.GetValue()); }
 
 // A recorded matrix (16 zeros when its pointer was null), fixed point converted.
 template <typename T>
@@ -394,6 +397,79 @@ bool Load(CEs1AnalysisState* state, const Matrix& t)
     return true;
 }
 
+// The float and fixed-point forms of a call share one hook.
+
+template <typename Call>
+bool SetColor(const Call& c, float (&out)[4])
+{
+    const float v[4] = {F(c.m_red), F(c.m_green), F(c.m_blue), F(c.m_alpha)};
+    std::memcpy(out, v, sizeof v);
+    return true;
+}
+
+template <typename Call>
+bool SetNormal(const Call& c, CEs1AnalysisState* state)
+{
+    const float n[3] = {F(c.m_nx), F(c.m_ny), F(c.m_nz)};
+    std::memcpy(state->normal, n, sizeof n);
+    return true;
+}
+
+template <typename Call>
+bool SetTexCoord(const Call& c, CEs1AnalysisState* state)
+{
+    const i32 unit = CEs1AnalysisState::UnitIndex(c.m_target.GetValue());
+    if (unit < 0)
+        return false;
+    const float t[4] = {F(c.m_s), F(c.m_t), F(c.m_r), F(c.m_q)};
+    std::memcpy(state->texCoords[unit], t, sizeof t);
+    return true;
+}
+
+// A null recorded equation holds four zeros and stores them.
+template <typename Call>
+bool SetClipPlane(const Call& c, CEs1AnalysisState* state)
+{
+    float* plane = state->GetClipPlane(c.m_plane.GetValue());
+    if (!plane)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        plane[k] = F(c.m_equation.m_items[k]);
+    return true;
+}
+
+template <typename Call>
+bool SetAlphaFunc(const Call& c, CEs1AnalysisState* state)
+{
+    state->alphaFunc = c.m_func.GetValue();
+    state->alphaRef = F(c.m_ref);
+    return true;
+}
+
+template <typename Call>
+bool SetDepthRange(const Call& c, CEs1AnalysisState* state)
+{
+    state->depthRange[0] = F(c.m_zNear);
+    state->depthRange[1] = F(c.m_zFar);
+    return true;
+}
+
+template <typename Call>
+bool SetPolygonOffset(const Call& c, CEs1AnalysisState* state)
+{
+    state->polygonOffset[0] = F(c.m_factor);
+    state->polygonOffset[1] = F(c.m_units);
+    return true;
+}
+
+template <typename Call>
+bool SetSampleCoverage(const Call& c, CEs1AnalysisState* state)
+{
+    state->sampleCoverageValue = F(c.m_value);
+    state->sampleCoverageInvert = static_cast<u8>(c.m_invert.GetValue());
+    return true;
+}
+
 } // namespace
 
 // ---- buffers and vertex attributes ----
@@ -435,9 +511,7 @@ bool CEs1_glBufferSubData_v1::UpdateState(CEs1AnalysisState* state)
 
 bool CEs1_glColor4f_v1::UpdateState(CEs1AnalysisState* state)
 {
-    const float c[4] = {m_red.GetValue(), m_green.GetValue(), m_blue.GetValue(), m_alpha.GetValue()};
-    std::memcpy(state->color, c, sizeof c);
-    return true;
+    return SetColor(*this, state->color);
 }
 
 bool CEs1_glColor4ub_v1::UpdateState(CEs1AnalysisState* state)
@@ -450,43 +524,27 @@ bool CEs1_glColor4ub_v1::UpdateState(CEs1AnalysisState* state)
 
 bool CEs1_glColor4x_v1::UpdateState(CEs1AnalysisState* state)
 {
-    const float c[4] = {F(m_red), F(m_green), F(m_blue), F(m_alpha)};
-    std::memcpy(state->color, c, sizeof c);
-    return true;
+    return SetColor(*this, state->color);
 }
 
 bool CEs1_glNormal3f_v1::UpdateState(CEs1AnalysisState* state)
 {
-    const float n[3] = {F(m_nx), F(m_ny), F(m_nz)};
-    std::memcpy(state->normal, n, sizeof n);
-    return true;
+    return SetNormal(*this, state);
 }
 
 bool CEs1_glNormal3x_v1::UpdateState(CEs1AnalysisState* state)
 {
-    const float n[3] = {F(m_nx), F(m_ny), F(m_nz)};
-    std::memcpy(state->normal, n, sizeof n);
-    return true;
+    return SetNormal(*this, state);
 }
 
 bool CEs1_glMultiTexCoord4f_v1::UpdateState(CEs1AnalysisState* state)
 {
-    const i32 unit = CEs1AnalysisState::UnitIndex(m_target.GetValue());
-    if (unit < 0)
-        return false;
-    const float t[4] = {F(m_s), F(m_t), F(m_r), F(m_q)};
-    std::memcpy(state->texCoords[unit], t, sizeof t);
-    return true;
+    return SetTexCoord(*this, state);
 }
 
 bool CEs1_glMultiTexCoord4x_v1::UpdateState(CEs1AnalysisState* state)
 {
-    const i32 unit = CEs1AnalysisState::UnitIndex(m_target.GetValue());
-    if (unit < 0)
-        return false;
-    const float t[4] = {F(m_s), F(m_t), F(m_r), F(m_q)};
-    std::memcpy(state->texCoords[unit], t, sizeof t);
-    return true;
+    return SetTexCoord(*this, state);
 }
 
 bool CEs1_glColorPointer_v1::UpdateState(CEs1AnalysisState* state)
@@ -739,16 +797,12 @@ bool CEs1_glPointSizex_v1::UpdateState(CEs1AnalysisState* state)
 
 bool CEs1_glAlphaFunc_v1::UpdateState(CEs1AnalysisState* state)
 {
-    state->alphaFunc = m_func.GetValue();
-    state->alphaRef = m_ref.GetValue();
-    return true;
+    return SetAlphaFunc(*this, state);
 }
 
 bool CEs1_glAlphaFuncx_v1::UpdateState(CEs1AnalysisState* state)
 {
-    state->alphaFunc = m_func.GetValue();
-    state->alphaRef = Fixed(m_ref.GetValue());
-    return true;
+    return SetAlphaFunc(*this, state);
 }
 
 bool CEs1_glBlendFunc_v1::UpdateState(CEs1AnalysisState* state)
@@ -760,17 +814,12 @@ bool CEs1_glBlendFunc_v1::UpdateState(CEs1AnalysisState* state)
 
 bool CEs1_glClearColor_v1::UpdateState(CEs1AnalysisState* state)
 {
-    const float c[4] = {m_red.GetValue(), m_green.GetValue(), m_blue.GetValue(), m_alpha.GetValue()};
-    std::memcpy(state->clearColor, c, sizeof c);
-    return true;
+    return SetColor(*this, state->clearColor);
 }
 
 bool CEs1_glClearColorx_v1::UpdateState(CEs1AnalysisState* state)
 {
-    const float c[4] = {Fixed(m_red.GetValue()), Fixed(m_green.GetValue()), Fixed(m_blue.GetValue()),
-                        Fixed(m_alpha.GetValue())};
-    std::memcpy(state->clearColor, c, sizeof c);
-    return true;
+    return SetColor(*this, state->clearColor);
 }
 
 bool CEs1_glClearDepthf_v1::UpdateState(CEs1AnalysisState* state)
@@ -781,7 +830,7 @@ bool CEs1_glClearDepthf_v1::UpdateState(CEs1AnalysisState* state)
 
 bool CEs1_glClearDepthx_v1::UpdateState(CEs1AnalysisState* state)
 {
-    state->clearDepth = Fixed(m_depth.GetValue());
+    state->clearDepth = F(m_depth);
     return true;
 }
 
@@ -791,25 +840,14 @@ bool CEs1_glClearStencil_v1::UpdateState(CEs1AnalysisState* state)
     return true;
 }
 
-// A null recorded equation holds four zeros and stores them.
 bool CEs1_glClipPlanef_v1::UpdateState(CEs1AnalysisState* state)
 {
-    float* plane = state->GetClipPlane(m_plane.GetValue());
-    if (!plane)
-        return false;
-    for (int k = 0; k < 4; ++k)
-        plane[k] = m_equation.m_items[k].GetValue();
-    return true;
+    return SetClipPlane(*this, state);
 }
 
 bool CEs1_glClipPlanex_v1::UpdateState(CEs1AnalysisState* state)
 {
-    float* plane = state->GetClipPlane(m_plane.GetValue());
-    if (!plane)
-        return false;
-    for (int k = 0; k < 4; ++k)
-        plane[k] = F(m_equation.m_items[k]);
-    return true;
+    return SetClipPlane(*this, state);
 }
 
 bool CEs1_glColorMask_v1::UpdateState(CEs1AnalysisState* state)
@@ -840,16 +878,12 @@ bool CEs1_glDepthMask_v1::UpdateState(CEs1AnalysisState* state)
 
 bool CEs1_glDepthRangef_v1::UpdateState(CEs1AnalysisState* state)
 {
-    state->depthRange[0] = m_zNear.GetValue();
-    state->depthRange[1] = m_zFar.GetValue();
-    return true;
+    return SetDepthRange(*this, state);
 }
 
 bool CEs1_glDepthRangex_v1::UpdateState(CEs1AnalysisState* state)
 {
-    state->depthRange[0] = Fixed(m_zNear.GetValue());
-    state->depthRange[1] = Fixed(m_zFar.GetValue());
-    return true;
+    return SetDepthRange(*this, state);
 }
 
 bool CEs1_glFrontFace_v1::UpdateState(CEs1AnalysisState* state)
@@ -887,30 +921,22 @@ bool CEs1_glPixelStorei_v1::UpdateState(CEs1AnalysisState* state)
 
 bool CEs1_glPolygonOffset_v1::UpdateState(CEs1AnalysisState* state)
 {
-    state->polygonOffset[0] = F(m_factor);
-    state->polygonOffset[1] = F(m_units);
-    return true;
+    return SetPolygonOffset(*this, state);
 }
 
 bool CEs1_glPolygonOffsetx_v1::UpdateState(CEs1AnalysisState* state)
 {
-    state->polygonOffset[0] = F(m_factor);
-    state->polygonOffset[1] = F(m_units);
-    return true;
+    return SetPolygonOffset(*this, state);
 }
 
 bool CEs1_glSampleCoverage_v1::UpdateState(CEs1AnalysisState* state)
 {
-    state->sampleCoverageValue = m_value.GetValue();
-    state->sampleCoverageInvert = static_cast<u8>(m_invert.GetValue());
-    return true;
+    return SetSampleCoverage(*this, state);
 }
 
 bool CEs1_glSampleCoveragex_v1::UpdateState(CEs1AnalysisState* state)
 {
-    state->sampleCoverageValue = Fixed(m_value.GetValue());
-    state->sampleCoverageInvert = static_cast<u8>(m_invert.GetValue());
-    return true;
+    return SetSampleCoverage(*this, state);
 }
 
 bool CEs1_glScissor_v1::UpdateState(CEs1AnalysisState* state)

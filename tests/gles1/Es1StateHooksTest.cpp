@@ -52,25 +52,14 @@ public:
         Call(id).U32(kTypeGLenum, value);
         return *this;
     }
-    Hooks& Floats(u16 id, const std::vector<float>& values)
-    {
-        PayloadBuilder& p = Call(id);
-        for (float v : values)
-            p.F32(kTypeGLfloat, v);
-        return *this;
-    }
+    // A call of plain GLfloat or GLfixed arguments.
+    Hooks& Floats(u16 id, const std::vector<float>& values) { return Values(id, &PayloadBuilder::F32, kTypeGLfloat, values); }
     Hooks& Add(u16 id, const PayloadBuilder& record)
     {
         m_records.emplace_back(id, record);
         return *this;
     }
-    Hooks& Fixed(u16 id, const std::vector<i32>& values)
-    {
-        PayloadBuilder& p = Call(id);
-        for (i32 v : values)
-            p.I32(kTypeGLfixed, v);
-        return *this;
-    }
+    Hooks& Fixed(u16 id, const std::vector<i32>& values) { return Values(id, &PayloadBuilder::I32, kTypeGLfixed, values); }
 
     // Applies every record written since the last Apply; the result of the last hook.
     bool Apply()
@@ -98,6 +87,15 @@ public:
     CEs1AnalysisState state;
 
 private:
+    template <typename T>
+    Hooks& Values(u16 id, PayloadBuilder& (PayloadBuilder::*put)(int, T), int type, const std::vector<T>& values)
+    {
+        PayloadBuilder& p = Call(id);
+        for (T v : values)
+            (p.*put)(type, v);
+        return *this;
+    }
+
     TraceWriter m_writer{14};
     std::deque<std::pair<u16, PayloadBuilder>> m_records;
     std::vector<std::unique_ptr<Es1RecordReader>> m_readers;
