@@ -189,14 +189,20 @@ bool CExt_glMapBufferOES_v1::UpdateState2(CEs2AnalysisState* state)
     return true;
 }
 
-// What was written into the mapped buffer starts at its first byte.
+// What was written into the mapped buffer starts at its first byte; a block
+// larger than the buffer replaces its contents and gives it the block's size.
 bool CExt_glUnmapBufferOES_v1::UpdateState2(CEs2AnalysisState* state)
 {
     u32 buffer = 0;
     if (!Es2TargetBuffer(state, m_target.GetValue(), &buffer))
         return false;
     CBufferRecord* record = state->buffers.GetOrInsert(buffer);
-    record->SubData(0, m_data.GetSize(), m_data.GetData(), m_data.GetSize());
+    const u32 size = m_data.GetSize();
+    const u8* bytes = size ? m_data.GetData() : nullptr;
+    if (bytes && (record->size < 0 || size > static_cast<u32>(record->size)))
+        *record = CBufferRecord(buffer, record->target, bytes, size, record->usage, true, size);
+    else
+        record->SubData(0, size, bytes, size);
     record->mapped = 0;
     return true;
 }

@@ -58,6 +58,7 @@ struct CallDesc
     bool handRead;
     std::function<bool(CApiCall*)> isClass;
     std::vector<ItemDesc> items;
+    const char* category;
 };
 
 #define GX_DESCRIBE_CALL(calls, Cls, id, name, category, lo, hi, handVisit, handRead)               \
@@ -66,7 +67,7 @@ struct CallDesc
                          Cls* leaf = dynamic_cast<Cls*>(c);                                          \
                          return leaf && leaf->GetId() == id && std::string(leaf->GetCategory()) == category; \
                      },                                                                              \
-                     {}});
+                     {}, category});
 #define GX_DESCRIBE_ITEM(calls, Cls, mem, twinMem, field, bare, kind, elem, index, per, flags)       \
     calls.back().items.push_back(                                                                    \
         {field, bare, kind, elem, index, per, flags,                                                 \
