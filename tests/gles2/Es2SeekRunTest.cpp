@@ -45,8 +45,17 @@ void ExpectSameFrame(const CapturedFrame& full, const CapturedFrame& sought, int
     }
 }
 
+// A pixel of a frame of the full playback, to show that the scene draws what
+// it should (two blank pictures would compare equal as well).
+struct Probe
+{
+    int frame, x, y;
+    Rgba colour;
+};
+
 // Plays the trace whole, then each frame alone, and compares the pictures.
-void ExpectEverySoughtFrameAsPlayed(const TraceWriter& w, const XvfbServer& xvfb, int frames)
+void ExpectEverySoughtFrameAsPlayed(const TraceWriter& w, const XvfbServer& xvfb, int frames,
+                                    const std::vector<Probe>& probes)
 {
     TempDir dir;
     const std::string trace = dir.File("seek.trace");
@@ -54,6 +63,11 @@ void ExpectEverySoughtFrameAsPlayed(const TraceWriter& w, const XvfbServer& xvfb
     MesaRun full = PlayFileOnMesa(trace, {}, xvfb);
     ASSERT_TRUE(full.result.Succeeded()) << full.result.Describe();
     ASSERT_EQ(static_cast<size_t>(frames), full.frames.size()) << full.result.Describe();
+    for (const Probe& p : probes) {
+        const Rgba got = full.frames[static_cast<size_t>(p.frame - 1)].Pixel(p.x, p.y);
+        EXPECT_TRUE(Near(got, p.colour, 3)) << "frame " << p.frame << " at (" << p.x << ", " << p.y
+                                            << "): " << Show(got);
+    }
     for (int n = 1; n <= frames; ++n) {
         SCOPED_TRACE("--frame=" + std::to_string(n));
         MesaRun sought = PlayFileOnMesa(trace, {"--frame=" + std::to_string(n)}, xvfb);
@@ -123,20 +137,25 @@ TraceWriter CarriedStateScene()
     gl.Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
     swap();
 
-    // 2: green, in the left half only.
-    gl.Uniform4f(0, 0.0f, 1.0f, 0.0f, 1.0f);
+    // 2: blue, then green on white in the left half only.
+    gl.Clear(kColorBufferBit).Uniform4f(0, 0.0f, 1.0f, 0.0f, 1.0f);
     Cap(gl, 2043, kScissorTest);
     Scissor(gl, 0, 0, kWidth / 2, kHeight);
     gl.ClearColor(1.0f, 1.0f, 1.0f, 1.0f).Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
     swap();
 
-    // 3: still scissored, drawn again with what frame 2 left.
-    gl.Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
+    // 3: the same with the colour, the box and the clear colour frame 2 left
+    // (each frame clears the whole window first: a frame's picture never
+    // depends on the pixels of the one before).
+    Cap(gl, 2039, kScissorTest);
+    gl.ClearColor(0.0f, 0.0f, 1.0f, 1.0f).Clear(kColorBufferBit);
+    Cap(gl, 2043, kScissorTest);
+    gl.ClearColor(1.0f, 1.0f, 1.0f, 1.0f).Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
     swap();
 
     // 4: a 2x2 texture over the whole window, from client arrays.
     Cap(gl, 2039, kScissorTest);
-    const std::vector<u8> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    const std::vector<u8> texels = {255, 0, 0, 128, 0, 255, 0, 128, 0, 0, 255, 128, 255, 255, 0, 128};
     gl.Call(2001, gl.Fields().U32(kTypeGLenum, kTexture0));
     gl.Names(2054, 1, {31}).BindTexture(kTexture2D, 31);
     gl.TexImage2D(kTexture2D, 2, 2, kRgba, kUnsignedByte, 0x200, texels, 4);
@@ -185,7 +204,13 @@ TraceWriter CarriedStateScene()
 TEST(Es2SeekRun, MesaDrawsEverySoughtFrameAsTheFullPlaybackDrewIt)
 {
     GX_START_XVFB(xvfb);
-    ExpectEverySoughtFrameAsPlayed(CarriedStateScene(), *xvfb, 7);
+    const std::vector<Probe> probes = {
+        {1, 32, 24, {255, 0, 0, 255}},    {2, 24, 24, {0, 255, 0, 255}},   {2, 2, 2, {255, 255, 255, 255}},
+        {2, 60, 24, {0, 0, 255, 255}},    {3, 24, 24, {0, 255, 0, 255}},   {3, 60, 24, {0, 0, 255, 255}},
+        {4, 2, 2, {0, 0, 255, 128}},      {4, 61, 45, {0, 255, 0, 128}},   {5, 2, 2, {64, 64, 191, 191}},
+        {6, 32, 24, {0, 255, 0, 255}},    {6, 2, 2, {0, 0, 0, 255}},       {7, 61, 2, {255, 255, 0, 128}},
+    };
+    ExpectEverySoughtFrameAsPlayed(CarriedStateScene(), *xvfb, 7, probes);
 }
 
 // Frames that only clear keep their clear: the colour a frame sets, or the
