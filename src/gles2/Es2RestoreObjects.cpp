@@ -335,6 +335,9 @@ void RestoreEs2Shaders(CEs2AnalysisState& target, CEs2AnalysisState& current)
                     continue;
                 live = entry->liveName;
             } else {
+                // A shader known only from an attach or a compile has no type to create it with.
+                if (shader.type != GL_VERTEX_SHADER && shader.type != GL_FRAGMENT_SHADER)
+                    continue;
                 live = h->glCreateShader ? h->glCreateShader(shader.type) : 0;
                 CEs2ObjectMaps::SetShader(name, live, 0, shader.deletePending, shader.type);
             }
