@@ -27,6 +27,20 @@ bool Contains(const std::vector<u32>& names, u32 name)
 // Texture name 0 is the default texture: it is never generated or mapped.
 u32 LiveTexture(u32 recorded) { return recorded == 0 ? 0 : CEs2ObjectMaps::GetTexture(recorded); }
 
+// The live name of a recorded one, generated and mapped when the map
+// holds none.
+u32 GetOrGen(u32 recorded, u32 (*get)(u32), void (*set)(u32, u32), void(GL_APIENTRYP gen)(GLsizei, GLuint*))
+{
+    u32 live = get(recorded);
+    if (live == kNoName) {
+        live = 0;
+        if (gen)
+            gen(1, &live);
+        set(recorded, live);
+    }
+    return live;
+}
+
 // ---- shaders ----
 
 void ReleaseTrackedShader(CEs2AnalysisState& current, u32 name)
@@ -227,36 +241,19 @@ void BindVertexArray(const CEs2AnalysisState& state, u32 live)
 
 u32 GetOrGenLiveBuffer(const CEs2AnalysisState&, u32 recorded)
 {
-    u32 live = CEs2ObjectMaps::GetBuffer(recorded);
-    if (live == kNoName) {
-        SEs2Host* h = GetEs2Host();
-        live = 0;
-        GX_RESTORE_CALL(h, glGenBuffers, 1, &live);
-        CEs2ObjectMaps::SetBuffer(recorded, live);
-    }
-    return live;
+    return GetOrGen(recorded, CEs2ObjectMaps::GetBuffer, CEs2ObjectMaps::SetBuffer, GetEs2Host()->glGenBuffers);
 }
 
 u32 GetOrGenLiveRenderbuffer(const CEs2AnalysisState&, u32 recorded)
 {
-    u32 live = CEs2ObjectMaps::GetRenderbuffer(recorded);
-    if (live == kNoName) {
-        live = 0;
-        GX_RESTORE_CALL(GetEs2Host(), glGenRenderbuffers, 1, &live);
-        CEs2ObjectMaps::SetRenderbuffer(recorded, live);
-    }
-    return live;
+    return GetOrGen(recorded, CEs2ObjectMaps::GetRenderbuffer, CEs2ObjectMaps::SetRenderbuffer,
+                    GetEs2Host()->glGenRenderbuffers);
 }
 
 u32 GetOrGenLiveFramebuffer(const CEs2AnalysisState&, u32 recorded)
 {
-    u32 live = CEs2ObjectMaps::GetFramebuffer(recorded);
-    if (live == kNoName) {
-        live = 0;
-        GX_RESTORE_CALL(GetEs2Host(), glGenFramebuffers, 1, &live);
-        CEs2ObjectMaps::SetFramebuffer(recorded, live);
-    }
-    return live;
+    return GetOrGen(recorded, CEs2ObjectMaps::GetFramebuffer, CEs2ObjectMaps::SetFramebuffer,
+                    GetEs2Host()->glGenFramebuffers);
 }
 
 // Without a way to generate one (no ES3 entry point, no vertex-array
