@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Es2CallReading.h"
 #include "Es2HookFixture.h"
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"
@@ -293,9 +292,7 @@ TEST(Es2StateHooks, FramebufferAttachments)
 
 TEST(Es2StateHooks, GeneratedNamesNeedTheirArrays)
 {
-    // Without data the record holds the array's bare pointer.
-    auto withoutData =
-        ApplyEs2Calls([](Es2Calls& c) { c.Call(2053, c.Fields().I32(kTypeGLsizei, 2).Pointer(0x1000)); }, false);
+    auto withoutData = ApplyEs2Calls([](Es2Calls& c) { c.Names(2053, 2, {4, 5}); }, false);
     EXPECT_FALSE(withoutData->results[0]);
     EXPECT_EQ(0, withoutData->state.renderbuffers.GetCount());
     auto bounded = ApplyEs2Calls([](Es2Calls& c) { c.Names(2053, 9, {4, 5}).Names(2052, -3, {6}); });
