@@ -497,7 +497,7 @@ void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& curren
         BindVertexArray(target, GetOrGenLiveVertexArray(target, target.vertexArrays.KeyAt(v)));
         for (i32 a = 0; a < array.attribs.GetCount(); ++a) {
             const CEs2VertexAttribRecord& attrib = *array.attribs.ValueAt(a);
-            const GLuint index = Es2AttribIndex(array.attribs.KeyAt(a));
+            const GLuint index = Es2LiveAttrib(array.attribs.KeyAt(a));
             GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, GetOrGenLiveBuffer(target, attrib.buffer));
             CheckContextStateError(target);
             if (attrib.size != 0 || attrib.type != 0) {
