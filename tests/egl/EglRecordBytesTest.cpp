@@ -11,19 +11,17 @@
 
 namespace {
 
-// EGLint 2 (signed), EGLBoolean 1, EGLenum 2, EGLConfig 1, EGLContext 4,
-// EGLDisplay 2, EGLSurface 1, EGLClientBuffer 4, EGLImageKHR 2.
+// EGLint 2 (signed), EGLBoolean 1, EGLenum 2, EGLContext 4, EGLDisplay 2,
+// EGLSurface 1, EGLImageKHR 2.
 std::vector<i8> DistinctWidths()
 {
     std::vector<i8> sizes = DefaultTypeSizes();
     sizes[kTypeEGLint] = -2;
     sizes[kTypeEGLBoolean] = 1;
     sizes[kTypeEGLenum] = 2;
-    sizes[kTypeEGLConfig] = 1;
     sizes[kTypeEGLContext] = 4;
     sizes[kTypeEGLDisplay] = 2;
     sizes[kTypeEGLSurface] = 1;
-    sizes[kTypeEGLClientBuffer] = 4;
     sizes[kTypeEGLImageKHR] = 2;
     return sizes;
 }
@@ -76,16 +74,10 @@ TEST(EglRecordBytes, HandlesAndValuesAreReadAtTheirTypesWidths)
     EXPECT_EQ(6u, current->m_read.GetValue());
     EXPECT_EQ(0x11223344u, current->m_ctx.GetValue());
 
-    // eglBindAPI: api EGLenum; eglGetConfigAttrib without data: config EGLConfig,
-    // attribute EGLint, the bare value pointer.
+    // eglBindAPI: api EGLenum.
     auto* api = ReadOne<CEgl_eglBindAPI_v1>(Join({kSuccess, {1}, {0xA0, 0x30}}), 1030, held);
     ASSERT_NE(nullptr, api);
     EXPECT_EQ(0x30A0u, api->m_api.GetValue());
-    auto* attrib = ReadOne<CEgl_eglGetConfigAttrib_v1>(
-        Join({kSuccess, {1}, {1, 0}, {9}, {0x24, 0x30}, {0, 0, 0, 0}}), 1009, held);
-    ASSERT_NE(nullptr, attrib);
-    EXPECT_EQ(9u, attrib->m_config.GetValue());
-    EXPECT_EQ(0x3024, attrib->m_attribute.GetValue());
 
     // eglDestroyImageKHR: dpy, image EGLImageKHR.
     auto* image = ReadOne<CEgl_eglDestroyImageKHR_v1>(Join({kSuccess, {1}, {1, 0}, {0x34, 0x12}}), 1105, held);

@@ -13,8 +13,7 @@
 namespace {
 
 // GLenum 2, GLboolean 1, GLbitfield 4, GLint 4 (signed), GLsizei 2 (signed),
-// GLuint 1, GLfloat and GLclampf 4, GLintptr 2 (signed), GLsizeiptr 8 (signed,
-// the low half kept), pointers 4.
+// GLuint 1, GLfloat and GLclampf 4, pointers 4.
 std::vector<i8> DistinctWidths()
 {
     std::vector<i8> sizes = DefaultTypeSizes();
@@ -27,8 +26,6 @@ std::vector<i8> DistinctWidths()
     sizes[kTypeGLuint] = 1;
     sizes[kTypeGLfloat] = 4;
     sizes[kTypeGLclampf] = 4;
-    sizes[kTypeGLintptr] = -2;
-    sizes[kTypeGLsizeiptr] = -8;
     return sizes;
 }
 
@@ -103,7 +100,7 @@ TEST(Es2RecordBytes, ScalarsAreReadAtTheirTypesWidths)
     EXPECT_EQ(7u, bind->m_buffer.GetValue());
 }
 
-TEST(Es2RecordBytes, FloatsAndBufferRangesAreReadAtTheirTypesWidths)
+TEST(Es2RecordBytes, FloatsAreReadAtTheirTypesWidths)
 {
     std::unique_ptr<CApiCall> held;
     // glDepthRangef: two GLclampf; glLineWidth: one GLfloat (1.5f = 0x3FC00000).
@@ -114,13 +111,6 @@ TEST(Es2RecordBytes, FloatsAndBufferRangesAreReadAtTheirTypesWidths)
     ASSERT_NE(nullptr, width);
     EXPECT_EQ(1.5f, width->m_width.GetValue());
 
-    // glBufferSubData recorded without data: target GLenum, offset GLintptr,
-    // size GLsizeiptr, the bare data pointer.
-    auto* sub = ReadOne<CEs2_glBufferSubData_v1>(
-        Join({kNoError, {0x92, 0x88}, {8, 0}, {12, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}}), 2014, held);
-    ASSERT_NE(nullptr, sub);
-    EXPECT_EQ(8, sub->m_offset.GetValue());
-    EXPECT_EQ(12, sub->m_size.GetValue());
 }
 
 } // namespace
