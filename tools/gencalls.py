@@ -128,11 +128,14 @@ class Family:
         self.names_function = None
         self.name_ranges = []
         self.aliases = []       # (lo, hi, function, first): row-less IDs named by another list
+        self.alias_lines = []
         self.hook_decls = {}    # hook name -> declaration text
         self.play_header = None # header declaring what the generated actions use
         self.hosts = []         # (list name, [(lo, hi)]): host-table entry lists
         self.classes = []
         self.names = {}         # call ID -> function name
+        self.name_lines = {}    # call ID -> line of its first row
+        self.line = 0           # the table line being read
 
     def class_name(self, cls):
         return "C%s_%s_v%d" % (self.prefix, cls.function, cls.version)
@@ -267,6 +270,7 @@ def parse_table(path):
         line = raw.strip()
         if not line or line.startswith("#"):
             continue
+        fam.line = number
         try:
             if line.startswith("|"):
                 parse_row(fam, [c.strip() for c in line.strip("|").split("|")])
@@ -282,7 +286,10 @@ def parse_table(path):
     for what in required:
         if getattr(fam, what) is None:
             raise TableError("%s: the table names no %s" % (path, what))
-    check_family(fam)
+    try:
+        check_family(fam)
+    except TableError as e:
+        raise TableError("%s:%s" % (path, e))
     return fam
 
 
@@ -311,6 +318,7 @@ def parse_directive(fam, line):
         if hi == ALWAYS_OPEN:
             raise TableError("an alias range is closed")
         fam.aliases.append((lo, hi, words[1], int(words[2])))
+        fam.alias_lines.append(fam.line)
     elif key == "play":
         if not rest:
             raise TableError("play names the headers the actions need")
@@ -327,7 +335,7 @@ def parse_directive(fam, line):
             ranges.append((lo, hi))
         if any(h[0] == words[0] for h in fam.hosts):
             raise TableError("host list %s twice" % words[0])
-        fam.hosts.append((words[0], ranges))
+        fam.hosts.append((words[0], ranges, fam.line))
     elif key == "hook":
         name, _, decl = rest.partition(" ")
         fam.hook_decls[name] = decl.strip()
@@ -343,6 +351,7 @@ def parse_row(fam, cells):
         if len(cells) != 2:
             raise TableError("a row without a layout version holds only the ID and the name")
         fam.names.setdefault(call_id, cells[1])
+        fam.name_lines.setdefault(call_id, fam.line)
         return
     function, version = m.group(1), int(m.group(2))
     if len(cells) == 4 and cells[3].startswith("as "):
@@ -373,7 +382,9 @@ def parse_row(fam, cells):
     for it in cls.fields:
         if it.name_kind and scalar_form(it.ctype) is None and not re.match(r"^S(ArrayPtr|Ptr)<", it.ctype):
             raise TableError("%s holds a %s name but is a %s" % (it.field, it.name_kind, it.ctype))
+    cls.line = fam.line
     fam.classes.append(cls)
+    fam.name_lines.setdefault(call_id, fam.line)
     if fam.names.setdefault(call_id, function) != function:
         raise TableError("ID %d is already named %s" % (call_id, fam.names[call_id]))
 
@@ -423,6 +434,7 @@ def describe_args(args):
 
 
 def check_family(fam):
+    """Checks across rows; each message begins with the line it is about."""
     played = {}
     for cls in fam.classes:
         if not cls.play:
@@ -431,14 +443,14 @@ def check_family(fam):
         if first is cls:
             continue
         if first.play.text != cls.play.text:
-            raise TableError("%s and %s give ID %d different actions" % (
-                fam.class_name(first), fam.class_name(cls), cls.call_id))
+            raise TableError("%d: %s and %s give ID %d different actions" % (
+                cls.line, fam.class_name(first), fam.class_name(cls), cls.call_id))
         if cls.play.kind == "pass":
             a = [(it.ctype, it.name_kind) for it in played_fields(first)]
             b = [(it.ctype, it.name_kind) for it in played_fields(cls)]
             if a != b:
-                raise TableError("pass over %s and %s, whose arguments differ: %s against %s" % (
-                    fam.class_name(first), fam.class_name(cls), describe_args(a), describe_args(b)))
+                raise TableError("%d: pass over %s and %s, whose arguments differ: %s against %s" % (
+                    cls.line, fam.class_name(first), fam.class_name(cls), describe_args(a), describe_args(b)))
     by_id = {}
     for cls in fam.classes:
         name = fam.class_name(cls)
@@ -446,26 +458,27 @@ def check_family(fam):
         for it in cls.items():
             for mem in [it.member] + ([it.twin_member] if it.has("twin") else []):
                 if mem in members:
-                    raise TableError("%s: member %s twice" % (name, mem))
+                    raise TableError("%d: %s: member %s twice" % (cls.line, name, mem))
                 members.add(mem)
         for other in by_id.setdefault(cls.call_id, []):
             if cls.lo <= other.hi and other.lo <= cls.hi:
-                raise TableError("%s and %s share trace versions" % (name, fam.class_name(other)))
+                raise TableError("%d: %s and %s share trace versions" % (cls.line, name, fam.class_name(other)))
         by_id[cls.call_id].append(cls)
     for call_id in fam.names:
         if not any(lo <= call_id <= hi for lo, hi in fam.name_ranges):
-            raise TableError("ID %d lies outside the name ranges" % call_id)
-    for list_name, ranges in fam.hosts:
+            raise TableError("%d: ID %d lies outside the name ranges" % (fam.name_lines[call_id], call_id))
+    for list_name, ranges, line in fam.hosts:
         for lo, hi in ranges:
             for call_id in range(lo, hi + 1):
                 if call_id not in fam.names:
-                    raise TableError("host list %s: ID %d has no name" % (list_name, call_id))
+                    raise TableError("%d: host list %s: ID %d has no name" % (line, list_name, call_id))
     for i, (lo, hi, function, _) in enumerate(fam.aliases):
+        line = fam.alias_lines[i]
         if not any(nlo <= lo and hi <= nhi for nlo, nhi in fam.name_ranges):
-            raise TableError("alias %d-%d lies outside one name range" % (lo, hi))
+            raise TableError("%d: alias %d-%d lies outside one name range" % (line, lo, hi))
         for olo, ohi, _, _ in fam.aliases[:i]:
             if lo <= ohi and olo <= hi:
-                raise TableError("aliases %d-%d and %d-%d overlap" % (olo, ohi, lo, hi))
+                raise TableError("%d: aliases %d-%d and %d-%d overlap" % (line, olo, ohi, lo, hi))
 
 
 # ---------------------------------------------------------------- C++ output
@@ -701,7 +714,7 @@ def emit_hosts(fam, table_name):
     out = [HEADER_NOTE % table_name, "#pragma once", "",
            "// Each list gives X(call ID, entry point, function-pointer type) in host-table order;",
            "// a host table declares and looks up its members from it."]
-    for list_name, ranges in fam.hosts:
+    for list_name, ranges, _ in fam.hosts:
         out += ["", "#define %s(X) \\" % host_macro(list_name)]
         for lo, hi in ranges:
             for call_id in range(lo, hi + 1):
@@ -900,6 +913,13 @@ def emit_test_table(fam, table_name):
 # ---------------------------------------------------------------- main
 
 def write(path, text):
+    # An unchanged output keeps its time, so nothing built from it is rebuilt.
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
 
