@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "core/CallRanges.h"
 #include "core/IOManager.h"
 #include "core/ListenerRegistry.h"
 #include "core/Log.h"
@@ -471,30 +472,11 @@ int CTraceReader::ReadRecords()
     return status;
 }
 
-namespace {
-
-enum EFamily { kNoFamily, kEglFamily, kEs1Family, kEs2Family, kEs3Family, kExtFamily };
-
-EFamily FamilyOf(u16 id)
-{
-    if (id >= 1001 && id <= 1200)
-        return kEglFamily;
-    if (id >= 3001 && id <= 3145)
-        return kEs1Family;
-    if (id >= 2001 && id <= 2142)
-        return kEs2Family;
-    if (id >= 5001 && id <= 5246)
-        return kEs3Family;
-    if (id >= 4001 && id <= 4239)
-        return kExtFamily;
-    return kNoFamily;
-}
-
-} // namespace
-
 bool CTraceReader::RoutedToFamily(u16 id)
 {
-    return FamilyOf(id) != kNoFamily;
+    using namespace GxCallIds;
+    return kEglRead.Holds(id) || kEs1Read.Holds(id) || kEs2Read.Holds(id) || kEs3Read.Holds(id) ||
+           kExtRead.Holds(id);
 }
 
 CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)
@@ -502,16 +484,16 @@ CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)
     CApiCall* call = nullptr;
     if (s_factory) {
         call = s_factory(trace, id);
-    } else {
-        switch (FamilyOf(id)) {
-        case kEglFamily: call = CreateEglCall(trace, id); break;
-        case kEs1Family: call = CreateEs1Call(trace, id); break;
-        case kEs2Family: call = CreateEs2Call(trace, id); break;
-        case kEs3Family: call = CreateEs3Call(trace, id); break;
-        case kExtFamily: call = CreateExtCall(trace, id); break;
-        case kNoFamily: break;
-        }
-    }
+    else if (GxCallIds::kEglRead.Holds(id))
+        call = CreateEglCall(trace, id);
+    else if (GxCallIds::kEs1Read.Holds(id))
+        call = CreateEs1Call(trace, id);
+    else if (GxCallIds::kEs2Read.Holds(id))
+        call = CreateEs2Call(trace, id);
+    else if (GxCallIds::kEs3Read.Holds(id))
+        call = CreateEs3Call(trace, id);
+    else if (GxCallIds::kExtRead.Holds(id))
+        call = CreateExtCall(trace, id);
     if (call)
         call->m_id = id;
     return call;
