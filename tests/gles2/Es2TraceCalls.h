@@ -146,11 +146,11 @@ public:
                               .U32(kTypeGLenum, usage));
     }
     Es2Calls& TexImage2D(u32 target, i32 width, i32 height, u32 format, u32 type, u64 address,
-                         const std::vector<u8>& bytes, i32 alignment = 4)
+                         const std::vector<u8>& bytes, i32 alignment = 4, i32 level = 0)
     {
         return Call(2106, Fields()
                               .U32(kTypeGLenum, target)
-                              .I32(kTypeGLint, 0)
+                              .I32(kTypeGLint, level)
                               .U32(kTypeGLenum, format)
                               .I32(kTypeGLsizei, width)
                               .I32(kTypeGLsizei, height)
