@@ -7,20 +7,10 @@
 #include <cmath>
 
 #include "gles2/Es2Calls.h"
+#include "gles2/Es2Host.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
-
-const u32 kGlGenerateMipmapHint = 0x8192;
-const u32 kGlPackAlignment = 0x0D05;
-const u32 kGlUnpackAlignment = 0x0CF5;
-const u32 kGlFront = 0x0404;
-const u32 kGlBack = 0x0405;
-const u32 kGlFrontAndBack = 0x0408;
-const u32 kGlTexture2D = 0x0DE1;
-const u32 kGlTextureCubeMap = 0x8513;
-const u32 kGlCubeFaceFirst = 0x8515;
-const u32 kGlCubeFaceLast = 0x851A;
 
 bool RecordedWithData(const CApiCall& call) { return call.m_trace && call.m_trace->IsRecordedWithData(); }
 
@@ -33,9 +23,9 @@ u32 StencilMask(u32 mask) { return static_cast<u32>(static_cast<i32>(static_cast
 template <typename F>
 void ForFaces(u32 face, F f)
 {
-    if (face == kGlFront || face == kGlFrontAndBack)
+    if (face == GL_FRONT || face == GL_FRONT_AND_BACK)
         f(0);
-    if (face == kGlBack || face == kGlFrontAndBack)
+    if (face == GL_BACK || face == GL_FRONT_AND_BACK)
         f(1);
 }
 
@@ -52,10 +42,10 @@ u32 ActiveBinding(const CEs2AnalysisState* state, u32 target)
 // cube-map binding for a cube face; 0 for another target.
 u32 ImageTexture(const CEs2AnalysisState* state, u32 target)
 {
-    if (target == kGlTexture2D)
-        return ActiveBinding(state, kGlTexture2D);
-    if (target >= kGlCubeFaceFirst && target <= kGlCubeFaceLast)
-        return ActiveBinding(state, kGlTextureCubeMap);
+    if (target == GL_TEXTURE_2D)
+        return ActiveBinding(state, GL_TEXTURE_2D);
+    if (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z)
+        return ActiveBinding(state, GL_TEXTURE_CUBE_MAP);
     return 0;
 }
 
@@ -109,7 +99,7 @@ auto FirstItem(Array& params) -> decltype(params.m_items)
 
 bool CEs2_glHint_v1::UpdateState(CEs2AnalysisState* state)
 {
-    if (m_target.GetValue() == kGlGenerateMipmapHint)
+    if (m_target.GetValue() == GL_GENERATE_MIPMAP_HINT)
         state->generateMipmapHint = m_mode.GetValue();
     return true;
 }
@@ -117,9 +107,9 @@ bool CEs2_glHint_v1::UpdateState(CEs2AnalysisState* state)
 bool CEs2_glPixelStorei_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 value = static_cast<u32>(m_param.GetValue());
-    if (m_pname.GetValue() == kGlPackAlignment)
+    if (m_pname.GetValue() == GL_PACK_ALIGNMENT)
         state->packAlignment = value;
-    else if (m_pname.GetValue() == kGlUnpackAlignment)
+    else if (m_pname.GetValue() == GL_UNPACK_ALIGNMENT)
         state->unpackAlignment = value;
     return true;
 }
