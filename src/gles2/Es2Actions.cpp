@@ -52,7 +52,6 @@ struct SEs2ActionTable
         Set(2065, PlayEs2GetProgramiv);
         Set(2077, PlayEs2GetUniformLocation);
         Set(2090, PlayEs2LinkProgram);
-        Set(2093, PlayEs2ReadPixels);
         Set(2094, PlayEs2ReleaseShaderCompiler);
         Set(2098, PlayEs2ShaderBinary);
         Set(2099, PlayEs2ShaderSource);

@@ -41,7 +41,6 @@ EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call);
 EEs2ActionResult PlayEs2BufferSubData(SEs2CallContext& call);
 EEs2ActionResult PlayEs2CompressedTexImage2D(SEs2CallContext& call);
 EEs2ActionResult PlayEs2CompressedTexSubImage2D(SEs2CallContext& call);
-EEs2ActionResult PlayEs2ReadPixels(SEs2CallContext& call);
 EEs2ActionResult PlayEs2ReleaseShaderCompiler(SEs2CallContext& call);
 EEs2ActionResult PlayEs2TexImage2D(SEs2CallContext& call);
 EEs2ActionResult PlayEs2TexParameterfv(SEs2CallContext& call);

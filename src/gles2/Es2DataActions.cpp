@@ -1,10 +1,8 @@
 // Calls that hand the driver recorded bytes or values: buffer and texture
-// uploads, the pixel read, texture parameter and uniform arrays and the
+// uploads, texture parameter and uniform arrays and the
 // vertex-attribute values, each checked against what the record holds; and
 // the few single-entry calls with a step of their own.
 
-#include <memory>
-#include <new>
 
 #include "core/DulmString.h"
 #include "core/Log.h"
@@ -31,33 +29,6 @@ GLint LiveAlignment(SEs2Host* host, GLenum pname)
         host->glGetIntegerv(pname, &alignment);
     return (alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8) ? alignment : 4;
 }
-
-// Bytes from the first pixel to the end of the last that a width x height
-// image (border included) spans at the alignment; every row but the last is
-// padded. A span past 64 bits is given as the largest value. False when the
-// format and type pair has no known pixel size.
-bool ImageSpan(u32 format, u32 type, i32 width, i32 height, i32 border, i32 alignment, u64& bytes)
-{
-    bytes = 0;
-    if (width <= 0 || height <= 0 || border < 0)
-        return true;
-    const u32 pixel = GetPixelSize(format, type);
-    if (pixel == 0)
-        return false;
-    // Both at most 2^33: their products with the pixel size cannot overflow.
-    const u64 columns = static_cast<u64>(width) + 2 * static_cast<u64>(border);
-    const u64 rows = static_cast<u64>(height) + 2 * static_cast<u64>(border);
-    u64 pitch = pixel * columns;
-    if (pitch % alignment)
-        pitch += alignment - pitch % alignment;
-    if (__builtin_mul_overflow(pitch, rows - 1, &bytes) || __builtin_add_overflow(bytes, pixel * columns, &bytes))
-        bytes = ~0ull;
-    return true;
-}
-
-// The largest pixel read given a buffer of its own: a 16384 x 16384 image of
-// 8-byte pixels.
-const u64 kMaxReadBytes = 2ull << 30;
 
 // Without a pixel size the bytes the driver would touch are not known.
 EEs2ActionResult RefuseUnknownPixels(SEs2CallContext& call, u32 format, u32 type)
@@ -100,7 +71,7 @@ EEs2ActionResult TexImageBytes(SEs2CallContext& call, SImage2D& pixels, u32 form
     if (mayAllocate && pixels.m_pointer.GetValue() == 0)
         return kEs2Continue;
     u64 needed = 0;
-    if (!ImageSpan(format, type, width, height, border, LiveAlignment(call.host, GL_UNPACK_ALIGNMENT), needed))
+    if (!GetUploadSpan(format, type, width, height, 1, border, LiveAlignment(call.host, GL_UNPACK_ALIGNMENT), needed))
         return RefuseUnknownPixels(call, format, type);
     EEs2ActionResult refused;
     data = UploadBytes(call, pixels, needed, false, refused);
@@ -159,10 +130,8 @@ EEs2ActionResult VertexAttribValues(SEs2CallContext& call, Entry entry)
     if (!entry)
         return kEs2ReturnFalse;
     const CEs2Args args(call);
+    // A null recorded pointer holds zeros, which are what is played.
     SPtr<TfloatType<22>, n, 1>& values = args.Get<SPtr<TfloatType<22>, n, 1>>(1);
-    // The values are in the record only when the application passed some.
-    if (values.m_pointer.GetValue() == 0)
-        return Es2RefuseMissingData(call, "values");
     entry(Es2AttribIndex(args.Get<TuintType<21>>(0).GetValue()), values.GetData());
     return kEs2Continue;
 }
@@ -288,34 +257,6 @@ EEs2ActionResult PlayEs2TexSubImage2D(SEs2CallContext& call)
     call.host->glTexSubImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
                                args.Get<TintType<17>>(2).GetValue(), args.Get<TintType<17>>(3).GetValue(), width,
                                height, format, type, data);
-    return kEs2Continue;
-}
-
-EEs2ActionResult PlayEs2ReadPixels(SEs2CallContext& call)
-{
-    if (!call.host->glReadPixels)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const i32 width = args.Get<TintType<18>>(2).GetValue();
-    const i32 height = args.Get<TintType<18>>(3).GetValue();
-    const GLenum format = args.Get<TGLenum>(4).GetValue();
-    const GLenum type = args.Get<TGLenum>(5).GetValue();
-    u64 bytes = 0;
-    if (!ImageSpan(format, type, width, height, 0, LiveAlignment(call.host, GL_PACK_ALIGNMENT), bytes))
-        return RefuseUnknownPixels(call, format, type);
-    // The pixels read are not wanted: they land in a buffer of their own size,
-    // never in the recorded block.
-    std::unique_ptr<u8[]> scratch;
-    if (bytes <= kMaxReadBytes)
-        scratch.reset(new (std::nothrow) u8[bytes ? bytes : 1]);
-    if (!scratch) {
-        LogMessage(FormatString("%s: no room for the %llu bytes the call writes. Not played.",
-                                call.record->m_call->GetName(), static_cast<unsigned long long>(bytes))
-                       .c_str());
-        return kEs2ReturnFalse;
-    }
-    call.host->glReadPixels(args.Get<TintType<17>>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(), width,
-                            height, format, type, scratch.get());
     return kEs2Continue;
 }
 

@@ -160,6 +160,146 @@ u32 GetPixelSize(u32 format, u32 type) {
   }
 }
 
+namespace {
+
+enum : u32 {
+  kHalfFloat = 0x140B,
+  kUnsignedInt2101010Rev = 0x8368,
+  kUnsignedInt10f11f11fRev = 0x8C3B,
+  kUnsignedInt5999Rev = 0x8C3E,
+  kUnsignedInt248 = 0x84FA,
+  kFloat32UnsignedInt248Rev = 0x8DAD,
+
+  kStencilIndex = 0x1901,
+  kDepthComponent = 0x1902,
+  kRed = 0x1903,
+  kRg = 0x8227,
+  kRgInteger = 0x8228,
+  kRedInteger = 0x8D94,
+  kRgbInteger = 0x8D98,
+  kRgbaInteger = 0x8D99,
+  kDepthStencil = 0x84F9,
+  kSrgbExt = 0x8C40,
+  kSrgbAlphaExt = 0x8C42,
+};
+
+struct SUploadPixel {
+  u32 format, type, bytes;
+};
+
+// Every pair an upload may name, with its pixel size. The 16-bit normalized
+// and signed rows come from the norm16 and snorm extensions.
+const SUploadPixel kUploadPixels[] = {
+    {kRgba, kUnsignedByte, 4},
+    {kRgba, kByte, 4},
+    {kRgba, kUnsignedShort, 8},
+    {kRgba, kShort, 8},
+    {kRgba, kHalfFloat, 8},
+    {kRgba, kHalfFloatOes, 8},
+    {kRgba, kFloat, 16},
+    {kRgba, kUnsignedShort4444, 2},
+    {kRgba, kUnsignedShort5551, 2},
+    {kRgba, kUnsignedInt2101010Rev, 4},
+    {kRgb, kUnsignedByte, 3},
+    {kRgb, kByte, 3},
+    {kRgb, kUnsignedShort, 6},
+    {kRgb, kShort, 6},
+    {kRgb, kHalfFloat, 6},
+    {kRgb, kHalfFloatOes, 6},
+    {kRgb, kFloat, 12},
+    {kRgb, kUnsignedShort565, 2},
+    {kRgb, kUnsignedInt10f11f11fRev, 4},
+    {kRgb, kUnsignedInt5999Rev, 4},
+    {kRg, kUnsignedByte, 2},
+    {kRg, kByte, 2},
+    {kRg, kUnsignedShort, 4},
+    {kRg, kShort, 4},
+    {kRg, kHalfFloat, 4},
+    {kRg, kHalfFloatOes, 4},
+    {kRg, kFloat, 8},
+    {kRed, kUnsignedByte, 1},
+    {kRed, kByte, 1},
+    {kRed, kUnsignedShort, 2},
+    {kRed, kShort, 2},
+    {kRed, kHalfFloat, 2},
+    {kRed, kHalfFloatOes, 2},
+    {kRed, kFloat, 4},
+    {kLuminanceAlpha, kUnsignedByte, 2},
+    {kLuminanceAlpha, kHalfFloat, 4},
+    {kLuminanceAlpha, kHalfFloatOes, 4},
+    {kLuminanceAlpha, kFloat, 8},
+    {kLuminance, kUnsignedByte, 1},
+    {kLuminance, kHalfFloat, 2},
+    {kLuminance, kHalfFloatOes, 2},
+    {kLuminance, kFloat, 4},
+    {kAlpha, kUnsignedByte, 1},
+    {kAlpha, kHalfFloat, 2},
+    {kAlpha, kHalfFloatOes, 2},
+    {kAlpha, kFloat, 4},
+    {kBgraExt, kUnsignedByte, 4},
+    {kBgraExt, kUnsignedShort4444Rev, 2},
+    {kBgraExt, kUnsignedShort1555Rev, 2},
+    {kSrgbExt, kUnsignedByte, 3},
+    {kSrgbAlphaExt, kUnsignedByte, 4},
+    {kRgbaInteger, kUnsignedByte, 4},
+    {kRgbaInteger, kByte, 4},
+    {kRgbaInteger, kUnsignedShort, 8},
+    {kRgbaInteger, kShort, 8},
+    {kRgbaInteger, kUnsignedInt, 16},
+    {kRgbaInteger, kInt, 16},
+    {kRgbaInteger, kUnsignedInt2101010Rev, 4},
+    {kRgbInteger, kUnsignedByte, 3},
+    {kRgbInteger, kByte, 3},
+    {kRgbInteger, kUnsignedShort, 6},
+    {kRgbInteger, kShort, 6},
+    {kRgbInteger, kUnsignedInt, 12},
+    {kRgbInteger, kInt, 12},
+    {kRgInteger, kUnsignedByte, 2},
+    {kRgInteger, kByte, 2},
+    {kRgInteger, kUnsignedShort, 4},
+    {kRgInteger, kShort, 4},
+    {kRgInteger, kUnsignedInt, 8},
+    {kRgInteger, kInt, 8},
+    {kRedInteger, kUnsignedByte, 1},
+    {kRedInteger, kByte, 1},
+    {kRedInteger, kUnsignedShort, 2},
+    {kRedInteger, kShort, 2},
+    {kRedInteger, kUnsignedInt, 4},
+    {kRedInteger, kInt, 4},
+    {kDepthComponent, kUnsignedShort, 2},
+    {kDepthComponent, kUnsignedInt, 4},
+    {kDepthComponent, kFloat, 4},
+    {kDepthStencil, kUnsignedInt248, 4},
+    {kDepthStencil, kFloat32UnsignedInt248Rev, 8},
+    {kStencilIndex, kUnsignedByte, 1},
+};
+
+}  // namespace
+
+u32 GetUploadPixelSize(u32 format, u32 type) {
+  for (const SUploadPixel& pixel : kUploadPixels)
+    if (pixel.format == format && pixel.type == type) return pixel.bytes;
+  return 0;
+}
+
+bool GetUploadSpan(u32 format, u32 type, i32 width, i32 height, i32 depth, i32 border, i32 alignment, u64& bytes) {
+  bytes = 0;
+  const u64 pixel = GetUploadPixelSize(format, type);
+  if (pixel == 0 || !IsAlignment(alignment)) return false;
+  if (width <= 0 || height <= 0 || depth <= 0 || border < 0) return true;
+  // Each at most 2^33: the products below with an 8-bit pixel size or a
+  // 3-bit alignment cannot overflow.
+  const u64 columns = static_cast<u64>(width) + 2 * static_cast<u64>(border);
+  const u64 rows = static_cast<u64>(height) + 2 * static_cast<u64>(border);
+  u64 pitch = pixel * columns;
+  if (pitch % static_cast<u64>(alignment)) pitch += static_cast<u64>(alignment) - pitch % static_cast<u64>(alignment);
+  u64 slice = 0, body = 0, last = 0;
+  if (!Mul(pitch, rows, &slice) || !Mul(slice, static_cast<u64>(depth) - 1, &body) ||
+      !Mul(pitch, rows - 1, &last) || !Add(last, pixel * columns, &last) || !Add(body, last, &bytes))
+    bytes = ~0ull;
+  return true;
+}
+
 u32 GetRowPitch(i32 width, i32 pixelSize, i32 alignment, i32 border) {
   u64 pitch = 0;
   const bool ok = RowPitch64(width, pixelSize, alignment, border, &pitch);

@@ -17,6 +17,20 @@ u32 GetGLTypeSize(u32 type);
 // Bytes per pixel; 0 for a pair it does not know.
 u32 GetPixelSize(u32 format, u32 type);
 
+// Bytes per pixel of a texture upload (or pixel transfer) of a format and type
+// pair that ES2, ES3 or an extension accepts: the unsized formats with their
+// component types, half floats (GL_HALF_FLOAT and GL_HALF_FLOAT_OES), the
+// packed types, GL_RED_EXT/GL_RG_EXT, the integer formats, depth and
+// depth-stencil. 0 for a pair no API defines.
+u32 GetUploadPixelSize(u32 format, u32 type);
+
+// Bytes a driver unpacking width x height x depth pixels of that pair reads:
+// rows of (width + 2 x border) pixels padded to the alignment (1, 2, 4 or 8),
+// height + 2 x border rows a slice, the last row of the last slice unpadded.
+// 0 for an empty image; the largest value when past 64 bits. False when the
+// pair has no pixel size or the alignment is none of those four.
+bool GetUploadSpan(u32 format, u32 type, i32 width, i32 height, i32 depth, i32 border, i32 alignment, u64& bytes);
+
 // Bytes per row: pixelSize x (width + 2 x border), padded up to a multiple of
 // alignment (alignment 0 leaves the row unpadded).
 u32 GetRowPitch(i32 width, i32 pixelSize, i32 alignment, i32 border);

@@ -15,6 +15,10 @@ using namespace es2trace;
 
 const u32 kDepthComponent = 0x1902;
 const u32 kUnsignedInt = 0x1405;
+const u32 kDepthStencil = 0x84F9;
+const u32 kUnsignedInt248 = 0x84FA;
+const u32 kRgExt = 0x8227;
+const u32 kHalfFloatOes = 0x8D61;
 const u32 kRgb = 0x1907;
 const u32 kFloat = 0x1406;
 const u32 kEtc1 = 0x8D64;
@@ -153,9 +157,27 @@ TEST_F(Es2ActionData, ShortBlocksAreRefusedAndExactOnesPlayed)
          "the record holds 20 bytes of the 21 the call reads. Not played."},
         {"image allocating", "glTexImage2D",
          [](Es2Calls& c) { c.TexImage2D(kTexture2D, 256, 256, kRgba, kUnsignedByte, 0, {}); }, true, nullptr},
-        {"image of a size not known", "glTexImage2D",
-         [](Es2Calls& c) { c.TexImage2D(kTexture2D, 2, 2, kDepthComponent, kUnsignedInt, 0x10, Bytes(16)); }, false,
-         "no pixel size is known for format 0x1902 and type 0x1405. Not played."},
+        {"image of a pair no API defines", "glTexImage2D",
+         [](Es2Calls& c) { c.TexImage2D(kTexture2D, 2, 2, kDepthComponent, kUnsignedByte, 0x10, Bytes(16)); }, false,
+         "no pixel size is known for format 0x1902 and type 0x1401. Not played."},
+        {"depth image", "glTexImage2D",
+         [](Es2Calls& c) { c.TexImage2D(kTexture2D, 2, 2, kDepthComponent, kUnsignedInt, 0x10, Bytes(16)); }, true,
+         nullptr},
+        {"depth image short", "glTexImage2D",
+         [](Es2Calls& c) { c.TexImage2D(kTexture2D, 2, 2, kDepthComponent, kUnsignedInt, 0x10, Bytes(15)); }, false,
+         "the record holds 15 bytes of the 16 the call reads. Not played."},
+        {"depth-stencil image", "glTexImage2D",
+         [](Es2Calls& c) { c.TexImage2D(kTexture2D, 2, 2, kDepthStencil, kUnsignedInt248, 0x10, Bytes(16)); }, true,
+         nullptr},
+        // 3 x 2 pixels of 2 bytes: rows of 6 padded to 8, the last unpadded.
+        {"two-channel image", "glTexImage2D",
+         [](Es2Calls& c) { c.TexImage2D(kTexture2D, 3, 2, kRgExt, kUnsignedByte, 0x10, Bytes(14)); }, true, nullptr},
+        {"two-channel image short", "glTexImage2D",
+         [](Es2Calls& c) { c.TexImage2D(kTexture2D, 3, 2, kRgExt, kUnsignedByte, 0x10, Bytes(13)); }, false,
+         "the record holds 13 bytes of the 14 the call reads. Not played."},
+        {"half-float image short", "glTexImage2D",
+         [](Es2Calls& c) { c.TexImage2D(kTexture2D, 2, 2, kRgba, kHalfFloatOes, 0x10, Bytes(31)); }, false,
+         "the record holds 31 bytes of the 32 the call reads. Not played."},
         {"image past 64 bits", "glTexImage2D",
          [](Es2Calls& c) { c.TexImage2D(kTexture2D, 0x7FFFFFFF, 0x7FFFFFFF, kRgba, kFloat, 0x10, Bytes(4)); },
          false, "the record holds 4 bytes of the 18446744073709551615 the call reads. Not played."},
@@ -206,18 +228,8 @@ TEST_F(Es2ActionData, ShortBlocksAreRefusedAndExactOnesPlayed)
          [](Es2Calls& c) { c.Call(2140, c.Fields().U32(kTypeGLuint, 1).ItemF32(kTypeGLfloat, 0x10, Floats(4))); },
          true, nullptr},
         {"attribute values null", "glVertexAttrib4fv",
-         [](Es2Calls& c) { c.Call(2140, c.Fields().U32(kTypeGLuint, 1).ItemF32(kTypeGLfloat, 0, {})); }, false,
-         "the record holds no values. Not played."},
-
-        // Pixel reads go to a buffer of their own.
-        {"read", "glReadPixels", [](Es2Calls& c) { c.Call(2093, ReadPixels(c, 64, 64, kRgba, kUnsignedByte)); }, true,
+         [](Es2Calls& c) { c.Call(2140, c.Fields().U32(kTypeGLuint, 1).ItemF32(kTypeGLfloat, 0, {})); }, true,
          nullptr},
-        {"read of a size not known", "glReadPixels",
-         [](Es2Calls& c) { c.Call(2093, ReadPixels(c, 4, 4, kDepthComponent, kUnsignedInt)); }, false,
-         "no pixel size is known for format 0x1902 and type 0x1405. Not played."},
-        {"read too large", "glReadPixels",
-         [](Es2Calls& c) { c.Call(2093, ReadPixels(c, 0x7FFFFFFF, 0x40000, kRgba, kUnsignedByte)); }, false,
-         "no room for the 2251799812636672 bytes the call writes. Not played."},
 
         {"attribute name missing", "glBindAttribLocation", [](Es2Calls& c) { c.BindAttribLocation(0, 1, ""); }, false,
          "the record holds no name. Not played."},
@@ -239,6 +251,20 @@ TEST_F(Es2ActionData, ShortBlocksAreRefusedAndExactOnesPlayed)
         EXPECT_EQ(refusal, out.substr(0, refusal.size()));
         EXPECT_EQ(c.played ? 0u : refusal.size() + 6, out.size()) << out;
     }
+}
+
+// Whatever its size or pair, a pixel read is accepted without the driver:
+// its result is thrown away and reading back would stall the pipeline.
+TEST_F(Es2ActionData, PixelReadsAreAcceptedWithoutTheDriver)
+{
+    FakeEs2Driver driver;
+    m_calls.Call(2093, ReadPixels(m_calls, 64, 64, kRgba, kUnsignedByte));
+    EXPECT_EQ("", Play());
+    EXPECT_TRUE(LastResult());
+    m_calls.Call(2093, ReadPixels(m_calls, 0x7FFFFFFF, 0x40000, kDepthComponent, 0x1234));
+    EXPECT_EQ("", Play());
+    EXPECT_TRUE(LastResult());
+    EXPECT_EQ(0u, driver.Log().Count("glReadPixels"));
 }
 
 TEST_F(Es2ActionData, ShaderBinariesTakeTheShadersAndBytesTheRecordHolds)

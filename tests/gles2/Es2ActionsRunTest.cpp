@@ -1,6 +1,7 @@
 // The player executable on ES2 traces made by the test writer, on Mesa under
-// Xvfb: a program compiled and linked, a buffer and a texture uploaded, a
-// clear and a swap play without a GL error, and the frame shows the clear.
+// Xvfb: a program compiled and linked, a buffer and textures of several pixel
+// formats uploaded, a clear and a swap play without a GL error, and the frame
+// shows the clear.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -61,6 +62,10 @@ TEST(Es2ActionsRun, MesaPlaysAProgramUploadsAndAClearWithoutErrors)
     es2.VertexAttribPointer(0, 3, 0x1406, 0, 0, 0).EnableVertexAttribArray(0);
     es2.Names(2054, 1, {4}).BindTexture(kTexture2D, 4);
     es2.TexImage2D(kTexture2D, 2, 2, kRgba, kUnsignedByte, 0x6000, std::vector<u8>(16, 0x80));
+    // Pairs beyond the core ES2 set: two channels, luminance-alpha, half floats.
+    es2.TexImage2D(kTexture2D, 2, 2, 0x8227 /* GL_RG_EXT */, kUnsignedByte, 0x6000, std::vector<u8>(8, 0x80));
+    es2.TexImage2D(kTexture2D, 2, 2, 0x190A /* GL_LUMINANCE_ALPHA */, kUnsignedByte, 0x6000, std::vector<u8>(8, 0x80));
+    es2.TexImage2D(kTexture2D, 2, 2, kRgba, 0x8D61 /* GL_HALF_FLOAT_OES */, 0x6000, std::vector<u8>(32, 0));
     es2.Viewport(0, 0, 64, 48).ClearColor(1, 0, 1, 1).Clear(kColorBufferBit);
     // The recorded block is smaller than the read: the pixels land elsewhere.
     es2.ReadPixels(0, 0, 64, 48, kRgba, kUnsignedByte, 0x7000, std::vector<u8>(4, 0));

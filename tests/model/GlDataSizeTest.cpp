@@ -95,6 +95,55 @@ TEST(GlDataSize, ImageSizes) {
   }
 }
 
+TEST(GlDataSize, UploadPixelSizes) {
+  struct Case {
+    u32 format, type, pixel;
+  };
+  const Case cases[] = {
+      {RGBA, UB, 4},        {RGB, UB, 3},          {LUMA, UB, 2},          {ALPHA, UB, 1},
+      {RGB, T565, 2},       {RGBA, T4444, 2},      {BGRA, T1555REV, 2},    {BGRA, UB, 4},
+      {0x1903, UB, 1},      {0x8227, UB, 2},                                          // red, rg
+      {RGBA, HALF, 8},      {0x8227, 0x140B, 4},   {LUMA, FLOAT, 8},                  // half floats, float
+      {DEPTH, US, 2},       {DEPTH, 0x1405, 4},    {DEPTH, FLOAT, 4},                 // depth
+      {0x84F9, 0x84FA, 4},  {0x84F9, 0x8DAD, 8},                                      // depth-stencil
+      {RGBA, 0x8368, 4},    {RGB, 0x8C3B, 4},      {RGB, 0x8C3E, 4},                  // packed 32-bit
+      {0x8D99, 0x1404, 16}, {0x8D94, 0x1402, 2},   {0x8D99, 0x8368, 4},               // integer formats
+      {0x8C42, UB, 4},      {0x1901, UB, 1},                                          // sRGB alpha, stencil
+      // Pairs no API defines.
+      {RGB, T4444, 0},      {DEPTH, UB, 0},        {RGBA, FIXED, 0},       {0x8058, UB, 0}, {RGBA, 0x1234, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.pixel, GetUploadPixelSize(c.format, c.type)) << std::hex << c.format << " " << c.type;
+}
+
+TEST(GlDataSize, UploadSpans) {
+  struct Case {
+    const char* name;
+    u32 format, type;
+    i32 width, height, depth, border, alignment;
+    bool known;
+    u64 bytes;
+  };
+  const Case cases[] = {
+      {"last row unpadded", RGB, UB, 3, 2, 1, 0, 4, true, 21},
+      {"alignment 1", RGB, UB, 3, 2, 1, 0, 1, true, 18},
+      {"border on both axes", RGBA, UB, 2, 2, 1, 1, 4, true, 64},
+      {"slices padded, the last row not", RGB, UB, 3, 2, 3, 0, 4, true, 2 * 24 + 21},
+      {"64 MiB texture", RGBA, UB, 4096, 4096, 1, 0, 4, true, 64ull << 20},
+      {"empty", RGBA, UB, 0, 4, 1, 0, 4, true, 0},
+      {"negative depth", RGBA, UB, 4, 4, -1, 0, 4, true, 0},
+      {"past 64 bits", RGBA, FLOAT, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0, 8, true, ~0ull},
+      {"unknown pair", DEPTH, UB, 4, 4, 1, 0, 4, false, 0},
+      {"alignment 3", RGBA, UB, 4, 4, 1, 0, 3, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    u64 bytes = 1;
+    EXPECT_EQ(c.known, GetUploadSpan(c.format, c.type, c.width, c.height, c.depth, c.border, c.alignment, bytes));
+    EXPECT_EQ(c.bytes, bytes);
+  }
+}
+
 TEST(GlDataSize, MaterialParamCount) {
   for (u32 pname : {0x1200u, 0x1201u, 0x1202u, 0x1600u, 0x1602u}) EXPECT_EQ(4u, GetMaterialParamCount(pname));
   for (u32 pname : {0x1601u, 0x1203u, 0u}) EXPECT_EQ(1u, GetMaterialParamCount(pname));
