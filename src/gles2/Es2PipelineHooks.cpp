@@ -7,12 +7,11 @@
 #include <cmath>
 
 #include "gles2/Es2Calls.h"
+#include "gles2/Es2HookSupport.h"
 #include "gles2/Es2Host.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
-
-bool RecordedWithData(const CApiCall& call) { return call.m_trace && call.m_trace->IsRecordedWithData(); }
 
 // Stencil masks keep their low 8 bits, sign-extended: 0xF0 is kept as
 // 0xFFFFFFF0. Only the 8 stencil bits reach the buffer, so a restore of
@@ -29,34 +28,14 @@ void ForFaces(u32 face, F f)
         f(1);
 }
 
-// Binding of the active unit for target, 0 when the target or the unit has
-// none.
-u32 ActiveBinding(const CEs2AnalysisState* state, u32 target)
-{
-    const i32 unit = state->ActiveUnit();
-    const u32* binding = unit < 0 ? nullptr : state->GetTextureBinding(target, static_cast<u32>(unit));
-    return binding ? *binding : 0;
-}
-
-// The texture a 2D image call fills: the GL_TEXTURE_2D binding, or the
-// cube-map binding for a cube face; 0 for another target.
-u32 ImageTexture(const CEs2AnalysisState* state, u32 target)
-{
-    if (target == GL_TEXTURE_2D)
-        return ActiveBinding(state, GL_TEXTURE_2D);
-    if (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z)
-        return ActiveBinding(state, GL_TEXTURE_CUBE_MAP);
-    return 0;
-}
-
 CEs2LevelMap* ImageLevels(CEs2AnalysisState* state, u32 target)
 {
-    return state->textures.GetOrInsert(ImageTexture(state, target))->GetOrInsert(CEs2AnalysisState::FaceIndex(target));
+    CEs2FaceMap* faces = state->textures.GetOrInsert(Es2ImageTexture(state, target));
+    return faces->GetOrInsert(CEs2AnalysisState::FaceIndex(target));
 }
 
 // The level-0 record of face 0, which carries a texture's parameters; null
-// when no image was specified yet (the texture's entries are made all the
-// same).
+// when the texture has none yet (its entries are made all the same).
 CEs2TexImageRecord* ParameterRecord(CEs2AnalysisState* state, u32 texture)
 {
     return state->textures.GetOrInsert(texture)->GetOrInsert(0)->Find(0);
@@ -237,11 +216,10 @@ bool CEs2_glLinkProgram_v1::UpdateState(CEs2AnalysisState* state)
 // shader got a new source; it is kept at full width.
 bool CEs2_glShaderSource_v1::UpdateState(CEs2AnalysisState* state)
 {
-    if (!RecordedWithData(*this) || !m_string.m_items || m_string.m_count == 0)
+    if (!Es2RecordedWithData(*this) || !m_string.m_items || m_string.m_count == 0)
         return true;
     const u32 shader = m_shader.GetValue();
-    CEs2ShaderRecord* record = state->shaders.GetOrInsert(shader);
-    record->shader = shader;
+    CEs2ShaderRecord* record = Es2ShaderEntry(state, shader);
     record->source.assign(m_source.m_text ? m_source.m_text : "");
     record->sourceAddress = m_string.m_items[0].GetDataValue();
     record->sourceCall = m_callIndex;
@@ -270,8 +248,8 @@ bool CEs2_glTexImage2D_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 target = m_target.GetValue();
     const u32 level = static_cast<u32>(m_level.GetValue());
-    const bool withData = RecordedWithData(*this) && m_pixels.m_data;
-    const u32 texture = ImageTexture(state, target);
+    const bool withData = Es2RecordedWithData(*this) && m_pixels.m_data;
+    const u32 texture = Es2ImageTexture(state, target);
     CEs2TexImageRecord image(target, texture, level, m_format.GetValue(), m_internalformat.GetValue(),
                              static_cast<u32>(m_width.GetValue()), static_cast<u32>(m_height.GetValue()),
                              static_cast<u32>(m_border.GetValue()), m_type.GetValue(),
@@ -287,7 +265,7 @@ bool CEs2_glTexImage2D_v1::UpdateState(CEs2AnalysisState* state)
 // A region outside the image is reported by the record and changes nothing.
 bool CEs2_glTexSubImage2D_v1::UpdateState(CEs2AnalysisState* state)
 {
-    if (!RecordedWithData(*this) || !m_pixels.m_data || m_pixels.m_size == 0)
+    if (!Es2RecordedWithData(*this) || !m_pixels.m_data || m_pixels.m_size == 0)
         return true;
     const u32 target = m_target.GetValue();
     CEs2TexImageRecord* image = ImageLevels(state, target)->GetOrInsert(static_cast<u32>(m_level.GetValue()));
@@ -300,20 +278,21 @@ bool CEs2_glTexSubImage2D_v1::UpdateState(CEs2AnalysisState* state)
 bool CEs2_glTexParameterf_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 value = TruncatedParameter(m_param.GetValue());
-    return SetParameter(state, ActiveBinding(state, m_target.GetValue()), m_pname.GetValue(), &value);
+    return SetParameter(state, Es2ActiveBinding(state, m_target.GetValue()), m_pname.GetValue(), &value);
 }
 
 bool CEs2_glTexParameterfv_v1::UpdateState(CEs2AnalysisState* state)
 {
     const auto* first = FirstItem(m_params);
     const u32 value = first ? TruncatedParameter(first->GetValue()) : 0;
-    return SetParameter(state, ActiveBinding(state, m_target.GetValue()), m_pname.GetValue(), first ? &value : nullptr);
+    const u32 texture = Es2ActiveBinding(state, m_target.GetValue());
+    return SetParameter(state, texture, m_pname.GetValue(), first ? &value : nullptr);
 }
 
 // Unlike the other three, an unbound target is ignored.
 bool CEs2_glTexParameteri_v1::UpdateState(CEs2AnalysisState* state)
 {
-    const u32 texture = ActiveBinding(state, m_target.GetValue());
+    const u32 texture = Es2ActiveBinding(state, m_target.GetValue());
     if (texture == 0)
         return false;
     const u32 value = m_param.GetValue();
@@ -324,5 +303,6 @@ bool CEs2_glTexParameteriv_v1::UpdateState(CEs2AnalysisState* state)
 {
     const auto* first = FirstItem(m_params);
     const u32 value = first ? first->GetValue() : 0;
-    return SetParameter(state, ActiveBinding(state, m_target.GetValue()), m_pname.GetValue(), first ? &value : nullptr);
+    const u32 texture = Es2ActiveBinding(state, m_target.GetValue());
+    return SetParameter(state, texture, m_pname.GetValue(), first ? &value : nullptr);
 }

@@ -7,13 +7,12 @@
 
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2Calls.h"
+#include "gles2/Es2HookSupport.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
 
 const i32 kNoLocation = -1;
-
-bool RecordedWithData(const CApiCall& call) { return call.m_trace && call.m_trace->IsRecordedWithData(); }
 
 CGrowArray<float>& ValueList(CEs2UniformRecord& record, float) { return record.floats; }
 CGrowArray<i32>& ValueList(CEs2UniformRecord& record, i32) { return record.ints; }
@@ -66,7 +65,7 @@ bool ArrayUniform(CEs2AnalysisState* state, const CApiCall& call, const Location
     const u32 items = Es2ItemCount(array);
     if (form == kMatrix && (location.GetValue() == kNoLocation || items == 0))
         return false;
-    if (form == kVector && !RecordedWithData(call))
+    if (form == kVector && !Es2RecordedWithData(call))
         return false;
     if (location.GetValue() == kNoLocation)
         return true;
@@ -172,7 +171,7 @@ GX_VECTOR_ATTRIB(glVertexAttrib4fv_v1)
 // buffer, or the recording's client address when none is bound).
 bool CEs2_glVertexAttribPointer_v1::UpdateState(CEs2AnalysisState* state)
 {
-    CEs2VertexArrayRecord* array = state->vertexArrays.GetOrInsert(state->boundVertexArray);
+    CEs2VertexArrayRecord* array = Es2BoundVertexArray(state);
     CEs2VertexAttribRecord* attrib = array->attribs.GetOrInsert(m_index.GetValue());
     attrib->buffer = array->arrayBuffer;
     attrib->normalized = m_normalized.GetValue();

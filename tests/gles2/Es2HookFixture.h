@@ -35,7 +35,10 @@ inline std::unique_ptr<Es2Applied> ApplyEs2Calls(const std::function<void(es2tra
     for (size_t n = 0; n < calls.Count(); ++n) {
         std::unique_ptr<CApiCall> call = reader.Read(n);
         EXPECT_NE(nullptr, call.get()) << n;
-        EXPECT_EQ(0, reader.Unread()) << n;
+        // The encoders write the data forms; a trace without data may leave them unread.
+        if (withData) {
+            EXPECT_EQ(0, reader.Unread()) << n;
+        }
         if (call)
             out->results.push_back(static_cast<CEs2Call*>(call.get())->UpdateState(&out->state));
         out->calls.push_back(std::move(call));

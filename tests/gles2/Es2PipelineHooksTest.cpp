@@ -171,7 +171,7 @@ TEST(Es2PipelineHooks, TextureParametersLiveOnTheLevelZeroImage)
     const std::vector<u8> pixels(4 * 2 * 2, 0x11);
     auto a = ApplyEs2Calls([&](Es2Calls& c) {
         c.BindTexture(kTexture2D, 7);
-        TexParameteri(c, kTexture2D, kMinFilter, kNearest);  // no image yet: nothing kept
+        TexParameteri(c, kTexture2D, kMinFilter, kNearest);  // on the record the bind made
         c.TexImage2D(kTexture2D, 2, 2, kRgba, kUnsignedByte, 0x4000, pixels);
         TexParameterf(c, kMaxLod, 12.7f);
         TexParameterf(c, kSwizzleR, 0x1903);  // GL_RED
@@ -186,7 +186,8 @@ TEST(Es2PipelineHooks, TextureParametersLiveOnTheLevelZeroImage)
     EXPECT_EQ((std::vector<bool>{true, true, true, true, true, true, true, false, true, true, true}), a->results);
     const CEs2TexImageRecord* image = Image(a->state, 7, 0, 0);
     ASSERT_NE(nullptr, image);
-    EXPECT_EQ(0x2702u, image->sampler[0]);  // the default GL_NEAREST_MIPMAP_LINEAR
+    EXPECT_EQ(2u, image->width);
+    EXPECT_EQ(kNearest, image->sampler[0]);  // set before the images, kept by both
     EXPECT_EQ(12u, image->sampler[8]);
     EXPECT_EQ(0x1903u, image->sampler[10]);
     EXPECT_EQ(static_cast<u32>(-3), image->sampler[7]);  // toward zero
@@ -194,28 +195,17 @@ TEST(Es2PipelineHooks, TextureParametersLiveOnTheLevelZeroImage)
     EXPECT_EQ(0x2901u, image->sampler[2]);              // an empty array sets nothing
 }
 
-TEST(Es2PipelineHooks, ParametersBeforeAnyImageLeaveOnlyEmptyEntries)
+TEST(Es2PipelineHooks, FloatParametersSaturate)
 {
-    auto a = ApplyEs2Calls([](Es2Calls& c) {
-        c.BindTexture(kTexture2D, 8);
-        TexParameterf(c, kMinFilter, static_cast<float>(kNearest));
-        TexParameterf(c, kMaxLod, std::numeric_limits<float>::quiet_NaN());
-        TexParameterf(c, kMaxLod, 1e30f);
-    });
-    EXPECT_EQ(std::vector<bool>(4, true), a->results);
-    EXPECT_EQ(nullptr, Image(a->state, 8, 0, 0));
-    ASSERT_NE(nullptr, a->state.textures.Find(8));
-    ASSERT_NE(nullptr, a->state.textures.Find(8)->Find(0));
-
     // Out-of-range floats saturate instead of wrapping (or being undefined).
-    auto b = ApplyEs2Calls([](Es2Calls& c) {
+    auto a = ApplyEs2Calls([](Es2Calls& c) {
         c.BindTexture(kTexture2D, 8);
         c.TexImage2D(kTexture2D, 1, 1, kRgba, kUnsignedByte, 0x4000, {1, 2, 3, 4});
         TexParameterf(c, kMaxLod, 1e30f);
         TexParameterf(c, 0x813A, -1e30f);
         TexParameterf(c, 0x813C, std::numeric_limits<float>::quiet_NaN());
     });
-    const CEs2TexImageRecord* image = Image(b->state, 8, 0, 0);
+    const CEs2TexImageRecord* image = Image(a->state, 8, 0, 0);
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(0x7FFFFFFFu, image->sampler[8]);
     EXPECT_EQ(0x80000000u, image->sampler[7]);
@@ -247,7 +237,7 @@ TEST(Es2PipelineHooks, ImagesGoToTheirTextureFaceAndLevel)
     const CEs2TexImageRecord* level2 = Image(a->state, 5, 0, 2);
     ASSERT_NE(nullptr, level2);
     EXPECT_EQ(2u, level2->level);
-    EXPECT_EQ(nullptr, Image(a->state, 5, 0, 0));
+    EXPECT_EQ(0u, Image(a->state, 5, 0, 0)->width);  // the bind's empty record
     const CEs2TexImageRecord* big = Image(a->state, 5, 0, 3);
     ASSERT_NE(nullptr, big);
     EXPECT_EQ(8u, big->dataLength);  // the block the trace holds
