@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "gles2/Es2Calls.h"
-#include "gles2/Es2HookSupport.h"
 #include "gles2/Es2Host.h"
+#include "gles2/Es2StateHooks.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2Calls.h"
-#include "gles2/Es2HookSupport.h"
+#include "gles2/Es2StateHooks.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
