@@ -7,6 +7,7 @@
 #include "core/CallStates.h"
 #include "core/Log.h"
 #include "core/TraceModel.h"
+#include "core/UnbuiltCall.h"
 #include "egl/EglRestore.h"
 #include "gles1/Es1Restore.h"
 #include "gles2/Es2Host.h"
@@ -91,6 +92,8 @@ bool CAnalysisPlayback::Analyse(int frame)
         CCallRecord* call = number <= end ? m_traceModel->GetCall(static_cast<u32>(number)) : nullptr;
         if (!call)
             return false;  // no eglSwapBuffers: nothing is swapped
+        if (IsUnbuiltCall(call->m_call))
+            continue;
         m_callIndex = static_cast<u32>(number);
         const u16 id = call->m_call->m_id;
         const bool isDraw = IsDrawCall(id);

@@ -7,6 +7,7 @@
 #include "core/CallRanges.h"
 #include "core/Log.h"
 #include "core/TraceModel.h"
+#include "core/UnbuiltCall.h"
 #include "egl/EglPlayer.h"
 #include "ext/ExtPlayer.h"
 #include "gles1/Es1Player.h"
@@ -146,6 +147,8 @@ bool CPlayback::PlayFrame(u32 frame)
     m_logFrameLast = selected->m_lastCall;
     try {
         while (CCallRecord* record = model->NextCall()) {
+            if (IsUnbuiltCall(record->m_call))
+                continue;
             LogCall(record);
             if (!m_platform.PumpEvents()) {
                 LogMessage("User quit\n");
@@ -305,7 +308,7 @@ bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
     }
     CApiCall* call = record->m_call;
     u16 id = call->m_id;
-    if (id == 2 || id == 3 || id == 4)
+    if (id == 2 || id == 3 || id == 4 || IsUnbuiltCall(call))
         return true;
 
     bool played = false;

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/Trace.h"
 #include "core/TraceModel.h"
+#include "core/UnbuiltCall.h"
 #include "egl/EglCallFactory.h"
 #include "ext/ExtCallFactory.h"
 #include "gles1/Es1CallFactory.h"
@@ -435,6 +436,9 @@ int CTraceReader::ReadRecords()
         } else {
             m_trace->SetBlockSize(length);
             CApiCall* call = CreateCall(type, *m_trace);
+            // A family's record that builds no call still holds its call number.
+            if (!call && RoutedToFamily(type))
+                call = new CUnbuiltCall(*m_trace, type);
             if (call) {
                 m_trace->CurrentCallNumber() = m_model->GetCallCount() + 1;
                 m_model->AddCall(call, start, lastThread, marker, !m_streaming);
@@ -468,10 +472,17 @@ int CTraceReader::ReadRecords()
     return status;
 }
 
+bool CTraceReader::RoutedToFamily(u16 id)
+{
+    using namespace GxCallIds;
+    return kEglRead.Holds(id) || kEs1Read.Holds(id) || kEs2Read.Holds(id) || kEs3Read.Holds(id) ||
+           kExtRead.Holds(id);
+}
+
 CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)
 {
     CApiCall* call = nullptr;
-    if (s_factory)
+    if (s_factory) {
         call = s_factory(trace, id);
     else if (GxCallIds::kEglRead.Holds(id))
         call = CreateEglCall(trace, id);

@@ -53,12 +53,15 @@ public:
     void Close();
     // The model, rewound, or null.
     CTraceModel* GetTrace();
-    // One reading pass: the whole file in memory, or up to the next built call
-    // while streaming. Returns 0, or 2/3 when a record runs out of its phase.
+    // One reading pass: the whole file in memory, or up to the next call while
+    // streaming (a record that builds no call counts, as a CUnbuiltCall).
+    // Returns 0, or 2/3 when a record runs out of its phase.
     int ReadRecords();
     bool ReadHeader();
     bool ReadFooter();
     CApiCall* CreateCall(u16 id, CTrace& trace);
+    // True for the call IDs that CreateCall hands to a family's factory.
+    static bool RoutedToFamily(u16 id);
     bool WriteHeader(IOManager& out);
     void AddListener(u32 key, CListener* listener);
     void RemoveListener(u32 key);

@@ -3,12 +3,10 @@
 // glDrawElements.
 
 #include "gles2/Es2Calls.h"
+#include "gles2/Es2DrawIndices.h"
 
 namespace {
 
-// "indices" of the layouts with client blocks: the index block when it holds
-// bytes, else the offset the application passed with an element-array buffer
-// bound; a trace without client data has only the bare pointer.
 template <typename Draw>
 void VisitElementsWithBlocks(Draw& call, CCallInfo* info, bool withData)
 {
@@ -17,12 +15,7 @@ void VisitElementsWithBlocks(Draw& call, CCallInfo* info, bool withData)
     info->AddField("count", &call.m_count, false);
     info->AddField("type", &call.m_type, false);
     const bool recorded = call.m_trace->IsRecordedWithData() != 0;
-    if (!recorded)
-        info->AddField("indices", &call.m_indicesPtr, false);
-    else if (call.m_indices.GetData())
-        info->AddField("indices", &call.m_indices, false);
-    else
-        info->AddField("indices", &call.m_indicesOffset, false);
+    AddIndicesField(info, recorded, call.m_indices, call.m_indicesOffset, call.m_indicesPtr);
     if (withData && recorded) {
         info->AddField("indicesOffset", &call.m_indicesOffset, true);
         info->AddField("vertexData", &call.m_vertexData, true);

@@ -31,7 +31,7 @@ public:
     virtual const char* GetName() const = 0;
 
     u16 m_id;           // call ID, stored by the reader after construction
-    u8 m_apiKind;       // 1 EGL, 2 ES1, 3 extension on ES1, 4 ES2/ES3, 5 extension on ES2
+    u8 m_apiKind;       // 1 EGL, 2 ES1, 3 extension on ES1, 4 ES2/ES3, 5 extension on ES2 (0xFF: CUnbuiltCall)
     u8 m_marked;        // named by the trace's render-state data
     // The recorded GL error (ES1, ES2, ES3; 0 for EGL and extension calls, which keep
     // theirs in a member of their own). The trace model tracks only calls where it is 0.

@@ -299,7 +299,9 @@ CTrace& operator>>(CTrace& trace, SImage3D& value)
 // GLint or of the pointer is followed. A block that does not fit ends the loop
 // and is not kept (a damaged tail costs that draw its remaining blocks, not the
 // load).
-void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>& ids, bool withIds)
+namespace {
+
+void ReadBlocksTo(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>* ids, bool withIds)
 {
     const u64 idWidth = withIds ? gx_detail::RecordedWidth(trace, 17) : 0;
     const u64 head = idWidth + gx_detail::RecordedWidth(trace, 0) + 4;
@@ -315,13 +317,27 @@ void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<i
             // Refuses a size beyond the bytes left before reading any of them.
             trace >> *block;
             blocks.reserve(blocks.size() + 1);
-            ids.reserve(ids.size() + 1);
+            if (ids) {
+                ids->reserve(ids->size() + 1);
+                ids->push_back(id);
+            }
             blocks.push_back(block.release());
-            ids.push_back(id);
         }
     } catch (...) {
         // The blocks read so far stay; the draw is played with them.
     }
+}
+
+} // namespace
+
+void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>& ids, bool withIds)
+{
+    ReadBlocksTo(trace, blocks, &ids, withIds);
+}
+
+void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks)
+{
+    ReadBlocksTo(trace, blocks, nullptr, false);
 }
 
 void DeleteDrawBlocks(std::vector<SDataPtr*>& blocks)

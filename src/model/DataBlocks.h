@@ -129,4 +129,6 @@ CTrace& operator>>(CTrace& trace, SImage3D& value);
 // is appended to `blocks` (owned by the caller, freed with DeleteDrawBlocks)
 // and its id, or -1 without ids, to `ids`.
 void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>& ids, bool withIds);
+// The same for records whose blocks carry no ids and that keep none.
+void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks);
 void DeleteDrawBlocks(std::vector<SDataPtr*>& blocks);

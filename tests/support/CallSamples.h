@@ -181,7 +181,9 @@ inline void CheckMember(const SDataPtr& v, const Sample& s)
     EXPECT_EQ(bytes, std::vector<u8>(v.m_data, v.m_data + v.m_size));
 }
 
-inline void CheckMember(const SImage2D& v, const Sample& s)
+// SImage2D and SImage3D hold their bytes alike.
+template <typename Image>
+void CheckImageMember(const Image& v, const Sample& s)
 {
     if (s.IsDefault()) {
         EXPECT_EQ(0u, v.m_size);
@@ -193,6 +195,9 @@ inline void CheckMember(const SImage2D& v, const Sample& s)
     ASSERT_NE(nullptr, v.m_data);
     EXPECT_EQ(bytes, std::vector<u8>(v.m_data, v.m_data + v.m_size));
 }
+
+inline void CheckMember(const SImage2D& v, const Sample& s) { CheckImageMember(v, s); }
+inline void CheckMember(const SImage3D& v, const Sample& s) { CheckImageMember(v, s); }
 
 inline void CheckMember(const SString& v, const Sample& s)
 {
