@@ -7,6 +7,7 @@
 #include "core/Playback.h"
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2CallActions.h"
+#include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/NamedTypes.h"
 #include "model/ScalarTypes.h"
@@ -76,6 +77,14 @@ EEs2ActionResult Delete(SEs2CallContext& call, PFNDELETEPROC del, u32 (*get)(u32
     }
     del(static_cast<GLsizei>(live.size()), live.data());
     return kEs2Continue;
+}
+
+// A buffer about to be deleted: its name may come back for another one.
+u32 LiveBufferForgotten(u32 recorded)
+{
+    const u32 live = CEs2ObjectMaps::GetBuffer(recorded);
+    CEs2ElementBuffers::Forget(live);
+    return live;
 }
 
 }  // namespace
@@ -158,7 +167,7 @@ EEs2ActionResult PlayEs2GenTextures(SEs2CallContext& call)
 
 EEs2ActionResult PlayEs2DeleteBuffers(SEs2CallContext& call)
 {
-    return Delete(call, call.host->glDeleteBuffers, CEs2ObjectMaps::GetBuffer, CEs2ObjectMaps::RemoveBuffer);
+    return Delete(call, call.host->glDeleteBuffers, LiveBufferForgotten, CEs2ObjectMaps::RemoveBuffer);
 }
 
 EEs2ActionResult PlayEs2DeleteFramebuffers(SEs2CallContext& call)
