@@ -3,17 +3,13 @@
 // /dev/null, loaded in memory and streamed (--noMemory).
 //
 //   playback_throughput [calls] [calls per frame]     (default 1000000, 100)
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "support/FakeGl.h"
 #include "support/Process.h"
 #include "support/TraceWriter.h"
@@ -75,46 +71,6 @@ bool WriteTrace(const std::string& path, u64 calls, u32 perFrame)
     return fclose(f) == 0;
 }
 
-struct Run
-{
-    double seconds = 0;
-    long peakKiB = 0;
-    int status = -1;
-};
-
-Run Play(const std::vector<std::string>& args, const EnvList& env)
-{
-    std::vector<std::string> envStrings = ChildEnvironment(env);
-    std::vector<char*> envp;
-    for (std::string& e : envStrings)
-        envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    std::vector<std::string> argStrings = args;
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(GX_PLAYER_EXE));
-    for (std::string& a : argStrings)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-
-    Run run;
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execve(GX_PLAYER_EXE, argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    run.peakKiB = usage.ru_maxrss;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 } // namespace
 
 // Counted in small pieces: a parsed log would grow this process, and the next
@@ -166,10 +122,10 @@ int main(int argc, char** argv)
         std::vector<std::string> args = {trace};
         if (mode.option)
             args.push_back(mode.option);
-        Run r = Play(args, env);
+        bench::Run r = bench::Measure(GX_PLAYER_EXE, args, env);
         size_t driverCalls = CountLines(log);
         printf("%-10s %8.2f s  %10.0f calls/s  peak %7.1f MiB  driver calls %zu  exit %d\n", mode.label, r.seconds,
-               calls / r.seconds, r.peakKiB / 1024.0, driverCalls, r.status);
+               calls / r.seconds, r.peakMiB, driverCalls, r.status);
         remove(log.c_str());
     }
     return 0;

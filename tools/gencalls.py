@@ -198,6 +198,11 @@ def parse_hooks(text, family):
         if kind not in ("member", "visit", "read", "destroy", "base"):
             raise TableError("unknown hand-written part %r" % tok)
         hooks.append((kind, name, planned))
+    # A reading part qualified by a base of the row is that base's own member.
+    bases = [h[1] for h in hooks if h[0] == "base"]
+    for kind, name, _ in hooks:
+        if kind == "read" and "::" in name and name.split("::")[0] not in bases:
+            raise TableError("%s is no member of a base of the row" % name)
     return hooks
 
 
@@ -410,7 +415,7 @@ def class_decl(fam, cls):
                 out.append("    %s;" % fam.hook_decls[hook])
     out += ["    virtual unsigned GetId() const { return %d; }" % cls.call_id,
             "    virtual const char* GetCategory() const { return %s; }" % c_string(cls.category)]
-    private = ["    void %s(CTrace& trace);" % h[1] for h in cls.hooks if h[0] == "read"]
+    private = ["    void %s(CTrace& trace);" % h[1] for h in cls.hooks if h[0] == "read" and "::" not in h[1]]
     private += ["    void %s();" % h[1] for h in destroy]
     members = [it for it in cls.items() if not it.has("inherited")]
     if members:

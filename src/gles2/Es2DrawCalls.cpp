@@ -2,49 +2,9 @@
 // vertex blocks that fill the rest of a draw record, and the "indices" field of
 // glDrawElements.
 
-#include <memory>
-#include <vector>
-
 #include "gles2/Es2Calls.h"
 
 namespace {
-
-// Reads client blocks until the record ends: {attribute index (layouts with
-// indices); recorded pointer; u32 size; size bytes}. The bytes left are taken
-// from the stream position, so any recorded width of GLint or of the pointer
-// is followed. A block that does not fit ends the loop and is not kept (a
-// damaged tail costs that draw its remaining blocks, not the load).
-void ReadBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>& indices, bool withIndices)
-{
-    const u64 indexWidth = withIndices ? gx_detail::RecordedWidth(trace, 17) : 0;
-    const u64 head = indexWidth + gx_detail::RecordedWidth(trace, 0) + 4;
-    try {
-        while (trace.GetPayloadLeft() >= head) {
-            std::unique_ptr<SDataPtr> block(new SDataPtr);
-            int index = -1;
-            if (withIndices) {
-                TintType<17> recorded;
-                trace >> recorded;
-                index = recorded.GetValue();
-            }
-            // Refuses a size beyond the bytes left before reading any of them.
-            trace >> *block;
-            blocks.reserve(blocks.size() + 1);
-            indices.reserve(indices.size() + 1);
-            blocks.push_back(block.release());
-            indices.push_back(index);
-        }
-    } catch (...) {
-        // The blocks read so far stay; the draw is played with them.
-    }
-}
-
-void DeleteBlocks(std::vector<SDataPtr*>& blocks)
-{
-    for (SDataPtr* block : blocks)
-        delete block;
-    blocks.clear();
-}
 
 // "indices" of the layouts with client blocks: the index block when it holds
 // bytes, else the offset the application passed with an element-array buffer
@@ -74,22 +34,22 @@ void VisitElementsWithBlocks(Draw& call, CCallInfo* info, bool withData)
 
 void CEs2_glDrawArrays_v1::ReadClientBlocks(CTrace& trace)
 {
-    ReadBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, false);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, false);
 }
 
 void CEs2_glDrawArrays_v1::DeleteClientBlocks()
 {
-    DeleteBlocks(m_vertexData.m_vector);
+    DeleteDrawBlocks(m_vertexData.m_vector);
 }
 
 void CEs2_glDrawArrays_v14::ReadClientBlocks(CTrace& trace)
 {
-    ReadBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, true);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, true);
 }
 
 void CEs2_glDrawArrays_v14::DeleteClientBlocks()
 {
-    DeleteBlocks(m_vertexData.m_vector);
+    DeleteDrawBlocks(m_vertexData.m_vector);
 }
 
 void CEs2_glDrawElements_v1::Visit(CCallInfo* info, bool withData)
@@ -107,12 +67,12 @@ void CEs2_glDrawElements_v1::Visit(CCallInfo* info, bool withData)
 
 void CEs2_glDrawElements_v7::ReadClientBlocks(CTrace& trace)
 {
-    ReadBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, false);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, false);
 }
 
 void CEs2_glDrawElements_v7::DeleteClientBlocks()
 {
-    DeleteBlocks(m_vertexData.m_vector);
+    DeleteDrawBlocks(m_vertexData.m_vector);
 }
 
 void CEs2_glDrawElements_v7::Visit(CCallInfo* info, bool withData)
@@ -122,12 +82,12 @@ void CEs2_glDrawElements_v7::Visit(CCallInfo* info, bool withData)
 
 void CEs2_glDrawElements_v14::ReadClientBlocks(CTrace& trace)
 {
-    ReadBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, true);
+    ReadDrawBlocks(trace, m_vertexData.m_vector, m_vertexDataIndex.m_vector, true);
 }
 
 void CEs2_glDrawElements_v14::DeleteClientBlocks()
 {
-    DeleteBlocks(m_vertexData.m_vector);
+    DeleteDrawBlocks(m_vertexData.m_vector);
 }
 
 void CEs2_glDrawElements_v14::Visit(CCallInfo* info, bool withData)

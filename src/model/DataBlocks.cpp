@@ -294,3 +294,39 @@ CTrace& operator>>(CTrace& trace, SImage3D& value)
 {
     return ReadImage(trace, value);
 }
+
+// The bytes left are taken from the stream position, so any recorded width of
+// GLint or of the pointer is followed. A block that does not fit ends the loop
+// and is not kept (a damaged tail costs that draw its remaining blocks, not the
+// load).
+void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>& ids, bool withIds)
+{
+    const u64 idWidth = withIds ? gx_detail::RecordedWidth(trace, 17) : 0;
+    const u64 head = idWidth + gx_detail::RecordedWidth(trace, 0) + 4;
+    try {
+        while (trace.GetPayloadLeft() >= head) {
+            std::unique_ptr<SDataPtr> block(new SDataPtr);
+            int id = -1;
+            if (withIds) {
+                TintType<17> recorded;
+                trace >> recorded;
+                id = recorded.GetValue();
+            }
+            // Refuses a size beyond the bytes left before reading any of them.
+            trace >> *block;
+            blocks.reserve(blocks.size() + 1);
+            ids.reserve(ids.size() + 1);
+            blocks.push_back(block.release());
+            ids.push_back(id);
+        }
+    } catch (...) {
+        // The blocks read so far stay; the draw is played with them.
+    }
+}
+
+void DeleteDrawBlocks(std::vector<SDataPtr*>& blocks)
+{
+    for (SDataPtr* block : blocks)
+        delete block;
+    blocks.clear();
+}

@@ -123,3 +123,10 @@ CTrace& operator>>(CTrace& trace, SDataPtr& value);
 CTrace& operator>>(CTrace& trace, SString& value);
 CTrace& operator>>(CTrace& trace, SImage2D& value);
 CTrace& operator>>(CTrace& trace, SImage3D& value);
+
+// The client blocks that end a draw record, until the record ends: {array id
+// (withIds: a GLint); recorded pointer; u32 size; size bytes}. Each block read
+// is appended to `blocks` (owned by the caller, freed with DeleteDrawBlocks)
+// and its id, or -1 without ids, to `ids`.
+void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>& ids, bool withIds);
+void DeleteDrawBlocks(std::vector<SDataPtr*>& blocks);

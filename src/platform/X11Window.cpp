@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <time.h>
+
 #include <cstdlib>
 
 #include "core/DulmString.h"
@@ -12,6 +14,11 @@ namespace {
 
 Display* g_connection = nullptr;
 int g_lastXError = 0;
+// The window manager's close request, which every window accepts.
+Atom g_deleteWindow = 0;
+// When the pump next asks the server for events (CLOCK_MONOTONIC_COARSE, ns).
+long long g_nextPoll = 0;
+const long long kPollInterval = 1000000;
 
 // Xlib's default handler ends the process; a bad request must only fail the
 // one window it belongs to.
@@ -69,6 +76,9 @@ EGLNativeWindowType X11CreateWindow(int width, int height, const char* title, EG
                                         BlackPixel(g_connection, screen));
     if (title)
         XStoreName(g_connection, window, title);
+    if (!g_deleteWindow)
+        g_deleteWindow = XInternAtom(g_connection, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(g_connection, window, &g_deleteWindow, 1);
     XMapWindow(g_connection, window);
     // The driver crashes on a window the server has not seen yet; the round
     // trip also brings back any error of the requests above.
@@ -96,11 +106,28 @@ bool X11ProcessEvents(EGLNativeWindowType, EGLNativeDisplayType)
 {
     if (!g_connection)
         return true;
-    while (XPending(g_connection) > 0) {
+    // The pump runs for every call: asking the server (XPending) is a system
+    // call, so it happens about once a millisecond; what Xlib already read is
+    // handled at once. The coarse clock is read without a system call.
+    if (XEventsQueued(g_connection, QueuedAlready) == 0) {
+        timespec now = {};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+        if (ns < g_nextPoll)
+            return true;
+        g_nextPoll = ns + kPollInterval;
+        if (XPending(g_connection) == 0)
+            return true;
+    }
+    bool keepPlaying = true;
+    while (XEventsQueued(g_connection, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(g_connection, &event);
+        if (event.type == ClientMessage && g_deleteWindow != 0 &&
+            static_cast<Atom>(event.xclient.data.l[0]) == g_deleteWindow)
+            keepPlaying = false;
     }
-    return true;
+    return keepPlaying;
 }
 
 _XDisplay* X11GetConnection() { return g_connection; }

@@ -14,7 +14,8 @@ EGLNativeDisplayType X11CreateDisplay();
 // argument is not used.
 EGLNativeWindowType X11CreateWindow(int width, int height, const char* title, EGLNativeDisplayType display);
 void X11DestroyWindow(EGLNativeWindowType window, EGLNativeDisplayType display);
-// Drains pending X events; always true.
+// Handles the X events that are queued, asking the server for new ones about
+// once a millisecond; false once a window was asked to close.
 bool X11ProcessEvents(EGLNativeWindowType window, EGLNativeDisplayType display);
 
 // The process's X connection, null while none is open.

@@ -85,35 +85,29 @@ u32 CBufferRecord::GetUsableSize() const {
 bool CBufferRecord::SubData(u32 offset, u32 size_, const void* data_, u32 dataLength_) {
   if (offset > kMaxBlockSize || size_ > kMaxBlockSize) return false;
   const u64 storeSize = size > 0 ? static_cast<u64>(size) : 0;
-  const bool replaces = size_ > storeSize;
-  // A replacing region starts a new store of its own size, so it must start at 0.
   const u64 end = static_cast<u64>(offset) + size_;
-  if (end > (replaces ? static_cast<u64>(size_) : storeSize)) return false;
+  if (end > storeSize) return false;
+  const u64 usable = GetUsableSize();
+  const u64 n = data_ ? Min(size_, dataLength_) : 0;
+  // The private copy holds what the recorded blocks justify: the contents kept
+  // so far and the bytes written next to them, never the declared size alone
+  // (a 2 GiB buffer specified without data stays small). A region that would
+  // leave a gap after the kept bytes is refused.
+  if (n != 0 && offset > usable) return false;
+  if (data_ == nullptr && data == nullptr) return false;
+  const u64 wanted = n != 0 && offset + n > usable ? offset + n : usable;
 
   // Make the contents private: the recorded call's bytes are never written.
-  if (borrowed || data == nullptr) {
+  if (borrowed || data == nullptr || dataLength < wanted) {
     const u8* old = data;
-    const u64 keep = old ? Min(storeSize, dataLength) : 0;
-    u8* block = NewBlock(storeSize, old, keep);
+    const bool owned = old != nullptr && !borrowed;
+    u8* block = NewBlock(wanted, old, usable);
+    if (owned) clientblock::Free(old);
     data = block;
-    dataLength = static_cast<u32>(storeSize);
+    dataLength = static_cast<u32>(wanted);
     borrowed = 0;
-  } else if (dataLength < storeSize) {
-    // An owned copy of a short recorded block: extend it to the whole store.
-    u8* block = NewBlock(storeSize, data, dataLength);
-    clientblock::Free(data);
-    data = block;
-    dataLength = static_cast<u32>(storeSize);
   }
   if (data_ == nullptr) return false;
-
-  if (replaces) {
-    clientblock::Free(data);
-    data = NewBlock(size_, nullptr, 0);
-    dataLength = size_;
-    size = static_cast<i32>(size_);
-  }
-  const u32 n = static_cast<u32>(Min(size_, dataLength_));
-  if (n) std::memcpy(const_cast<u8*>(data) + offset, data_, n);
+  if (n) std::memcpy(const_cast<u8*>(data) + offset, data_, static_cast<std::size_t>(n));
   return true;
 }

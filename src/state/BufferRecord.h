@@ -23,11 +23,11 @@ class CBufferRecord {
 
   // glBufferSubData, and glUnmapBufferOES with the mapped contents at offset 0:
   // writes min(size, dataLength) bytes of data at offset into a private copy of
-  // the contents (the recorded call's bytes are never written). A region larger
-  // than the whole store replaces it by a new zeroed store of that size. False
-  // when data is null (the private copy is made all the same), and, with
-  // nothing changed, for a negative offset or size or a region that would end
-  // past the store.
+  // the contents (the recorded call's bytes are never written). The copy grows
+  // only as far as the bytes written: a store specified without data is not
+  // allocated at its declared size. False when data is null (the private copy
+  // is made all the same), and, with nothing changed, for a region that would
+  // end past the store or start after the bytes held so far.
   bool SubData(u32 offset, u32 size, const void* data, u32 dataLength);
 
   // Bytes of the contents that may be read: min(size, dataLength).

@@ -167,6 +167,8 @@ CEs2TexImageRecord::CEs2TexImageRecord(u32 target_, u32 texture_, u32 level_, u3
                    ? GetImageSize3D(format, type, w, h, static_cast<i32>(depth), a, b)
                    : GetImageSize2D(format, type, w, h, a, b);
   }
+  // Given pixels, the record never claims more than their block holds.
+  if (data_ != nullptr && dataSize > dataLength_) dataSize = dataLength_;
   TakePixels(*this, data_, dataLength_);
 }
 
@@ -224,6 +226,10 @@ bool CEs2TexImageRecord::SubImage(i32 xoffset, i32 yoffset, i32 width_, i32 heig
   if (!keepBlock && blockSize > kMaxBlockSize) return false;
 
   const bool whole = x == 0 && y == 0 && w == width && h == height;
+  // An image specified without pixels gets a block of its own only from an
+  // update of the whole image: the memory it takes is then what the trace
+  // holds, never what its dimensions alone claim.
+  if (data == nullptr && !whole) return false;
   u64 dstPitch = 0, srcPitch = 0, copyAll = 0;
   std::vector<u8> converted;
   const u8* src = static_cast<const u8*>(pixels);

@@ -21,7 +21,8 @@ class CEs2TexImageRecord {
 
   CEs2TexImageRecord();
   // dataLength: bytes available at data. A dataSize of 0 with a type is
-  // computed from the image's dimensions (3D and array images by depth too).
+  // computed from the image's dimensions (3D and array images by depth too);
+  // with pixels, dataSize is at most dataLength.
   CEs2TexImageRecord(u32 target, u32 texture, u32 level, u32 format, u32 internalformat, u32 width, u32 height,
                      u32 border, u32 type, const void* data, u32 dataSize, u8 compressed, u8 borrowed,
                      u32 unpackAlignment, u32 depth, u32 dataLength);
@@ -35,8 +36,9 @@ class CEs2TexImageRecord {
   // unpackAlignment; pixels of another format or type are converted first.
   // False with nothing changed for a compressed image, a region outside the
   // image (also printed as an error), a region that would reach past either
-  // the image's bytes or the pixelsLength source bytes, or a refused
-  // conversion.
+  // the image's bytes or the pixelsLength source bytes, a refused conversion,
+  // and an update of part of an image that holds no pixels (its block would
+  // be larger than anything the trace gave).
   bool SubImage(i32 xoffset, i32 yoffset, i32 width, i32 height, u32 format, u32 type, const void* pixels,
                 u32 unpackAlignment, u32 pixelsLength);
 

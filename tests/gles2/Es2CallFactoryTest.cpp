@@ -40,12 +40,8 @@ TEST(Es2CallFactory, ChoosesTheDrawLayoutByVersion)
         {2142, 1, &typeid(CEs2_glViewport_v1)},
         {2142, 14, &typeid(CEs2_glViewport_v1)},
     };
-    for (const Case& c : cases) {
-        const std::type_info* type = kProbe.Build(c.id, c.version).Type();
-        const std::string where = "id " + std::to_string(c.id) + " version " + std::to_string(c.version);
-        ASSERT_NE(nullptr, type) << where;
-        EXPECT_TRUE(*type == *c.expected) << where << " built " << type->name();
-    }
+    for (const Case& c : cases)
+        kProbe.ExpectBuilds(c.id, c.version, c.expected);
 }
 
 TEST(Es2CallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
@@ -147,18 +143,8 @@ TEST(Es2CallVisit, FieldsOfTheIrregularRecords)
         {2042, true, true, {"mode", "count", "type", "indices", "indicesOffset", "vertexData", "vertexDataIndex"}, 4, false},
         {2042, false, true, {"mode", "count", "type", "indices"}, 4, false},
     };
-    for (const Case& c : cases) {
-        const std::string where = "id " + std::to_string(c.id) + (c.recorded ? " recorded" : " bare") +
-                                  (c.withData ? " with data" : " without data");
-        CallFactoryProbe::Visited v;
-        kProbe.Visit(v, c.id, 14, c.recorded, c.withData);
-        ASSERT_EQ(c.names.size(), v.Count()) << where;
-        for (size_t k = 0; k < c.names.size(); ++k)
-            EXPECT_EQ(c.names[k], v.Name(k)) << where << " field " << k;
-        EXPECT_EQ(c.params, v.info.GetParamCount()) << where;
-        EXPECT_EQ(c.hasReturn, v.info.GetReturn() != nullptr) << where;
-        EXPECT_STREQ("ES2", v.info.GetApiName()) << where;
-    }
+    for (const Case& c : cases)
+        kProbe.ExpectFields(c.id, 14, c.recorded, c.withData, {c.names, c.params, c.hasReturn}, "ES2");
 }
 
 TEST(Es2CallVisit, RecordedErrorIsShownThroughItsValueType)

@@ -52,26 +52,7 @@ TEST(Es2CallSmallTypeTable, EveryClassReads)
     const std::vector<CallDesc> calls = AllCalls();
     const std::vector<i8> sizes = DefaultTypeSizes(7, 2);
     ASSERT_EQ(27u, sizes.size());
-    TraceWriter w(7);
-    w.Header().typeSizes = sizes;
-    std::vector<size_t> written;
-    for (size_t c = 0; c < calls.size(); ++c) {
-        if (calls[c].lowest <= 7 && 7 <= calls[c].highest) {
-            w.Call(calls[c].id, Record(kEs2Family, calls[c], c, true, sizes));
-            written.push_back(c);
-        }
-    }
-    ASSERT_EQ(142u, written.size());
-    Es2RecordReader reader(w);
-    ASSERT_TRUE(reader.IsOpen());
-    for (size_t n = 0; n < written.size(); ++n) {
-        const CallDesc& d = calls[written[n]];
-        SCOPED_TRACE(d.className);
-        std::unique_ptr<CApiCall> call = reader.Read(n);
-        ASSERT_NE(nullptr, call);
-        EXPECT_TRUE(d.isClass(call.get()));
-        EXPECT_EQ(0, reader.Unread());
-    }
+    EXPECT_EQ(142u, CheckEveryClassReadsAt(kEs2Family, calls, 7, sizes));
 }
 
 } // namespace

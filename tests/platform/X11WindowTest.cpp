@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -98,6 +100,40 @@ TEST(X11WindowTest, XErrorsDoNotEndTheProcess)
     XSync(X11GetConnection(), False);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("GANDOLEX(W) ERROR: X error: "), std::string::npos) << out;
+}
+
+// A window manager's close request, sent from another client, ends the pump's
+// "keep playing" once it arrives; the pump asks the server only now and then,
+// so it is pumped until then (a bounded wait, not a timing).
+TEST(X11WindowTest, ACloseRequestStopsThePumpOnce)
+{
+    GX_USE_SHARED_XVFB();
+    EGLNativeWindowType window = X11CreateWindow(64, 48, "GandolexPlayback", 0);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(X11ProcessEvents(window, 0));
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = (Window)window;
+    close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = (long)XInternAtom(other, "WM_DELETE_WINDOW", False);
+    XSendEvent(other, (Window)window, False, NoEventMask, &close);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    bool keepPlaying = true;
+    for (int i = 0; i < 5000 && keepPlaying; ++i) {
+        keepPlaying = X11ProcessEvents(window, 0);
+        if (keepPlaying)
+            usleep(1000);
+    }
+    EXPECT_FALSE(keepPlaying);
+    // Handled: the next pumps play on.
+    EXPECT_TRUE(X11ProcessEvents(window, 0));
+    X11DestroyWindow(window, 0);
 }
 
 TEST(X11WindowDeathTest, NoDisplayIsAClearErrorAndNoWindow)

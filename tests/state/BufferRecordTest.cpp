@@ -105,19 +105,21 @@ TEST(BufferRecord, SubDataOnBorrowedRecordLeavesTheCallsBytesAlone) {
   EXPECT_EQ(call, Contents(b));
 }
 
-TEST(BufferRecord, SubDataOnRecordWithoutBytesStartsFromZeroes) {
+// A store specified without bytes grows only by what the updates write, from
+// its start: a 2 GiB declaration allocates nothing by itself.
+TEST(BufferRecord, SubDataOnRecordWithoutBytesHoldsOnlyWhatWasWritten) {
   std::vector<u8> update = {1, 2};
-  CBufferRecord r(1, 0x8892, nullptr, 6, 0, false, 0);
+  CBufferRecord r(1, 0x8892, nullptr, 0x7FFFFFFF, 0, false, 0);
+  EXPECT_TRUE(r.SubData(0, 2, update.data(), 2));
   EXPECT_TRUE(r.SubData(2, 2, update.data(), 2));
-  EXPECT_EQ((std::vector<u8>{0, 0, 1, 2, 0, 0}), Contents(r));
-}
-
-TEST(BufferRecord, LargerSubDataReplacesTheStore) {
-  std::vector<u8> call = Bytes(256, 0), update = Bytes(300, 7);
-  CBufferRecord r(1, 0x8892, call.data(), 256, 0, true, 256);
-  EXPECT_TRUE(r.SubData(0, 300, update.data(), 300));
-  EXPECT_EQ(300, r.size);
-  EXPECT_EQ(update, Contents(r));
+  EXPECT_EQ((std::vector<u8>{1, 2, 1, 2}), Contents(r));
+  EXPECT_EQ(4u, r.dataLength);
+  EXPECT_TRUE(r.SubData(1, 2, update.data(), 2));
+  EXPECT_EQ((std::vector<u8>{1, 1, 2, 2}), Contents(r));
+  // A gap after the bytes held is refused.
+  EXPECT_FALSE(r.SubData(0x7FFFFFF0, 2, update.data(), 2));
+  EXPECT_EQ(4u, r.dataLength);
+  EXPECT_EQ(0x7FFFFFFF, r.size);
 }
 
 TEST(BufferRecord, SubDataRefusesRegionsPastTheStoreAndNegativeValues) {
@@ -127,6 +129,7 @@ TEST(BufferRecord, SubDataRefusesRegionsPastTheStoreAndNegativeValues) {
   } cases[] = {
       {12, 8},           // ends past the store
       {4, 20},           // larger than the store but not from offset 0
+      {0, 17},           // larger than the store
       {0xFFFFFFF0u, 4},  // negative offset
       {0, 0x80000000u},  // negative size
       {0xFFFFFFFFu, 1},  // would wrap in 32 bits
@@ -152,11 +155,10 @@ TEST(BufferRecord, ShortRecordedBlocksAreNeverReadPast) {
 
   // A sub-data source shorter than its size writes only what it holds.
   std::vector<u8> update = {9, 9};
-  EXPECT_TRUE(borrowed.SubData(60, 4, update.data(), 2));
-  EXPECT_EQ(64u, borrowed.GetUsableSize());
-  EXPECT_EQ(0, borrowed.data[8]);
-  EXPECT_EQ(9, borrowed.data[61]);
-  EXPECT_EQ(0, borrowed.data[62]);
+  EXPECT_TRUE(borrowed.SubData(7, 4, update.data(), 2));
+  EXPECT_EQ(9u, borrowed.GetUsableSize());
+  EXPECT_EQ(9, borrowed.data[7]);
+  EXPECT_EQ(9, borrowed.data[8]);
 }
 
 }  // namespace

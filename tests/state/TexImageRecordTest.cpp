@@ -164,16 +164,16 @@ TEST(Es2TexImageRecord, SubImageNeverReadsOrWritesPastEitherBlock) {
     EXPECT_FALSE(r.SubImage(0, 0, 2, 2, kRgba, kUByte, nullptr, 4, 0));
   }
   {
-    // A recorded image block shorter than its dimensions: the private copy
-    // has the image's full size, the missing bytes zero.
+    // A recorded image block shorter than its dimensions: the record claims
+    // no more than the block, and an update past it is refused.
     std::vector<u8> shortCall = Pattern(8, 0);
     CEs2TexImageRecord r(kTex2D, 1, 0, kRgba, kRgba, 4, 4, 0, kUByte, shortCall.data(), 0, 0, 1, 4, 0, 8);
+    EXPECT_EQ(8u, r.dataSize);
     EXPECT_EQ(8u, r.GetUsableSize());
-    EXPECT_TRUE(r.SubImage(3, 3, 1, 1, kRgba, kUByte, src.data(), 4, 4));
-    EXPECT_EQ(64u, r.GetUsableSize());
-    EXPECT_EQ(0, std::memcmp(r.data, shortCall.data(), 8));
-    EXPECT_EQ(0, r.data[8]);
-    EXPECT_EQ(0, std::memcmp(r.data + 60, src.data(), 4));
+    EXPECT_FALSE(r.SubImage(3, 3, 1, 1, kRgba, kUByte, src.data(), 4, 4));
+    EXPECT_TRUE(r.SubImage(1, 0, 1, 1, kRgba, kUByte, src.data(), 4, 4));
+    EXPECT_EQ(8u, r.GetUsableSize());
+    EXPECT_EQ(0, std::memcmp(r.data + 4, src.data(), 4));
   }
   {
     // Dimensions far larger than the pixels the record could ever hold.
@@ -190,18 +190,21 @@ TEST(Es2TexImageRecord, SubImageNeverReadsOrWritesPastEitherBlock) {
   }
 }
 
-TEST(Es2TexImageRecord, UpdateOfAnUnfilledImageStartsFromZeroes) {
-  // glTexImage2D with no pixels, then one row updated.
-  std::vector<u8> src = Pattern(8, 40);
+// glTexImage2D with no pixels: a whole-image update gives the record its
+// pixels; a partial one would need a block the trace never held.
+TEST(Es2TexImageRecord, UnfilledImageTakesOnlyWholeUpdates) {
+  std::vector<u8> src = Pattern(16, 40);
   for (u8 borrowed : {0, 1}) {
     CEs2TexImageRecord r(kTex2D, 1, 0, kRgba, kRgba, 2, 2, 0, kUByte, nullptr, 0, 0, borrowed, 4, 0, 0);
-    EXPECT_TRUE(r.SubImage(0, 1, 2, 1, kRgba, kUByte, src.data(), 4, 8));
-    EXPECT_EQ(2u, r.width);
-    EXPECT_EQ(2u, r.height);
-    std::vector<u8> expected(16, 0);
-    std::memcpy(&expected[8], src.data(), 8);
-    EXPECT_EQ(expected, Pixels(r));
+    EXPECT_FALSE(r.SubImage(0, 1, 2, 1, kRgba, kUByte, src.data(), 4, 8));
+    EXPECT_EQ(nullptr, r.data);
+    EXPECT_TRUE(r.SubImage(0, 0, 2, 2, kRgba, kUByte, src.data(), 4, 16));
+    EXPECT_EQ(src, Pixels(r));
   }
+  // Huge dimensions without pixels allocate nothing for a small update.
+  CEs2TexImageRecord huge(kTex2D, 1, 0, kRgba, kRgba, 16384, 16384, 0, kUByte, nullptr, 0, 0, 1, 4, 0, 0);
+  EXPECT_FALSE(huge.SubImage(0, 0, 2, 2, kRgba, kUByte, src.data(), 4, 16));
+  EXPECT_EQ(nullptr, huge.data);
 }
 
 TEST(Es1TexLevelRecord, DefaultsSizeAndOwnership) {

@@ -135,6 +135,45 @@ public:
         v.Call()->Visit(&v.info, withData);
     }
 
+    // That a record of this ID and version builds a call of the expected class,
+    // or, for none, builds nothing and reads nothing.
+    void ExpectBuilds(u16 id, u32 version, const std::type_info* expected) const
+    {
+        const Built b = Build(id, version);
+        const std::string where = "id " + std::to_string(id) + " version " + std::to_string(version);
+        if (!expected) {
+            EXPECT_EQ(nullptr, b.Type()) << where << " built " << (b.Type() ? b.Type()->name() : "");
+            EXPECT_EQ(static_cast<long>(m_payloadSize), b.unread) << where << ": nothing may be read";
+            return;
+        }
+        ASSERT_NE(nullptr, b.Type()) << where;
+        EXPECT_TRUE(*b.Type() == *expected) << where << " built " << b.Type()->name();
+    }
+
+    // What a record's visit shows: the field names in order, how many of them
+    // count as parameters, whether there is a return value.
+    struct Fields
+    {
+        std::vector<std::string> names;
+        u32 params;
+        bool hasReturn;
+    };
+
+    void ExpectFields(u16 id, u32 version, bool recorded, bool withData, const Fields& expected,
+                      const char* apiName) const
+    {
+        const std::string where = "id " + std::to_string(id) + " version " + std::to_string(version) +
+                                  (recorded ? " recorded" : " bare") + (withData ? " with data" : " without data");
+        Visited v;
+        Visit(v, id, version, recorded, withData);
+        ASSERT_EQ(expected.names.size(), v.Count()) << where;
+        for (size_t k = 0; k < expected.names.size(); ++k)
+            EXPECT_EQ(expected.names[k], v.Name(k)) << where << " field " << k;
+        EXPECT_EQ(expected.params, v.info.GetParamCount()) << where;
+        EXPECT_EQ(expected.hasReturn, v.info.GetReturn() != nullptr) << where;
+        EXPECT_STREQ(apiName, v.info.GetApiName()) << where;
+    }
+
 private:
     CallRecordReader::Factory m_factory;
     size_t m_payloadSize;

@@ -235,3 +235,31 @@ inline void CheckEveryRoundTrip(const CallFamily& f, const std::vector<CallDesc>
         CheckRoundTrip(f, calls, group.first, group.second, recorded, seen);
     EXPECT_EQ(calls.size(), seen);
 }
+
+// One record of every class that reads in this version, in one trace with this
+// type-size table, each read back as its class with every byte consumed.
+// Returns how many classes were written.
+inline size_t CheckEveryClassReadsAt(const CallFamily& f, const std::vector<CallDesc>& calls, u32 version,
+                                     const std::vector<i8>& sizes)
+{
+    TraceWriter w(version);
+    w.Header().typeSizes = sizes;
+    std::vector<size_t> written;
+    for (size_t c = 0; c < calls.size(); ++c) {
+        if (calls[c].lowest <= version && version <= calls[c].highest) {
+            w.Call(calls[c].id, Record(f, calls[c], c, true, sizes));
+            written.push_back(c);
+        }
+    }
+    CallRecordReader reader(w, f.factory);
+    EXPECT_TRUE(reader.IsOpen());
+    for (size_t n = 0; n < written.size() && reader.IsOpen(); ++n) {
+        const CallDesc& d = calls[written[n]];
+        SCOPED_TRACE(d.className);
+        std::unique_ptr<CApiCall> call = reader.Read(n);
+        EXPECT_NE(nullptr, call);
+        EXPECT_TRUE(call && d.isClass(call.get()));
+        EXPECT_EQ(0, reader.Unread());
+    }
+    return written.size();
+}
