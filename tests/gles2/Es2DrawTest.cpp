@@ -291,6 +291,15 @@ protected:
         a.type = static_cast<GLint>(type);
         a.pointer = reinterpret_cast<const void*>(recorded);
     }
+    // A fresh context, array buffer 6 bound, vec2 float client-side attributes
+    // at the locations, recorded at 0x1000 + location.
+    static void FreshContext(const std::vector<GLuint>& clientLocations)
+    {
+        g_gl = ModelGl();
+        g_gl.arrayBuffer = 6;
+        for (GLuint location : clientLocations)
+            ClientAttribute(location, 2, GL_FLOAT, 0x1000 + location);
+    }
     static void BufferAttribute(GLuint location, GLint buffer, uintptr_t offset)
     {
         ModelAttrib& a = g_gl.attribs[location];
@@ -431,10 +440,7 @@ TEST_F(Es2Draw, AClientAttributeWithoutABlockIsDisabledForTheDraw)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_gl = ModelGl();
-        g_gl.arrayBuffer = 6;
-        for (GLuint location : c.clientLocations)
-            ClientAttribute(location, 2, GL_FLOAT, 0x1000 + location);
+        FreshContext(c.clientLocations);
         std::unique_ptr<RecordedDraw> draw = c.draw();
         std::string out;
         EXPECT_EQ(kEs2Continue, Play(*draw, out));
@@ -480,10 +486,7 @@ TEST_F(Es2Draw, ADrawWhoseClientAttributesLackDataIsSkipped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_gl = ModelGl();
-        g_gl.arrayBuffer = 6;
-        for (GLuint location : c.clientLocations)
-            ClientAttribute(location, 2, GL_FLOAT, 0x1000 + location);
+        FreshContext(c.clientLocations);
         std::unique_ptr<RecordedDraw> draw = c.draw();
         std::string out;
         EXPECT_EQ(kEs2ReturnFalse, Play(*draw, out));
