@@ -70,7 +70,6 @@ CPlayback::CPlayback()
       m_logFrame(0), m_logFrameFirst(1), m_logFrameLast(0)
 {
     m_line.reserve(1024);
-    m_args.reserve(512);
 }
 
 CPlayback::~CPlayback() {}
@@ -175,33 +174,42 @@ void CPlayback::LogCall(CCallRecord* record)
     CTraceModel* model = m_traceModel;
     CGenCallInfo* info = record->GetCallInfo();
 
-    Empty(m_args);
-    if (std::vector<SApiTypeBase*>* fields = info->GetFields()) {
-        Append(m_args, " (", 2);
-        for (SApiTypeBase* value : *fields) {
-            value->Print(m_value, nullptr);
-            Append(m_args, m_value.data(), m_value.length());
-            Append(m_args, " , ", 3);
-        }
-        Append(m_args, ")", 1);
-    }
-
-    ++g_callCounter;
+    // Counted once the line is built: a value that cannot be printed stops the
+    // playback without counting its call.
+    const u32 number = g_callCounter + 1;
 
     // Streamed, the cursor stays on frame 1's first call: the whole file is frame 1.
     u32 index = model->GetCurrentCallNumber() - 1;
     const char* name = record->m_call->GetName();
 
+    // Built in one pass into the kept buffer and written at once.
     Empty(m_line);
     Append(m_line, "GANDOLEX(M) Frame(P): ", 22);
     AppendInt(m_line, static_cast<i32>(FrameOfCall(index)));
     Append(m_line, " Call:", 6);
-    AppendInt(m_line, static_cast<i32>(g_callCounter));
+    AppendInt(m_line, static_cast<i32>(number));
     Append(m_line, " ", 1);
     Append(m_line, name ? name : "");
     Append(m_line, " ", 1);
-    // As "%s" would: the text ends at its first zero byte.
-    Append(m_line, m_args.c_str());
+    if (std::vector<SApiTypeBase*>* fields = info->GetFields()) {
+        // The argument text is printed as "%s" would: it ends at its first zero byte.
+        bool cut = false;
+        Append(m_line, " (", 2);
+        for (SApiTypeBase* value : *fields) {
+            value->Print(m_value, nullptr);
+            const void* zero = memchr(m_value.data(), 0, m_value.length());
+            if (zero) {
+                Append(m_line, m_value.data(), static_cast<u32>(static_cast<const char*>(zero) - m_value.data()));
+                cut = true;
+                break;
+            }
+            Append(m_line, m_value.data(), m_value.length());
+            Append(m_line, " , ", 3);
+        }
+        if (!cut)
+            Append(m_line, ")", 1);
+    }
+    g_callCounter = number;
     Append(m_line, " => ", 4);
     if (SApiTypeBase* ret = info->GetReturn()) {
         ret->Print(m_value, nullptr);
@@ -213,7 +221,7 @@ void CPlayback::LogCall(CCallRecord* record)
         Append(m_line, m_value.c_str());
     }
     Append(m_line, " \n", 2);
-    fwrite(m_line.data(), 1, m_line.length(), stdout);
+    fwrite_unlocked(m_line.data(), 1, m_line.length(), stdout);
 }
 
 u32 CPlayback::FrameOfCall(u32 index)

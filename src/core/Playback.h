@@ -79,7 +79,6 @@ private:
 
     // Reused from call to call so that logging costs no allocation once warm.
     CDulmString m_value;
-    CDulmString m_args;
     CDulmString m_line;
     // The frame being played and its call range: looking a call's frame up in
     // the model walks the frames from the first, which makes long traces

@@ -9,7 +9,7 @@ namespace
 // Signed 16.16 to the printed number; the division stays in single precision.
 void PrintFixed(CDulmString& out, CDulmString* raw, int value)
 {
-    out.Format("%f", static_cast<double>(static_cast<float>(value) / 65536.0f));
+    FormatFloat(out, static_cast<float>(value) / 65536.0f);
     if (raw)
         *raw = out;
 }
@@ -20,7 +20,7 @@ void PrintNameOrSigned(CDulmString& out, const char* name, unsigned int value)
     if (name)
         out = name;
     else
-        out.Format("%d", static_cast<int>(value));
+        FormatSigned(out, static_cast<int>(value));
 }
 
 const char* GlErrorName(unsigned int value)
@@ -74,7 +74,7 @@ void TPointer::Print(CDulmString& out, CDulmString* raw)
     if (m_value == 0)
         out = "NULL";
     else
-        out.Format("0x%x", m_value);
+        FormatHex(out, m_value);
     if (raw)
         *raw = out;
 }
@@ -123,7 +123,7 @@ void TGLenum::Print(CDulmString& out, CDulmString* raw)
     if (const char* name = GetGlEnumName(m_value))
         out = name;
     else
-        out.Format("%u", m_value);
+        FormatUnsigned(out, m_value);
     if (raw)
         raw->Format("0x%X", m_value);
 }
@@ -156,7 +156,7 @@ void TGLboolean::Print(CDulmString& out, CDulmString* raw)
     else if (m_value == 0)
         out = "GL_FALSE";
     else
-        out.Format("%llu", static_cast<unsigned long long>(m_value));
+        FormatUnsigned(out, m_value);
     if (raw)
         raw->Format("%u", m_value);
 }

@@ -5,6 +5,7 @@
 
 #include "core/Trace.h"
 #include "model/ApiTypeBase.h"
+#include "model/ValueFormat.h"
 
 // One 32-bit recorded number of an API type. N is the type's index in the trace's
 // type-size table, which gives the width the recorder stored it with. Whatever
@@ -38,7 +39,7 @@ public:
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override
     {
-        out.Format("%u", this->m_value);
+        FormatUnsigned(out, this->m_value);
         if (raw)
             *raw = out;
     }
@@ -59,7 +60,7 @@ public:
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override
     {
-        out.Format("%d", this->m_value);
+        FormatSigned(out, this->m_value);
         if (raw)
             *raw = out;
     }
@@ -83,7 +84,7 @@ public:
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override
     {
-        out.Format("%f", static_cast<double>(this->m_value));
+        FormatFloat(out, this->m_value);
         if (raw)
             *raw = out;
     }

@@ -1,6 +1,8 @@
 #include "model/ValueFormat.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "model/GlEnumNames.h"
 
@@ -121,7 +123,19 @@ void FormatNamedHandle(CDulmString& out, u64 value, const char* zeroName, const 
     else if (value == 1 && oneName)
         out = oneName;
     else
-        out.Format("%s(%llu)", typeName, static_cast<unsigned long long>(value));
+    {
+        char text[48];
+        const size_t n = strlen(typeName);
+        if (n + 24 > sizeof text) {
+            out.Format("%s(%llu)", typeName, static_cast<unsigned long long>(value));
+            return;
+        }
+        memcpy(text, typeName, n);
+        text[n] = '(';
+        char* end = std::to_chars(text + n + 1, text + sizeof text - 1, value).ptr;
+        *end++ = ')';
+        out.assign(text, static_cast<u32>(end - text));
+    }
 }
 
 } // namespace
@@ -195,13 +209,13 @@ void FormatValue(CDulmString& out, int kind, u64 value)
     const unsigned long long v = value;
     switch (kind) {
     case kFormatInt:
-        out.Format("%i", static_cast<int>(static_cast<u32>(value)));
+        FormatSigned(out, static_cast<int>(static_cast<u32>(value)));
         break;
     case kFormatUint:
-        out.Format("%u", static_cast<u32>(value));
+        FormatUnsigned(out, static_cast<u32>(value));
         break;
     case kFormatInt64:
-        out.Format("%lli", static_cast<long long>(value));
+        FormatSigned(out, static_cast<i64>(value));
         break;
     case kFormatHex32:
         out.Format("0x%.8X", static_cast<u32>(value));
@@ -228,7 +242,7 @@ void FormatValue(CDulmString& out, int kind, u64 value)
         if (const char* name = GetEglEnumName(value))
             out = name;
         else
-            out.Format("%llu", v);
+            FormatUnsigned(out, v);
         break;
     case kFormatEglSurfaceType:
         FormatBitmask(out, value, kEglSurfaceTypeBits, kEglSurfaceTypeBitCount);
@@ -240,9 +254,44 @@ void FormatValue(CDulmString& out, int kind, u64 value)
         FormatBitmask(out, value, kGlClearBits, kGlClearBitCount);
         break;
     default:   // kFormatUint64 and any unknown kind
-        out.Format("%llu", v);
+        FormatUnsigned(out, v);
         break;
     }
+}
+
+void FormatUnsigned(CDulmString& out, u64 value)
+{
+    char text[24];
+    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.assign(text, static_cast<u32>(end - text));
+}
+
+void FormatSigned(CDulmString& out, i64 value)
+{
+    char text[24];
+    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.assign(text, static_cast<u32>(end - text));
+}
+
+void FormatHex(CDulmString& out, u64 value)
+{
+    char text[24] = {'0', 'x'};
+    char* end = std::to_chars(text + 2, text + sizeof text, value, 16).ptr;
+    out.assign(text, static_cast<u32>(end - text));
+}
+
+void FormatFloat(CDulmString& out, float value)
+{
+    // Fixed with 6 digits gives printf's "%f" text exactly, the rounding of
+    // ties and the spelling of infinities and NaNs included; FLT_MAX needs 46.
+    char text[64];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
+    if (r.ec != std::errc()) {
+        out.Format("%f", static_cast<double>(value));
+        return;
+    }
+    out.assign(text, static_cast<u32>(r.ptr - text));
 }
 
 CDulmString FormatValue(int kind, u64 value)

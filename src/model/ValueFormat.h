@@ -39,6 +39,13 @@ enum
     kFormatGlClearBits = 15,
 };
 
+// printf's "%llu", "%lli", "0x%llx" and "%f" texts without printf (the log
+// prints numbers for every call); out's buffer is reused.
+void FormatUnsigned(CDulmString& out, u64 value);
+void FormatSigned(CDulmString& out, i64 value);
+void FormatHex(CDulmString& out, u64 value);
+void FormatFloat(CDulmString& out, float value);
+
 CDulmString FormatValue(int kind, u64 value);
 // The same text written into out, reusing its buffer.
 void FormatValue(CDulmString& out, int kind, u64 value);

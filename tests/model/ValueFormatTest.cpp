@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -156,3 +163,67 @@ TEST(FormatValue, Kinds)
 }
 
 } // namespace
+
+namespace {
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...)
+{
+    char text[512];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    return text;
+}
+
+float FromBits(u32 bits)
+{
+    float f;
+    memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// The numbers of every log line are written without printf: the text must be
+// printf's own.
+TEST(NumberText, SameTextAsPrintf)
+{
+    CDulmString out("a longer text that the number replaces");
+    const float floats[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 0.1f, 1.0f / 3.0f, -2.0f / 3.0f,
+                            // subnormals and the normal boundary
+                            FromBits(1), FromBits(0x80000001u), FromBits(0x007FFFFFu), FLT_MIN, -FLT_MIN,
+                            // ties at the sixth digit, exact in binary, and their neighbours
+                            0.0078125f, 0.0234375f, 0.0009765625f, 2.5e-6f, 0.0000005f, 0.0000015f, 1.0000005f,
+                            0.4999995f, 0.9999995f, 999999.5f, 8388607.5f,
+                            // huge
+                            FLT_MAX, -FLT_MAX, 1e20f, 16777217.0f, 4294967296.0f, 1e38f,
+                            // not numbers
+                            INFINITY, -INFINITY, std::nanf(""), -std::nanf(""), FromBits(0x7FC00001u)};
+    for (float f : floats) {
+        FormatFloat(out, f);
+        u32 bits;
+        memcpy(&bits, &f, sizeof bits);
+        EXPECT_EQ(std::string(out.c_str()), Printf("%f", static_cast<double>(f))) << "bits " << std::hex << bits;
+    }
+    // A spread over every exponent and sign.
+    for (u64 bits = 0; bits <= 0xFFFFFFFFull; bits += 65521) {
+        const float f = FromBits(static_cast<u32>(bits));
+        FormatFloat(out, f);
+        ASSERT_EQ(std::string(out.c_str()), Printf("%f", static_cast<double>(f))) << "bits " << std::hex << bits;
+    }
+
+    const i64 signedValues[] = {0, 1, -1, 9, 10, -10, 99, INT_MAX, INT_MIN, INT64_MAX, INT64_MIN, 1000000000};
+    for (i64 v : signedValues) {
+        FormatSigned(out, v);
+        EXPECT_EQ(std::string(out.c_str()), Printf("%lli", static_cast<long long>(v)));
+    }
+    const u64 unsignedValues[] = {0, 1, 9, 10, UINT32_MAX, 4294967296ull, UINT64_MAX, 0xDEADBEEF};
+    for (u64 v : unsignedValues) {
+        FormatUnsigned(out, v);
+        EXPECT_EQ(std::string(out.c_str()), Printf("%llu", static_cast<unsigned long long>(v)));
+        FormatHex(out, v);
+        EXPECT_EQ(std::string(out.c_str()), Printf("0x%llx", static_cast<unsigned long long>(v)));
+    }
+}
+
+}  // namespace
