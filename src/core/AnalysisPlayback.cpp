@@ -4,16 +4,13 @@
 
 #include <memory>
 
+#include "core/CallStates.h"
 #include "core/Log.h"
 #include "core/TraceModel.h"
-#include "egl/EglCall.h"
 #include "egl/EglRestore.h"
-#include "gles1/Es1Call.h"
 #include "gles1/Es1Restore.h"
-#include "gles2/Es2Call.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2Restore.h"
-#include "gles3/Es3Call.h"
 #include "model/ApiCall.h"
 
 namespace {
@@ -30,9 +27,6 @@ void ClearScreen()
     if (host->glClear)
         host->glClear(GL_COLOR_BUFFER_BIT);
 }
-
-bool IsEs2Id(u16 id) { return id >= 2001 && id <= 2142; }
-bool IsEs3Id(u16 id) { return id >= 5001 && id <= 5246; }
 
 }  // namespace
 
@@ -186,26 +180,12 @@ bool CAnalysisPlayback::PlayAndTrackCall(CCallRecord* record, bool isDraw)
     }
     if (!ok)
         return false;
-    CApiCall* call = record->m_call;
-    switch (call->m_apiKind) {
-    case 1:
-        static_cast<CEglCall*>(call)->UpdateState(&m_eglState);
-        m_eglDirty = 1;
-        break;
-    case 2:
-        static_cast<CEs1Call*>(call)->UpdateState(&m_es1State);
-        m_es1Dirty = 1;
-        break;
-    case 4:
-        // ES2 and ES3 share the kind; the ID tells the base.
-        if (IsEs2Id(call->m_id))
-            static_cast<CEs2Call*>(call)->UpdateState(&m_es2State);
-        else if (IsEs3Id(call->m_id))
-            static_cast<CEs3Call*>(call)->UpdateState(&m_es2State);
-        m_es2Dirty = 1;
-        break;
-    default:
-        break;  // extension calls are not tracked here
+    // Extension calls are not tracked here.
+    switch (ApplyCallToState(record->m_call, {&m_eglState, &m_es1State, &m_es2State}, false)) {
+    case kTrackedEgl: m_eglDirty = 1; break;
+    case kTrackedEs1: m_es1Dirty = 1; break;
+    case kTrackedEs2: m_es2Dirty = 1; break;
+    case kTrackedNone: break;
     }
     return true;
 }
