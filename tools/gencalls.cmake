@@ -28,11 +28,22 @@ function(gx_generate_calls folder prefix)
       list(APPEND outputs ${out}/${prefix}PlayActions.h ${out}/${prefix}PlayActions.cpp)
     endif()
   endif()
+  # Rows that borrow the layout of another family's class ("as <folder> <class>")
+  # are regenerated when that family's table changes.
+  set(borrowed "")
+  file(STRINGS ${table} as_lines REGEX "\\|[ \t]*as[ \t]+[A-Za-z0-9_]+[ \t]")
+  foreach(line ${as_lines})
+    string(REGEX REPLACE ".*\\|[ \t]*as[ \t]+([A-Za-z0-9_]+)[ \t].*" "\\1" from "${line}")
+    list(APPEND borrowed ${PROJECT_SOURCE_DIR}/src/${from}/calls.tbl)
+  endforeach()
+  if(borrowed)
+    list(REMOVE_DUPLICATES borrowed)
+  endif()
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/gencalls.py ${table}
             --out-dir ${out} --folder ${folder} --prefix ${prefix}
-    DEPENDS ${table} ${PROJECT_SOURCE_DIR}/tools/gencalls.py
+    DEPENDS ${table} ${borrowed} ${PROJECT_SOURCE_DIR}/tools/gencalls.py
     COMMENT "Generating the ${prefix} call names and classes"
     VERBATIM)
   set(GX_GENERATED_SOURCES ${GX_GENERATED_SOURCES} ${outputs} PARENT_SCOPE)

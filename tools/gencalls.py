@@ -14,6 +14,7 @@ The table format is described in tools/README-calls.md.
 """
 
 import argparse
+import copy
 import os
 import re
 import sys
@@ -262,6 +263,7 @@ def parse_hooks(text, family):
 
 def parse_table(path):
     fam = Family()
+    fam.path = path
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
     for number, raw in enumerate(lines, 1):
@@ -351,9 +353,12 @@ def parse_row(fam, cells):
         fam.names.setdefault(call_id, cells[1])
         fam.name_lines.setdefault(call_id, fam.line)
         return
+    function, version = m.group(1), int(m.group(2))
+    if len(cells) == 4 and cells[3].startswith("as "):
+        add_borrowed_row(fam, call_id, function, version, cells)
+        return
     if len(cells) not in (7, 8):
         raise TableError("a class row has 7 columns (8 with a play action), this one %d" % len(cells))
-    function, version = m.group(1), int(m.group(2))
     lo, hi = parse_versions(cells[2])
     category = cells[3]
     if not (category.startswith('"') and category.endswith('"')):
@@ -380,6 +385,40 @@ def parse_row(fam, cells):
     cls.line = fam.line
     fam.classes.append(cls)
     fam.name_lines.setdefault(call_id, fam.line)
+    if fam.names.setdefault(call_id, function) != function:
+        raise TableError("ID %d is already named %s" % (call_id, fam.names[call_id]))
+
+
+# Tables read for their rows, by path; None while one is being read.
+BORROWED_TABLES = {}
+
+
+def add_borrowed_row(fam, call_id, function, version, cells):
+    """A class whose category, return value and fields are those of a class row
+    of another family's table: | id | function_vN | versions | as <folder> <class_vN> |.
+    Its versions are its own; it has no hand-written parts and no play action."""
+    words = cells[3].split()
+    if len(words) != 3 or not re.match(r"^\w+$", words[1]) or not re.match(r"^\w+_v\d+$", words[2]):
+        raise TableError("a borrowed layout reads 'as <folder> <function_vN>'")
+    folder, twin_name = words[1], words[2]
+    path = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(fam.path)), "..", folder, "calls.tbl"))
+    if path not in BORROWED_TABLES:
+        if not os.path.exists(path):
+            raise TableError("no table %s to borrow %s from" % (path, twin_name))
+        BORROWED_TABLES[path] = None
+        BORROWED_TABLES[path] = parse_table(path)
+    other = BORROWED_TABLES[path]
+    if other is None:
+        raise TableError("%s borrows from a table that borrows from it" % twin_name)
+    twins = [c for c in other.classes if "%s_v%d" % (c.function, c.version) == twin_name]
+    if not twins:
+        raise TableError("%s has no class row %s" % (path, twin_name))
+    twin = twins[0]
+    if any(it.has("inherited") for it in twin.items()):
+        raise TableError("%s keeps members in a base of its own; its layout cannot be borrowed" % twin_name)
+    lo, hi = parse_versions(cells[2])
+    fam.classes.append(CallClass(call_id, function, version, lo, hi, twin.category, copy.deepcopy(twin.ret),
+                                 [], copy.deepcopy(twin.fields)))
     if fam.names.setdefault(call_id, function) != function:
         raise TableError("ID %d is already named %s" % (call_id, fam.names[call_id]))
 

@@ -43,6 +43,22 @@ CAnalysisPlayback::~CAnalysisPlayback() {}
 
 bool CAnalysisPlayback::IsDrawCall(u16 id) { return id == 2041 || id == 2042 || id == 3036 || id == 3037; }
 
+bool CAnalysisPlayback::WritesFramebuffer(u16 id)
+{
+    switch (id) {
+    case 2016: case 2041: case 2042:              // ES2 glClear, glDrawArrays, glDrawElements
+    case 5016: case 5041: case 5042:              // the same recorded on ES3
+    case 3009: case 3036: case 3037:              // ES1 glClear, glDrawArrays, glDrawElements
+    case 5144: case 5166: case 5211: case 5212:   // glDrawRangeElements, glBlitFramebuffer, instanced draws
+    case 5199: case 5200: case 5201: case 5202:   // glClearBuffer*
+    case 4002: case 4003: case 4188: case 4189:   // multi-draws, instanced draws
+    case 4081: case 4082: case 4083: case 4084: case 4085: case 4086:  // glDrawTex*OES
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CAnalysisPlayback::Analyse(int frame)
 {
     if (!m_traceModel) {
@@ -95,7 +111,7 @@ bool CAnalysisPlayback::Analyse(int frame)
             }
             return CallSwap() || SwapFailed();
         }
-        if (isDraw)
+        if (WritesFramebuffer(id))
             drew = true;
         try {
             if (!PlayAndTrackCall(call, isDraw))

@@ -52,16 +52,21 @@ CCallRecord::~CCallRecord()
 CGenCallInfo* CCallRecord::GetCallInfo()
 {
     if (!m_info && m_call) {
-        std::unique_ptr<CGenCallInfo> info(new CGenCallInfo());
-        m_call->Visit(info.get(), true);
-        m_info = info.release();
+        CGenCallInfo* info = CGenCallInfo::Acquire();
+        try {
+            m_call->Visit(info, true);
+        } catch (...) {
+            CGenCallInfo::Recycle(info);
+            throw;
+        }
+        m_info = info;
     }
     return m_info;
 }
 
 void CCallRecord::ReleaseCallInfo()
 {
-    delete m_info;
+    CGenCallInfo::Recycle(m_info);
     m_info = nullptr;
 }
 

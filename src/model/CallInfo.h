@@ -25,6 +25,18 @@ public:
     virtual void AddNote(const char* name, SApiTypeBase* value, u32 flags) = 0;
 };
 
+// A field's name as the call class gave it: a text of static storage, shared
+// by every call of the class.
+class SFieldName
+{
+public:
+    explicit SFieldName(const char* text) : m_text(text) {}
+    const char* c_str() const { return m_text; }
+
+private:
+    const char* m_text;
+};
+
 // Collects what one visit reports. The values point into the visited call and are
 // never owned: the info must not outlive that call. Players read argument k as
 // element k of GetFields(), data fields included.
@@ -40,13 +52,14 @@ public:
     void SetCall(CApiCall* call) override;
     void SetApiName(const char* name) override { m_apiName = name; }
     void SetError(SApiTypeBase* error) override { m_error = error; }
+    // name must be a text of static storage (the call classes give literals).
     void AddField(const char* name, SApiTypeBase* value, bool isData) override;
     void SetReturn(SApiTypeBase* value) override { m_return = value; }
     void AddNote(const char* name, SApiTypeBase* value, u32 flags) override;
 
     // Null until the first field is added.
-    std::vector<SApiTypeBase*>* GetFields() const { return m_fields; }
-    const std::vector<CDulmString>& GetFieldNames() const { return m_fieldNames; }
+    std::vector<SApiTypeBase*>* GetFields() const { return m_hasFields ? &m_fields : nullptr; }
+    const std::vector<SFieldName>& GetFieldNames() const { return m_fieldNames; }
     const char* GetApiName() const { return m_apiName; }
     const char* GetCallName() const { return m_callName; }
     SApiTypeBase* GetReturn() const { return m_return; }
@@ -57,11 +70,21 @@ public:
     // (data fields left out) and of the return value.
     void GetStrings(std::vector<CDulmString>& out) const;
 
+    // Every played call has its field list built and released: the visitors
+    // and their lists' capacity are kept for the next call. Acquire gives an
+    // empty visitor, Recycle takes it back.
+    static CGenCallInfo* Acquire();
+    static void Recycle(CGenCallInfo* info);
+
 private:
+    // Empty, as constructed, with the capacity kept.
+    void Reset();
+
     const char* m_callName;
     const char* m_apiName;
-    std::vector<SApiTypeBase*>* m_fields;
-    std::vector<CDulmString> m_fieldNames;
+    mutable std::vector<SApiTypeBase*> m_fields;
+    std::vector<SFieldName> m_fieldNames;
+    bool m_hasFields;
     SApiTypeBase* m_return;
     SApiTypeBase* m_error;
     u32 m_paramCount;

@@ -1,6 +1,7 @@
 #include "model/ValueFormat.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -282,9 +283,27 @@ void FormatHex(CDulmString& out, u64 value)
 
 void FormatFloat(CDulmString& out, float value)
 {
-    // Fixed with 6 digits gives printf's "%f" text exactly, the rounding of
-    // ties and the spelling of infinities and NaNs included; FLT_MAX needs 46.
     char text[64];
+    char* p = text;
+    // A float times 10^6 is exact in a double (24 + 20 bits), so rounding it to
+    // an integer in the default mode (ties to even) rounds as printf does.
+    const double scaled = std::fabs(static_cast<double>(value)) * 1e6;
+    if (scaled < 1e18) {
+        if (std::signbit(value))
+            *p++ = '-';
+        const u64 units = static_cast<u64>(std::nearbyint(scaled));
+        p = std::to_chars(p, text + sizeof text, units / 1000000u).ptr;
+        *p++ = '.';
+        u32 fraction = static_cast<u32>(units % 1000000u);
+        for (int i = 5; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out.assign(text, static_cast<u32>(p + 6 - text));
+        return;
+    }
+    // Huge values, infinities and NaNs: fixed with 6 digits gives printf's
+    // "%f" text too (FLT_MAX needs 46 characters).
     const std::to_chars_result r =
         std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
     if (r.ec != std::errc()) {

@@ -212,6 +212,15 @@ TEST(NumberText, SameTextAsPrintf)
         ASSERT_EQ(std::string(out.c_str()), Printf("%f", static_cast<double>(f))) << "bits " << std::hex << bits;
     }
 
+    // Dyadic fractions: many exact ties of the sixth digit, both signs.
+    for (int scale : {7, 20, 24}) {
+        for (int k = -50000; k <= 50000; ++k) {
+            const float f = std::ldexp(static_cast<float>(k), -scale);
+            FormatFloat(out, f);
+            ASSERT_EQ(std::string(out.c_str()), Printf("%f", static_cast<double>(f))) << k << " / 2^" << scale;
+        }
+    }
+
     const i64 signedValues[] = {0, 1, -1, 9, 10, -10, 99, INT_MAX, INT_MIN, INT64_MAX, INT64_MIN, 1000000000};
     for (i64 v : signedValues) {
         FormatSigned(out, v);

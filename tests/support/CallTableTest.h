@@ -59,6 +59,7 @@ struct CallDesc
     bool handRead;
     bool (*isClass)(CApiCall*);
     std::vector<ItemDesc> items;
+    const char* category;
 };
 
 // The check of an opaque member is never instantiated.
@@ -77,7 +78,7 @@ void CheckItemMember(Member& member, const Sample& s)
                          Cls* leaf = dynamic_cast<Cls*>(c);                                          \
                          return leaf && leaf->GetId() == id && std::string(leaf->GetCategory()) == category; \
                      },                                                                              \
-                     {}});
+                     {}, category});
 #define GX_DESCRIBE_ITEM(calls, Cls, mem, twinMem, field, bare, kind, elem, index, per, flags)       \
     calls.back().items.push_back(                                                                    \
         {field, bare, kind, elem, index, per, flags,                                                 \
