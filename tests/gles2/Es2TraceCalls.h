@@ -145,6 +145,14 @@ public:
                               .Block(address, bytes)
                               .U32(kTypeGLenum, usage));
     }
+    Es2Calls& BufferSubData(u32 target, i32 offset, i32 size, u64 address, const std::vector<u8>& bytes)
+    {
+        return Call(2014, Fields()
+                              .U32(kTypeGLenum, target)
+                              .I32(kTypeGLintptr, offset)
+                              .I32(kTypeGLsizeiptr, size)
+                              .Block(address, bytes));
+    }
     Es2Calls& TexImage2D(u32 target, i32 width, i32 height, u32 format, u32 type, u64 address,
                          const std::vector<u8>& bytes, i32 alignment = 4, i32 level = 0)
     {
