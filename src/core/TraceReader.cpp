@@ -528,7 +528,7 @@ bool CTraceReader::RoutedToFamily(u16 id)
 CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)
 {
     CApiCall* call = nullptr;
-    if (s_factory) {
+    if (s_factory)
         call = s_factory(trace, id);
     else if (GxCallIds::kEglRead.Holds(id))
         call = CreateEglCall(trace, id);
