@@ -6,13 +6,15 @@ Writes into --out-dir, for the family prefix P (Egl, Es2, ...):
   PCalls.h / PCalls.cpp             the leaf classes
   PCallFactory.h / PCallFactory.cpp the factory
   PCallTable.inc                    a description of every record for the tests
-  PPlayActions.cpp                  the table-driven player actions (with a play directive)
+  PPlayActions.h / PPlayActions.cpp the player's actions and dispatch (with a play directive)
+  PHostEntries.h                    the host-table entry lists (with host directives)
 A table without a factory directive holds only names: it gives PCallNames.*.
 
 The table format is described in tools/README-calls.md.
 """
 
 import argparse
+import copy
 import os
 import re
 import sys
@@ -32,8 +34,9 @@ class Item:
     FLAGS = {"twin", "hidden", "withData", "recorded", "isData", "unread",
              "readIfRecorded", "inherited", "after"}
 
-    def __init__(self, field, member, ctype, flags, bare_field):
+    def __init__(self, field, member, ctype, flags, bare_field, name_kind=None):
         self.field = field            # name given to AddField ("" for the return value)
+        self.name_kind = name_kind    # the object-name kind the value holds (name=...)
         self.member = member          # C++ member name
         self.ctype = ctype
         self.flags = flags
@@ -49,22 +52,34 @@ class Item:
 
 class PlayAction:
     """What the player does for a row: pass the fields to the entry point of the
-    same name (some through a mapping function), or call a hand-written action."""
+    same name (some through a mapping function), run a shared action template
+    with the entry point, call a hand-written action, or nothing (none)."""
 
-    def __init__(self, kind, maps, function):
-        self.kind = kind          # "pass" or "call"
-        self.maps = maps          # argument position -> mapping function (pass)
-        self.function = function  # the hand-written action (call)
+    def __init__(self, kind, maps=None, function=None, text=""):
+        self.kind = kind            # "pass", "use", "call" or "none"
+        self.maps = maps or {}      # argument position -> mapping function (pass)
+        self.function = function    # the template (use) or the hand-written action (call)
+        self.text = text            # the cell, for comparing the layouts of one ID
 
 
 def parse_play(text):
     words = text.split()
     if not words or words == ["-"]:
         return None
+    norm = " ".join(words)
+    if words[0] == "none":
+        if len(words) != 1:
+            raise TableError("a play cell 'none' takes nothing after it")
+        return PlayAction("none", text=norm)
     if words[0] == "call":
         if len(words) != 2 or not re.match(r"^[A-Za-z_]\w*$", words[1]):
             raise TableError("a play cell 'call' names one action function")
-        return PlayAction("call", {}, words[1])
+        return PlayAction("call", function=words[1], text=norm)
+    if words[0] == "use":
+        template = resolve_type("".join(words[1:]))
+        if not re.match(r"^[A-Za-z_]\w*(<[\w<>,:]+>)?$", template):
+            raise TableError("a play cell 'use' names one action template, as Name<parameters>")
+        return PlayAction("use", function=template, text=norm)
     if words[0] != "pass":
         raise TableError("unknown play action %r" % text)
     maps = {}
@@ -73,7 +88,17 @@ def parse_play(text):
         if not m:
             raise TableError("cannot read the mapping %r (position=Function)" % word)
         maps[int(m.group(1))] = m.group(2)
-    return PlayAction("pass", maps, None)
+    return PlayAction("pass", maps, text=norm)
+
+
+# The object names a field can hold (name=kind); pass maps each through the
+# family's P<Kind>Live function on its way to the driver.
+NAME_KINDS = ["program", "shader", "buffer", "texture", "framebuffer", "renderbuffer", "vertexArray",
+              "sampler", "query", "sync", "transformFeedback", "uniform", "attrib"]
+
+
+def live_function(prefix, kind):
+    return "%sLive%s" % (prefix, kind[0].upper() + kind[1:])
 
 
 class CallClass:
@@ -103,10 +128,14 @@ class Family:
         self.names_function = None
         self.name_ranges = []
         self.aliases = []       # (lo, hi, function, first): row-less IDs named by another list
+        self.alias_lines = []
         self.hook_decls = {}    # hook name -> declaration text
         self.play_header = None # header declaring what the generated actions use
+        self.hosts = []         # (list name, [(lo, hi)]): host-table entry lists
         self.classes = []
         self.names = {}         # call ID -> function name
+        self.name_lines = {}    # call ID -> line of its first row
+        self.line = 0           # the table line being read
 
     def class_name(self, cls):
         return "C%s_%s_v%d" % (self.prefix, cls.function, cls.version)
@@ -124,19 +153,43 @@ ITEM_RE = re.compile(r'^(?:"(?P<q>[^"]*)"|(?P<n>[A-Za-z_][A-Za-z0-9_]*))'
                      r'(?:=(?P<m>[A-Za-z_][A-Za-z0-9_]*))?:(?P<t>\S+)(?P<f>.*)$')
 
 
-def parse_flags(text):
+FLAG_TOKEN = r'[A-Za-z]+(?:="[^"]*"|=[A-Za-z]+)?'
+
+
+def parse_flags(text, kinds=None):
     flags, bare = set(), None
-    for tok in re.findall(r'[A-Za-z]+(?:="[^"]*")?', text):
+    for tok in re.findall(FLAG_TOKEN, text):
         if tok.startswith("twin="):
             bare = tok[len('twin="'):-1]
             tok = "twin"
+        if tok.startswith("name=") and kinds is not None:
+            kind = tok[len("name="):]
+            if kind not in NAME_KINDS:
+                raise TableError("unknown name kind %r (one of %s)" % (kind, ", ".join(NAME_KINDS)))
+            kinds.append(kind)
+            continue
         if tok not in Item.FLAGS:
             raise TableError("unknown flag %r" % tok)
         flags.add(tok)
-    leftover = re.sub(r'[A-Za-z]+(?:="[^"]*")?', "", text).strip()
+    leftover = re.sub(FLAG_TOKEN, "", text).strip()
     if leftover:
         raise TableError("cannot read flags %r" % text)
     return flags, bare
+
+
+# Readable names of the scalar types whose API type fixes the type-size index.
+TYPE_ALIASES = {
+    "EGLint": "TintType<1>", "EGLConfig": "TuintType<4>", "EGLClientBuffer": "TuintType<8>",
+    "GLint": "TintType<17>", "GLsizei": "TintType<18>", "GLubyte": "TuintType<19>",
+    "GLuint": "TuintType<21>", "GLfloat": "TfloatType<22>", "GLclampf": "TfloatType<23>",
+    "GLintptr": "TintType<25>", "GLsizeiptr": "TintType<26>", "EGLImageKHR": "TuintType<28>",
+    "GLeglImageOES": "TuintType<29>", "GLint64": "TuintType<30>", "GLuint64": "TuintType<31>",
+}
+ALIAS_RE = re.compile(r"\b(%s)\b" % "|".join(TYPE_ALIASES))
+
+
+def resolve_type(text):
+    return ALIAS_RE.sub(lambda m: TYPE_ALIASES[m.group(1)], text)
 
 
 # Plain numbers a hand-written part keeps in the call (never read by the
@@ -149,7 +202,8 @@ def parse_field(text):
     if not m:
         raise TableError("cannot read field %r" % text)
     field = m.group("q") if m.group("q") is not None else m.group("n")
-    flags, bare = parse_flags(m.group("f"))
+    kinds = []
+    flags, bare = parse_flags(m.group("f"), kinds)
     if "inherited" in flags:
         # A base's member keeps the base's spelling.
         member = m.group("m") or field
@@ -159,7 +213,7 @@ def parse_field(text):
         member = member_name(field)
     if m.group("t") in PLAIN_TYPES and not {"unread", "hidden"} <= flags:
         raise TableError("the plain member %r is neither read nor visited: give it 'unread hidden'" % field)
-    return Item(field, member, m.group("t"), flags, bare)
+    return Item(field, member, resolve_type(m.group("t")), flags, bare, kinds[0] if kinds else None)
 
 
 def parse_return(text):
@@ -167,6 +221,7 @@ def parse_return(text):
     if text == "-":
         return None
     ctype, _, rest = text.partition(" ")
+    ctype = resolve_type(ctype)
     flags, bare = parse_flags(rest)
     if bare or "twin" in flags:
         raise TableError("a return value has no bare-pointer form")
@@ -208,12 +263,14 @@ def parse_hooks(text, family):
 
 def parse_table(path):
     fam = Family()
+    fam.path = path
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
     for number, raw in enumerate(lines, 1):
         line = raw.strip()
         if not line or line.startswith("#"):
             continue
+        fam.line = number
         try:
             if line.startswith("|"):
                 parse_row(fam, [c.strip() for c in line.strip("|").split("|")])
@@ -229,7 +286,10 @@ def parse_table(path):
     for what in required:
         if getattr(fam, what) is None:
             raise TableError("%s: the table names no %s" % (path, what))
-    check_family(fam)
+    try:
+        check_family(fam)
+    except TableError as e:
+        raise TableError("%s:%s" % (path, e))
     return fam
 
 
@@ -258,10 +318,24 @@ def parse_directive(fam, line):
         if hi == ALWAYS_OPEN:
             raise TableError("an alias range is closed")
         fam.aliases.append((lo, hi, words[1], int(words[2])))
+        fam.alias_lines.append(fam.line)
     elif key == "play":
-        if not rest or len(rest.split()) != 1:
-            raise TableError("play names one header")
-        fam.play_header = rest
+        if not rest:
+            raise TableError("play names the headers the actions need")
+        fam.play_header = rest.split()
+    elif key == "host":
+        words = rest.split()
+        if len(words) < 2 or not re.match(r"^[A-Za-z]\w*$", words[0]):
+            raise TableError("host reads 'host List LO-HI ...'")
+        ranges = []
+        for r in words[1:]:
+            lo, hi = parse_versions(r)
+            if hi == ALWAYS_OPEN:
+                raise TableError("a host range is closed")
+            ranges.append((lo, hi))
+        if any(h[0] == words[0] for h in fam.hosts):
+            raise TableError("host list %s twice" % words[0])
+        fam.hosts.append((words[0], ranges, fam.line))
     elif key == "hook":
         name, _, decl = rest.partition(" ")
         fam.hook_decls[name] = decl.strip()
@@ -277,10 +351,14 @@ def parse_row(fam, cells):
         if len(cells) != 2:
             raise TableError("a row without a layout version holds only the ID and the name")
         fam.names.setdefault(call_id, cells[1])
+        fam.name_lines.setdefault(call_id, fam.line)
+        return
+    function, version = m.group(1), int(m.group(2))
+    if len(cells) == 4 and cells[3].startswith("as "):
+        add_borrowed_row(fam, call_id, function, version, cells)
         return
     if len(cells) not in (7, 8):
         raise TableError("a class row has 7 columns (8 with a play action), this one %d" % len(cells))
-    function, version = m.group(1), int(m.group(2))
     lo, hi = parse_versions(cells[2])
     category = cells[3]
     if not (category.startswith('"') and category.endswith('"')):
@@ -289,6 +367,8 @@ def parse_row(fam, cells):
     play = parse_play(cells[7]) if len(cells) == 8 else None
     if play and fam.play_header is None:
         raise TableError("a play action needs a play directive")
+    if fam.play_header is not None and play is None:
+        raise TableError("%s_v%d has no player action (pass, use, call or none)" % (function, version))
     cls = CallClass(call_id, function, version, lo, hi, category[1:-1],
                     parse_return(cells[4]), parse_hooks(cells[5], fam), fields, play)
     if play and play.kind == "pass":
@@ -299,7 +379,46 @@ def parse_row(fam, cells):
         for k in play.maps:
             if k >= len(shown):
                 raise TableError("mapping of position %d, the call has %d arguments" % (k, len(shown)))
+    for it in cls.fields:
+        if it.name_kind and scalar_form(it.ctype) is None and not re.match(r"^S(ArrayPtr|Ptr)<", it.ctype):
+            raise TableError("%s holds a %s name but is a %s" % (it.field, it.name_kind, it.ctype))
+    cls.line = fam.line
     fam.classes.append(cls)
+    fam.name_lines.setdefault(call_id, fam.line)
+    if fam.names.setdefault(call_id, function) != function:
+        raise TableError("ID %d is already named %s" % (call_id, fam.names[call_id]))
+
+
+# Tables read for their rows, by path; None while one is being read.
+BORROWED_TABLES = {}
+
+
+def add_borrowed_row(fam, call_id, function, version, cells):
+    """A class whose category, return value and fields are those of a class row
+    of another family's table: | id | function_vN | versions | as <folder> <class_vN> |.
+    Its versions are its own; it has no hand-written parts and no play action."""
+    words = cells[3].split()
+    if len(words) != 3 or not re.match(r"^\w+$", words[1]) or not re.match(r"^\w+_v\d+$", words[2]):
+        raise TableError("a borrowed layout reads 'as <folder> <function_vN>'")
+    folder, twin_name = words[1], words[2]
+    path = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(fam.path)), "..", folder, "calls.tbl"))
+    if path not in BORROWED_TABLES:
+        if not os.path.exists(path):
+            raise TableError("no table %s to borrow %s from" % (path, twin_name))
+        BORROWED_TABLES[path] = None
+        BORROWED_TABLES[path] = parse_table(path)
+    other = BORROWED_TABLES[path]
+    if other is None:
+        raise TableError("%s borrows from a table that borrows from it" % twin_name)
+    twins = [c for c in other.classes if "%s_v%d" % (c.function, c.version) == twin_name]
+    if not twins:
+        raise TableError("%s has no class row %s" % (path, twin_name))
+    twin = twins[0]
+    if any(it.has("inherited") for it in twin.items()):
+        raise TableError("%s keeps members in a base of its own; its layout cannot be borrowed" % twin_name)
+    lo, hi = parse_versions(cells[2])
+    fam.classes.append(CallClass(call_id, function, version, lo, hi, twin.category, copy.deepcopy(twin.ret),
+                                 [], copy.deepcopy(twin.fields)))
     if fam.names.setdefault(call_id, function) != function:
         raise TableError("ID %d is already named %s" % (call_id, fam.names[call_id]))
 
@@ -310,13 +429,28 @@ def played_fields(cls):
     return [it for it in cls.fields if not it.has("hidden")]
 
 
+def describe_args(args):
+    return "(%s)" % ", ".join(t + (" name=" + k if k else "") for t, k in args)
+
+
 def check_family(fam):
+    """Checks across rows; each message begins with the line it is about."""
     played = {}
     for cls in fam.classes:
-        if cls.play:
-            if cls.call_id in played:
-                raise TableError("ID %d has play actions on two layouts" % cls.call_id)
-            played[cls.call_id] = cls
+        if not cls.play:
+            continue
+        first = played.setdefault(cls.call_id, cls)
+        if first is cls:
+            continue
+        if first.play.text != cls.play.text:
+            raise TableError("%d: %s and %s give ID %d different actions" % (
+                cls.line, fam.class_name(first), fam.class_name(cls), cls.call_id))
+        if cls.play.kind == "pass":
+            a = [(it.ctype, it.name_kind) for it in played_fields(first)]
+            b = [(it.ctype, it.name_kind) for it in played_fields(cls)]
+            if a != b:
+                raise TableError("%d: pass over %s and %s, whose arguments differ: %s against %s" % (
+                    cls.line, fam.class_name(first), fam.class_name(cls), describe_args(a), describe_args(b)))
     by_id = {}
     for cls in fam.classes:
         name = fam.class_name(cls)
@@ -324,21 +458,27 @@ def check_family(fam):
         for it in cls.items():
             for mem in [it.member] + ([it.twin_member] if it.has("twin") else []):
                 if mem in members:
-                    raise TableError("%s: member %s twice" % (name, mem))
+                    raise TableError("%d: %s: member %s twice" % (cls.line, name, mem))
                 members.add(mem)
         for other in by_id.setdefault(cls.call_id, []):
             if cls.lo <= other.hi and other.lo <= cls.hi:
-                raise TableError("%s and %s share trace versions" % (name, fam.class_name(other)))
+                raise TableError("%d: %s and %s share trace versions" % (cls.line, name, fam.class_name(other)))
         by_id[cls.call_id].append(cls)
     for call_id in fam.names:
         if not any(lo <= call_id <= hi for lo, hi in fam.name_ranges):
-            raise TableError("ID %d lies outside the name ranges" % call_id)
+            raise TableError("%d: ID %d lies outside the name ranges" % (fam.name_lines[call_id], call_id))
+    for list_name, ranges, line in fam.hosts:
+        for lo, hi in ranges:
+            for call_id in range(lo, hi + 1):
+                if call_id not in fam.names:
+                    raise TableError("%d: host list %s: ID %d has no name" % (line, list_name, call_id))
     for i, (lo, hi, function, _) in enumerate(fam.aliases):
+        line = fam.alias_lines[i]
         if not any(nlo <= lo and hi <= nhi for nlo, nhi in fam.name_ranges):
-            raise TableError("alias %d-%d lies outside one name range" % (lo, hi))
+            raise TableError("%d: alias %d-%d lies outside one name range" % (line, lo, hi))
         for olo, ohi, _, _ in fam.aliases[:i]:
             if lo <= ohi and olo <= hi:
-                raise TableError("aliases %d-%d and %d-%d overlap" % (olo, ohi, lo, hi))
+                raise TableError("%d: aliases %d-%d and %d-%d overlap" % (line, olo, ohi, lo, hi))
 
 
 # ---------------------------------------------------------------- C++ output
@@ -564,27 +704,82 @@ def emit_names(fam, table_name):
     return "\n".join(h), "\n".join(cpp)
 
 
+def host_macro(list_name):
+    return "GX_%s_HOST_ENTRIES" % re.sub(r"(?<=[a-z0-9])(?=[A-Z])", "_", list_name).upper()
+
+
+def emit_hosts(fam, table_name):
+    """One X-macro per host list: X(id, name, type) for every entry in table order,
+    typed with the function-pointer type of the Khronos headers."""
+    out = [HEADER_NOTE % table_name, "#pragma once", "",
+           "// Each list gives X(call ID, entry point, function-pointer type) in host-table order;",
+           "// a host table declares and looks up its members from it."]
+    for list_name, ranges, _ in fam.hosts:
+        out += ["", "#define %s(X) \\" % host_macro(list_name)]
+        for lo, hi in ranges:
+            for call_id in range(lo, hi + 1):
+                name = fam.names[call_id]
+                out.append("    X(%d, %s, PFN%sPROC) \\" % (call_id, name, name.upper()))
+        out.append("    /* end */")
+    return "\n".join(out) + "\n"
+
+
+def play_rows(fam):
+    """One class per call ID with an action (the layouts of an ID share it)."""
+    rows = {}
+    for cls in fam.classes:
+        if cls.play:
+            rows.setdefault(cls.call_id, cls)
+    return [rows[k] for k in sorted(rows)]
+
+
+def emit_play_header(fam, table_name):
+    p = fam.prefix
+    out = [HEADER_NOTE % table_name, "#pragma once", ""]
+    out += ['#include "%s"' % h for h in fam.play_header]
+    named = []
+    for cls in play_rows(fam):
+        if cls.play.kind == "call" and cls.play.function not in named:
+            named.append(cls.play.function)
+    out += ["", "// The hand-written actions the table names; each is defined beside the table."]
+    out += ["E%sActionResult %s(S%sCallContext& call);" % (p, f, p) for f in named]
+    out += ["", "// The action of a call ID; null for an ID without one, which fails.",
+            "%sAction Find%sAction(u16 id);" % (p, p), ""]
+    return "\n".join(out)
+
+
 def emit_play(fam, table_name):
     p = fam.prefix
     out = [HEADER_NOTE % table_name,
-           '#include "%s"' % fam.play_header, "",
+           '#include "%s/%sPlayActions.h"' % (fam.folder, p), "",
            '#include "%s/%sCalls.h"' % (fam.folder, p), "",
            "namespace {", ""]
-    rows = sorted([c for c in fam.classes if c.play], key=lambda c: c.call_id)
-    entries = []
+    rows = play_rows(fam)
+    actions = {}
     for cls in rows:
-        if cls.play.kind == "call":
-            entries.append((cls.call_id, cls.play.function, cls.function))
+        kind = cls.play.kind
+        entry = "call.host->%s" % cls.function
+        if kind == "none":
+            continue
+        if kind == "call":
+            actions[cls.call_id] = cls.play.function
+            continue
+        if kind == "use":
+            name = "Use_%s" % cls.function
+            out += ["E%sActionResult %s(S%sCallContext& call)" % (p, name, p), "{",
+                    "    return %s(call, %s);" % (cls.play.function, entry), "}", ""]
+            actions[cls.call_id] = name
             continue
         name = "Pass_%s" % cls.function
-        entries.append((cls.call_id, name, cls.function))
+        actions[cls.call_id] = name
         args = []
         for k, it in enumerate(played_fields(cls)):
             value = "args.Get<%s>(%d).GetValue()" % (it.ctype, k)
             if k in cls.play.maps:
                 value = "%s(%s)" % (cls.play.maps[k], value)
+            elif it.name_kind:
+                value = "%s(%s)" % (live_function(p, it.name_kind), value)
             args.append(value)
-        entry = "call.host->%s" % cls.function
         out += ["E%sActionResult %s(S%sCallContext& call)" % (p, name, p), "{",
                 "    if (!call.host || !%s)" % entry,
                 "        return k%sReturnFalse;" % p]
@@ -592,13 +787,21 @@ def emit_play(fam, table_name):
             out.append("    const C%sArgs args(call);" % p)
         out += ["    %s(%s);" % (entry, ",\n        ".join(args) if len(args) > 2 else ", ".join(args)),
                 "    return k%sContinue;" % p, "}", ""]
-    out += ["}  // namespace", "",
-            "const S%sTableAction k%sTableActions[] = {" % (p, p)]
-    for call_id, function, gl in entries:
-        out.append("    {%d, %s},  // %s" % (call_id, function, gl))
-    out += ["};", "",
-            "const u32 k%sTableActionCount = sizeof(k%sTableActions) / sizeof(k%sTableActions[0]);" % (p, p, p),
-            ""]
+    if rows:
+        first, last = rows[0].call_id, rows[-1].call_id
+        out += ["// Indexed by call ID - %d." % first,
+                "const %sAction kActions[] = {" % p]
+        named = {cls.call_id: cls.function for cls in rows}
+        for call_id in range(first, last + 1):
+            out.append("    %s,  // %d %s" % (actions.get(call_id, "nullptr"), call_id,
+                                              named.get(call_id, fam.names.get(call_id, ""))))
+        out += ["};", "", "}  // namespace", "",
+                "%sAction Find%sAction(u16 id)" % (p, p), "{",
+                "    const u32 index = static_cast<u32>(id) - %d;" % first,
+                "    return index < sizeof(kActions) / sizeof(kActions[0]) ? kActions[index] : nullptr;",
+                "}", ""]
+    else:
+        out += ["}  // namespace", "", "%sAction Find%sAction(u16) { return nullptr; }" % (p, p), ""]
     return "\n".join(out)
 
 
@@ -710,6 +913,13 @@ def emit_test_table(fam, table_name):
 # ---------------------------------------------------------------- main
 
 def write(path, text):
+    # An unchanged output keeps its time, so nothing built from it is rebuilt.
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
 
@@ -734,6 +944,8 @@ def main():
     h, cpp = emit_names(fam, table_name)
     write(base + "CallNames.h", h)
     write(base + "CallNames.cpp", cpp)
+    if fam.hosts:
+        write(base + "HostEntries.h", emit_hosts(fam, table_name))
     if fam.factory is None:
         return
     h, cpp = emit_calls(fam, table_name)
@@ -744,6 +956,7 @@ def main():
     write(base + "CallFactory.cpp", cpp)
     write(base + "CallTable.inc", emit_test_table(fam, table_name))
     if fam.play_header is not None:
+        write(base + "PlayActions.h", emit_play_header(fam, table_name))
         write(base + "PlayActions.cpp", emit_play(fam, table_name))
 
 

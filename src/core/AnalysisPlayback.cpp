@@ -4,16 +4,13 @@
 
 #include <memory>
 
+#include "core/CallStates.h"
 #include "core/Log.h"
 #include "core/TraceModel.h"
-#include "egl/EglCall.h"
 #include "egl/EglRestore.h"
-#include "gles1/Es1Call.h"
 #include "gles1/Es1Restore.h"
-#include "gles2/Es2Call.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2Restore.h"
-#include "gles3/Es3Call.h"
 #include "model/ApiCall.h"
 
 namespace {
@@ -31,9 +28,6 @@ void ClearScreen()
         host->glClear(GL_COLOR_BUFFER_BIT);
 }
 
-bool IsEs2Id(u16 id) { return id >= 2001 && id <= 2142; }
-bool IsEs3Id(u16 id) { return id >= 5001 && id <= 5246; }
-
 }  // namespace
 
 CAnalysisPlayback::CAnalysisPlayback()
@@ -48,6 +42,22 @@ CAnalysisPlayback::CAnalysisPlayback()
 CAnalysisPlayback::~CAnalysisPlayback() {}
 
 bool CAnalysisPlayback::IsDrawCall(u16 id) { return id == 2041 || id == 2042 || id == 3036 || id == 3037; }
+
+bool CAnalysisPlayback::WritesFramebuffer(u16 id)
+{
+    switch (id) {
+    case 2016: case 2041: case 2042:              // ES2 glClear, glDrawArrays, glDrawElements
+    case 5016: case 5041: case 5042:              // the same recorded on ES3
+    case 3009: case 3036: case 3037:              // ES1 glClear, glDrawArrays, glDrawElements
+    case 5144: case 5166: case 5211: case 5212:   // glDrawRangeElements, glBlitFramebuffer, instanced draws
+    case 5199: case 5200: case 5201: case 5202:   // glClearBuffer*
+    case 4002: case 4003: case 4188: case 4189:   // multi-draws, instanced draws
+    case 4081: case 4082: case 4083: case 4084: case 4085: case 4086:  // glDrawTex*OES
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool CAnalysisPlayback::Analyse(int frame)
 {
@@ -96,7 +106,7 @@ bool CAnalysisPlayback::Analyse(int frame)
             }
             return CallSwap();
         }
-        if (isDraw)
+        if (WritesFramebuffer(id))
             drew = true;
         try {
             if (!PlayAndTrackCall(call, isDraw))
@@ -166,26 +176,12 @@ bool CAnalysisPlayback::PlayAndTrackCall(CCallRecord* record, bool isDraw)
     }
     if (!ok)
         return false;
-    CApiCall* call = record->m_call;
-    switch (call->m_apiKind) {
-    case 1:
-        static_cast<CEglCall*>(call)->UpdateState(&m_eglState);
-        m_eglDirty = 1;
-        break;
-    case 2:
-        static_cast<CEs1Call*>(call)->UpdateState(&m_es1State);
-        m_es1Dirty = 1;
-        break;
-    case 4:
-        // ES2 and ES3 share the kind; the ID tells the base.
-        if (IsEs2Id(call->m_id))
-            static_cast<CEs2Call*>(call)->UpdateState(&m_es2State);
-        else if (IsEs3Id(call->m_id))
-            static_cast<CEs3Call*>(call)->UpdateState(&m_es2State);
-        m_es2Dirty = 1;
-        break;
-    default:
-        break;  // extension calls are not tracked here
+    // Extension calls are not tracked here.
+    switch (ApplyCallToState(record->m_call, {&m_eglState, &m_es1State, &m_es2State}, false)) {
+    case kTrackedEgl: m_eglDirty = 1; break;
+    case kTrackedEs1: m_es1Dirty = 1; break;
+    case kTrackedEs2: m_es2Dirty = 1; break;
+    case kTrackedNone: break;
     }
     return true;
 }

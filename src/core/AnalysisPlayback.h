@@ -33,6 +33,9 @@ public:
     bool CheckUserAbort();
     // glDrawArrays and glDrawElements of ES2 and ES1; nothing else counts.
     static bool IsDrawCall(u16 id);
+    // Every call that writes the framebuffer: clears, draws of any kind and
+    // blits. A frame without one gets a clear before its swap.
+    static bool WritesFramebuffer(u16 id);
 
     u8 m_eglDirty;
     u8 m_es1Dirty;

@@ -1,5 +1,6 @@
 #include "core/CallNames.h"
 
+#include "core/CallRanges.h"
 #include "egl/EglCallNames.h"
 #include "ext/ExtCallNames.h"
 #include "gles1/Es1CallNames.h"
@@ -9,15 +10,15 @@
 const char* GetCallName(u32 callId)
 {
     // Each list answers null outside its own ranges.
-    if (callId >= 5000 && callId <= 5246)
+    if (GxCallIds::kEs3Named.Holds(callId))
         return GetEs3CallName(callId);
-    if (callId >= 4000 && callId <= 4239)
+    if (GxCallIds::kExtNamed.Holds(callId))
         return GetExtCallName(callId);
-    if (callId >= 2000 && callId <= 2142)
+    if (GxCallIds::kEs2Named.Holds(callId))
         return GetEs2CallName(callId);
-    if (callId >= 3000 && callId <= 3145)
+    if (GxCallIds::kEs1Named.Holds(callId))
         return GetEs1CallName(callId);
-    if ((callId >= 1100 && callId <= 1110) || (callId >= 1000 && callId <= 1034))
+    if (GxCallIds::kEglExtNamed.Holds(callId) || GxCallIds::kEglNamed.Holds(callId))
         return GetEglCallName(callId);
     return nullptr;
 }

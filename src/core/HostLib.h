@@ -29,6 +29,12 @@ struct SHostLib
     static void* Load(const char* fileName);
 
     void* GetProc(const char* symbol);
+    // GetProc into a typed entry-point member.
+    template <typename Fn>
+    void LookupEntry(Fn& entry, const char* symbol)
+    {
+        entry = reinterpret_cast<Fn>(GetProc(symbol));
+    }
     void Unload();
     // Closes the handle but leaves the library mapped, so entry points already
     // looked up stay callable.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/CallRanges.h"
 #include "core/Log.h"
 #include "core/TraceModel.h"
 #include "egl/EglPlayer.h"
@@ -308,15 +309,15 @@ bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
         return true;
 
     bool played = false;
-    if (id >= 1001 && id <= 1034)
+    if (GxCallIds::kEglPlayed.Holds(id))
         played = PlayEglCall(engine, record, false);
-    else if (id >= 3001 && id <= 3145)
+    else if (GxCallIds::kEs1Played.Holds(id))
         played = PlayEs1Call(engine, record);
-    else if (id >= 2001 && id <= 2142)
+    else if (GxCallIds::kEs2Played.Holds(id))
         played = PlayEs2Call(engine, record);
-    else if (id >= 5001 && id <= 5246)
+    else if (GxCallIds::kEs3Played.Holds(id))
         played = PlayEs3Call(engine, record);
-    else if (id >= 4001 && id <= 4090)
+    else if (GxCallIds::kExtPlayed.Holds(id))
         played = PlayExtCall(engine, record);
 
     if (!played) {

@@ -2,13 +2,9 @@
 
 #include <memory>
 
+#include "core/CallStates.h"
 #include "core/Log.h"
 #include "core/TraceReader.h"
-#include "egl/EglCall.h"
-#include "ext/ExtCall.h"
-#include "gles1/Es1Call.h"
-#include "gles2/Es2Call.h"
-#include "gles3/Es3Call.h"
 #include "model/ApiCall.h"
 #include "model/ApiTypeBase.h"
 #include "model/CallInfo.h"
@@ -20,45 +16,9 @@ namespace {
 
 const u16 kEglSwapBuffers = 1022;
 
-bool IsEs2Id(u16 id) { return id >= 2001 && id <= 2142; }
-bool IsEs3Id(u16 id) { return id >= 5001 && id <= 5246; }
-
 bool RecordedNoError(const CApiCall* call)
 {
     return !call->m_glError || call->m_glError->GetValue() == 0;
-}
-
-// The API kind says which base a call has, so the casts below need no RTTI
-// (a dynamic_cast per call would show in the load time).
-void ApplyEgl(CApiCall* call, CEglAnalysisState* state)
-{
-    static_cast<CEglCall*>(call)->UpdateState(state);
-}
-
-void ApplyEs1(CApiCall* call, CEs1AnalysisState* state)
-{
-    if (call->m_apiKind == 2)
-        static_cast<CEs1Call*>(call)->UpdateState(state);
-    else
-        static_cast<CExtCall*>(call)->UpdateState(state);
-}
-
-// Kind 4 is shared by ES2 and ES3; the ID tells the base. False when neither fits.
-bool ApplyEs2(CApiCall* call, CEs2AnalysisState* state)
-{
-    if (call->m_apiKind == 5) {
-        static_cast<CExtCall*>(call)->UpdateState2(state);
-        return true;
-    }
-    if (IsEs2Id(call->m_id)) {
-        static_cast<CEs2Call*>(call)->UpdateState(state);
-        return true;
-    }
-    if (IsEs3Id(call->m_id)) {
-        static_cast<CEs3Call*>(call)->UpdateState(state);
-        return true;
-    }
-    return false;
 }
 
 template <typename State>
@@ -332,23 +292,11 @@ void CTraceModel::ApplyToWorking(CApiCall* call)
 {
     if (!call || !RecordedNoError(call))
         return;
-    switch (call->m_apiKind) {
-    case 1:
-        ApplyEgl(call, m_eglState);
-        m_eglChanged = 1;
-        break;
-    case 2:
-    case 3:
-        ApplyEs1(call, m_es1State);
-        m_es1Used = 1;
-        break;
-    case 4:
-    case 5:
-        if (ApplyEs2(call, m_es2State))
-            m_es2Used = 1;
-        break;
-    default:
-        break;
+    switch (ApplyCallToState(call, {m_eglState, m_es1State, m_es2State}, true)) {
+    case kTrackedEgl: m_eglChanged = 1; break;
+    case kTrackedEs1: m_es1Used = 1; break;
+    case kTrackedEs2: m_es2Used = 1; break;
+    case kTrackedNone: break;
     }
 }
 
@@ -555,8 +503,8 @@ bool StateAtCall(CTraceModel& model, std::vector<CCallRecord*>& calls, u32 index
 bool CTraceModel::GetEglStateAtCall(u32 index, CEglAnalysisState& out)
 {
     return StateAtCall(*this, m_calls, index, out, &CTraceFrame::m_egl, [](CApiCall* call, CEglAnalysisState* s) {
-        if (call->m_apiKind == 1)
-            ApplyEgl(call, s);
+        if (TrackedApiOf(call, false) == kTrackedEgl)
+            ApplyCallToState(call, {s, nullptr, nullptr}, false);
     });
 }
 
@@ -565,8 +513,8 @@ bool CTraceModel::GetEs1StateAtCall(u32 index, CEs1AnalysisState& out)
     if (!m_es1Used)
         return false;
     return StateAtCall(*this, m_calls, index, out, &CTraceFrame::m_es1, [](CApiCall* call, CEs1AnalysisState* s) {
-        if (call->m_apiKind == 2)
-            ApplyEs1(call, s);
+        if (TrackedApiOf(call, false) == kTrackedEs1)
+            ApplyCallToState(call, {nullptr, s, nullptr}, false);
     });
 }
 
@@ -575,8 +523,8 @@ bool CTraceModel::GetEs2StateAtCall(u32 index, CEs2AnalysisState& out)
     if (!m_es2Used)
         return false;
     return StateAtCall(*this, m_calls, index, out, &CTraceFrame::m_es2, [](CApiCall* call, CEs2AnalysisState* s) {
-        if (call->m_apiKind == 4)
-            ApplyEs2(call, s);
+        if (TrackedApiOf(call, false) == kTrackedEs2)
+            ApplyCallToState(call, {nullptr, nullptr, s}, false);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "core/CallRanges.h"
 #include "core/IOManager.h"
 #include "core/ListenerRegistry.h"
 #include "core/Log.h"
@@ -472,15 +473,15 @@ CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)
     CApiCall* call = nullptr;
     if (s_factory)
         call = s_factory(trace, id);
-    else if (id >= 1001 && id <= 1200)
+    else if (GxCallIds::kEglRead.Holds(id))
         call = CreateEglCall(trace, id);
-    else if (id >= 3001 && id <= 3145)
+    else if (GxCallIds::kEs1Read.Holds(id))
         call = CreateEs1Call(trace, id);
-    else if (id >= 2001 && id <= 2142)
+    else if (GxCallIds::kEs2Read.Holds(id))
         call = CreateEs2Call(trace, id);
-    else if (id >= 5001 && id <= 5246)
+    else if (GxCallIds::kEs3Read.Holds(id))
         call = CreateEs3Call(trace, id);
-    else if (id >= 4001 && id <= 4239)
+    else if (GxCallIds::kExtRead.Holds(id))
         call = CreateExtCall(trace, id);
     if (call)
         call->m_id = id;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/CallRanges.h"
 #include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/Playback.h"
@@ -11,30 +12,19 @@
 #include "gles1/Es1ObjectMaps.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/ApiCall.h"
+#include "model/CallArgs.h"
 #include "model/CallInfo.h"
 #include "model/EglDescriptors.h"
 #include "state/AttribArray.h"
 
 namespace {
 
-// The recorded arguments of one call, by visit position.
-class CEglArgs
+// The recorded arguments of one EGL call, with the handle and list readings
+// the actions share.
+class CEglArgs : public CCallArgs
 {
 public:
-    explicit CEglArgs(CGenCallInfo* info) : m_fields(info ? info->GetFields() : nullptr) {}
-
-    // Field k as the value type the call classes give it. A missing position
-    // throws std::out_of_range, a value of another type std::logic_error.
-    template <typename V>
-    V& Get(size_t k) const
-    {
-        if (!m_fields)
-            throw std::out_of_range("EGL call without fields");
-        V* value = dynamic_cast<V*>(m_fields->at(k));
-        if (!value)
-            throw std::logic_error("EGL call field of an unexpected type");
-        return *value;
-    }
+    explicit CEglArgs(CGenCallInfo* info) : CCallArgs(info) {}
 
     // Recorded handles become map keys by zero extension.
     u64 Handle(size_t k) const { return (u64)Get<TuintType<6>>(k).GetValue(); }
@@ -49,9 +39,6 @@ public:
         SEglAttribList& list = Get<SEglAttribList>(k);
         return CAttribArray(list.GetData(), list.m_count);
     }
-
-private:
-    std::vector<SApiTypeBase*>* m_fields;
 };
 
 // A table slot the library lacked would be a call through null: stop the
@@ -221,7 +208,7 @@ bool PlayEglCall(CPlayback* playback, CCallRecord* record, bool /*android*/)
             return true;
     }
     const u16 id = call->m_id;
-    if (id < 1001 || id > 1034) {
+    if (!GxCallIds::kEglPlayed.Holds(id)) {
         LogMessage("EGL Unknown call");
         return false;
     }

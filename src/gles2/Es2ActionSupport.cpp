@@ -20,13 +20,13 @@ std::vector<u32> Es2RecordedNames(const CEs2Args& args)
     return names;
 }
 
-GLuint Es2AttribIndex(u32 recorded)
+GLuint Es2LiveAttrib(u32 recorded)
 {
     const i32 live = CEs2ObjectMaps::GetAttribLocation(static_cast<i32>(recorded));
     return live == -1 ? recorded : static_cast<GLuint>(live);
 }
 
-GLint Es2UniformLocation(i32 recorded) { return CEs2ObjectMaps::GetUniformLocation(recorded); }
+GLint Es2LiveUniform(i32 recorded) { return CEs2ObjectMaps::GetUniformLocation(recorded); }
 
 const void* Es2RecordedPointer(u32 recorded) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded)); }
 

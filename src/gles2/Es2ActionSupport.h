@@ -4,7 +4,6 @@
 // the actions the call table names for whole groups of calls.
 
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 #include "core/Types.h"
@@ -12,41 +11,14 @@
 #include "gles2/Es2Host.h"
 #include "model/ApiTypeBase.h"
 #include "model/ArrayPtr.h"
+#include "model/CallArgs.h"
 #include "model/CallInfo.h"
 
-// The recorded arguments of one call: argument k is field k of the field list
-// the player built with the data fields.
-class CEs2Args
+// The recorded arguments of one ES2 call (model/CallArgs.h).
+class CEs2Args : public CCallArgs
 {
 public:
-    explicit CEs2Args(const SEs2CallContext& call) : m_fields(call.fields), m_info(call.info) {}
-
-    // Field k as the value type the call classes give it. A missing position
-    // throws std::out_of_range, a value of another type std::logic_error.
-    template <typename V>
-    V& Get(size_t k) const
-    {
-        if (!m_fields)
-            throw std::out_of_range("ES2 call without fields");
-        V* value = dynamic_cast<V*>(m_fields->at(k));
-        if (!value)
-            throw std::logic_error("ES2 call field of an unexpected type");
-        return *value;
-    }
-
-    // The recorded return value, as the call classes type it.
-    template <typename V>
-    V& Return() const
-    {
-        V* value = m_info ? dynamic_cast<V*>(m_info->GetReturn()) : nullptr;
-        if (!value)
-            throw std::logic_error("ES2 call without the expected return value");
-        return *value;
-    }
-
-private:
-    std::vector<SApiTypeBase*>* m_fields;
-    CGenCallInfo* m_info;
+    explicit CEs2Args(const SEs2CallContext& call) : CCallArgs(call.fields, call.info) {}
 };
 
 // The recorded object name at argument k.
@@ -58,10 +30,10 @@ std::vector<u32> Es2RecordedNames(const CEs2Args& args);
 
 // The live attribute index of a recorded one in the current program; the
 // recorded index itself when the program maps none.
-GLuint Es2AttribIndex(u32 recorded);
+GLuint Es2LiveAttrib(u32 recorded);
 // The live uniform location in the current program; -1 (ignored by the
 // driver) when the program maps none.
-GLint Es2UniformLocation(i32 recorded);
+GLint Es2LiveUniform(i32 recorded);
 // A recorded pointer value handed on as the value it was: a buffer offset, or
 // a client address that the draws replace with the recorded vertex blocks.
 const void* Es2RecordedPointer(u32 recorded);
@@ -89,12 +61,3 @@ inline u32 Es2BoundedCount(i32 count, u32 items)
 {
     return count <= 0 ? 0u : (static_cast<u32>(count) < items ? static_cast<u32>(count) : items);
 }
-
-// The actions that calls.tbl gives (generated into Es2PlayActions.cpp).
-struct SEs2TableAction
-{
-    u16 id;
-    Es2Action action;
-};
-extern const SEs2TableAction kEs2TableActions[];
-extern const u32 kEs2TableActionCount;

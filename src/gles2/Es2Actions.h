@@ -30,6 +30,3 @@ struct SEs2CallContext
 };
 
 typedef EEs2ActionResult (*Es2Action)(SEs2CallContext& call);
-
-// The action of an ES2 call ID, or null when that ID has none (the call fails).
-Es2Action FindEs2Action(u16 id);

@@ -8,14 +8,13 @@
 #include "core/Log.h"
 #include "core/TraceModel.h"
 #include "gles2/Es2ActionSupport.h"
-#include "gles2/Es2CallActions.h"
 #include "gles2/Es2DrawActions.h"
 #include "gles2/Es2ObjectMaps.h"
+#include "gles2/Es2PlayActions.h"
 #include "model/ApiCall.h"
 #include "model/DataBlocks.h"
 #include "model/GlDataSize.h"
 #include "model/NamedTypes.h"
-#include "model/Ptr.h"
 #include "model/ScalarTypes.h"
 
 namespace {
@@ -76,82 +75,6 @@ EEs2ActionResult TexImageBytes(SEs2CallContext& call, SImage2D& pixels, u32 form
     EEs2ActionResult refused;
     data = UploadBytes(call, pixels, needed, false, refused);
     return refused;
-}
-
-// A uniform array of count elements of `components` values each.
-template <typename Array>
-EEs2ActionResult UniformValues(SEs2CallContext& call, Array& values, GLsizei count, u32 components,
-                               const typename Array::Native*& data)
-{
-    const u64 held = static_cast<u64>(Es2ItemCount(values)) * Array::kValuesPerItem;
-    const u64 needed = count > 0 ? static_cast<u64>(count) * components : 0;
-    if (needed > held)
-        return Es2RefuseShortData(call, held, needed, "values");
-    data = values.GetData();
-    return kEs2Continue;
-}
-
-template <typename T, int a, typename Entry>
-EEs2ActionResult UniformVector(SEs2CallContext& call, Entry entry)
-{
-    typedef SArrayPtr<T, a, 1> TArray;
-    if (!entry)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
-    const typename TArray::Native* data = nullptr;
-    const EEs2ActionResult checked = UniformValues(call, args.Get<TArray>(2), count, a, data);
-    if (checked != kEs2Continue)
-        return checked;
-    entry(Es2UniformLocation(args.Get<TintType<17>>(0).GetValue()), count, data);
-    return kEs2Continue;
-}
-
-template <int n, typename Entry>
-EEs2ActionResult UniformMatrix(SEs2CallContext& call, Entry entry)
-{
-    typedef SArrayPtr<TfloatType<22>, n, n> TArray;
-    if (!entry)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
-    const GLfloat* data = nullptr;
-    const EEs2ActionResult checked = UniformValues(call, args.Get<TArray>(3), count, n * n, data);
-    if (checked != kEs2Continue)
-        return checked;
-    entry(Es2UniformLocation(args.Get<TintType<17>>(0).GetValue()), count,
-          static_cast<GLboolean>(args.Get<TGLboolean>(2).GetValue()), data);
-    return kEs2Continue;
-}
-
-template <int n, typename Entry>
-EEs2ActionResult VertexAttribValues(SEs2CallContext& call, Entry entry)
-{
-    if (!entry)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    // A null recorded pointer holds zeros, which are what is played.
-    SPtr<TfloatType<22>, n, 1>& values = args.Get<SPtr<TfloatType<22>, n, 1>>(1);
-    entry(Es2AttribIndex(args.Get<TuintType<21>>(0).GetValue()), values.GetData());
-    return kEs2Continue;
-}
-
-// Values a texture parameter takes: the border colour four, the others one.
-u32 TexParameterValues(GLenum pname) { return pname == 0x1004 /* GL_TEXTURE_BORDER_COLOR */ ? 4 : 1; }
-
-template <typename Array, typename Native, typename Entry>
-EEs2ActionResult TexParameterVector(SEs2CallContext& call, Entry entry)
-{
-    if (!entry)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const GLenum pname = args.Get<TGLenum>(1).GetValue();
-    Array& params = args.Get<Array>(2);
-    const u64 held = Es2ItemCount(params);
-    if (held < TexParameterValues(pname))
-        return Es2RefuseShortData(call, held, TexParameterValues(pname), "values");
-    entry(args.Get<TGLenum>(0).GetValue(), pname, reinterpret_cast<const Native*>(params.GetData()));
-    return kEs2Continue;
 }
 
 }  // namespace
@@ -258,79 +181,6 @@ EEs2ActionResult PlayEs2TexSubImage2D(SEs2CallContext& call)
                                args.Get<TintType<17>>(2).GetValue(), args.Get<TintType<17>>(3).GetValue(), width,
                                height, format, type, data);
     return kEs2Continue;
-}
-
-EEs2ActionResult PlayEs2TexParameterfv(SEs2CallContext& call)
-{
-    return TexParameterVector<SArrayPtr<TfloatType<22>, 1, 1>, GLfloat>(call, call.host->glTexParameterfv);
-}
-
-EEs2ActionResult PlayEs2TexParameteriv(SEs2CallContext& call)
-{
-    return TexParameterVector<SArrayPtr<TGLenum, 1, 1>, GLint>(call, call.host->glTexParameteriv);
-}
-
-EEs2ActionResult PlayEs2Uniform1fv(SEs2CallContext& call)
-{
-    return UniformVector<TfloatType<22>, 1>(call, call.host->glUniform1fv);
-}
-EEs2ActionResult PlayEs2Uniform2fv(SEs2CallContext& call)
-{
-    return UniformVector<TfloatType<22>, 2>(call, call.host->glUniform2fv);
-}
-EEs2ActionResult PlayEs2Uniform3fv(SEs2CallContext& call)
-{
-    return UniformVector<TfloatType<22>, 3>(call, call.host->glUniform3fv);
-}
-EEs2ActionResult PlayEs2Uniform4fv(SEs2CallContext& call)
-{
-    return UniformVector<TfloatType<22>, 4>(call, call.host->glUniform4fv);
-}
-EEs2ActionResult PlayEs2Uniform1iv(SEs2CallContext& call)
-{
-    return UniformVector<TintType<17>, 1>(call, call.host->glUniform1iv);
-}
-EEs2ActionResult PlayEs2Uniform2iv(SEs2CallContext& call)
-{
-    return UniformVector<TintType<17>, 2>(call, call.host->glUniform2iv);
-}
-EEs2ActionResult PlayEs2Uniform3iv(SEs2CallContext& call)
-{
-    return UniformVector<TintType<17>, 3>(call, call.host->glUniform3iv);
-}
-EEs2ActionResult PlayEs2Uniform4iv(SEs2CallContext& call)
-{
-    return UniformVector<TintType<17>, 4>(call, call.host->glUniform4iv);
-}
-
-EEs2ActionResult PlayEs2UniformMatrix2fv(SEs2CallContext& call)
-{
-    return UniformMatrix<2>(call, call.host->glUniformMatrix2fv);
-}
-EEs2ActionResult PlayEs2UniformMatrix3fv(SEs2CallContext& call)
-{
-    return UniformMatrix<3>(call, call.host->glUniformMatrix3fv);
-}
-EEs2ActionResult PlayEs2UniformMatrix4fv(SEs2CallContext& call)
-{
-    return UniformMatrix<4>(call, call.host->glUniformMatrix4fv);
-}
-
-EEs2ActionResult PlayEs2VertexAttrib1fv(SEs2CallContext& call)
-{
-    return VertexAttribValues<1>(call, call.host->glVertexAttrib1fv);
-}
-EEs2ActionResult PlayEs2VertexAttrib2fv(SEs2CallContext& call)
-{
-    return VertexAttribValues<2>(call, call.host->glVertexAttrib2fv);
-}
-EEs2ActionResult PlayEs2VertexAttrib3fv(SEs2CallContext& call)
-{
-    return VertexAttribValues<3>(call, call.host->glVertexAttrib3fv);
-}
-EEs2ActionResult PlayEs2VertexAttrib4fv(SEs2CallContext& call)
-{
-    return VertexAttribValues<4>(call, call.host->glVertexAttrib4fv);
 }
 
 EEs2ActionResult PlayEs2ReleaseShaderCompiler(SEs2CallContext& call)

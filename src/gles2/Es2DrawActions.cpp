@@ -106,9 +106,10 @@ struct SClientAttribute
     GLint size = 0;
     GLint type = 0;
     GLint normalized = 0;
+    bool nullPointer = false;  // as a frame restore leaves it: only a block of its own can feed it
 };
 
-bool IsClientAttribute(SEs2Host* host, GLuint location, SClientAttribute& attribute)
+bool IsClientAttribute(SEs2Host* host, GLuint location, SClientAttribute& attribute, bool withNull = false)
 {
     GLint enabled = 0;
     host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
@@ -120,8 +121,9 @@ bool IsClientAttribute(SEs2Host* host, GLuint location, SClientAttribute& attrib
         return false;
     void* pointer = nullptr;
     host->glGetVertexAttribPointerv(location, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
-    if (!pointer)
+    if (!pointer && !withNull)
         return false;
+    attribute.nullPointer = !pointer;
     host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_SIZE, &attribute.size);
     host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_TYPE, &attribute.type);
     host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &attribute.normalized);
@@ -198,7 +200,9 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, const SV
             continue;
         const GLuint location = static_cast<GLuint>(live[i]);
         SClientAttribute attribute;
-        if (!IsClientAttribute(host, location, attribute))
+        // A null pointer (a restored attribute) counts only where a block
+        // names its location.
+        if (!IsClientAttribute(host, location, attribute, !sequential))
             continue;
         size_t k = blockCount;
         if (sequential) {
@@ -209,6 +213,8 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, const SV
                     k = j;  // the last match wins
             }
         }
+        if (attribute.nullPointer && k >= blockCount)
+            continue;
         if (k >= blockCount || !BlockHolds((*blocks.blocks)[k], attribute, range)) {
             covered = false;
             break;

@@ -1,13 +1,14 @@
 // Buffers, renderbuffers, framebuffers and textures: binds that create a live
-// name for a recorded one on first use, generation and deletion by name
-// lists, and the framebuffer attachments.
+// name for a recorded one on first use, and the texture generation that keeps
+// the names binds have made.
 
 #include <vector>
 
 #include "core/Playback.h"
 #include "gles2/Es2ActionSupport.h"
-#include "gles2/Es2CallActions.h"
 #include "gles2/Es2ObjectMaps.h"
+#include "gles2/Es2PlayActions.h"
+#include "gles2/Es2TableActions.h"
 #include "model/NamedTypes.h"
 #include "model/ScalarTypes.h"
 
@@ -16,7 +17,6 @@ namespace {
 const u32 kUnmapped = 0xFFFFFFFFu;
 
 typedef void(GL_APIENTRYP PFNGENPROC)(GLsizei n, GLuint* names);
-typedef void(GL_APIENTRYP PFNDELETEPROC)(GLsizei n, const GLuint* names);
 typedef void(GL_APIENTRYP PFNBINDPROC)(GLenum target, GLuint name);
 
 // One new live name; false when the library has no generator.
@@ -44,37 +44,6 @@ EEs2ActionResult BindGenerating(SEs2CallContext& call, PFNBINDPROC bind, PFNGENP
         set(recorded, live);
     }
     bind(args.Get<TGLenum>(0).GetValue(), live);
-    return kEs2Continue;
-}
-
-EEs2ActionResult Generate(SEs2CallContext& call, PFNGENPROC gen, void (*set)(u32, u32))
-{
-    if (!gen)
-        return kEs2ReturnFalse;
-    const std::vector<u32> recorded = Es2RecordedNames(CEs2Args(call));
-    if (recorded.empty())
-        return kEs2Continue;
-    std::vector<GLuint> live(recorded.size(), 0);
-    gen(static_cast<GLsizei>(live.size()), live.data());
-    for (size_t i = 0; i < recorded.size(); ++i)
-        set(recorded[i], live[i]);
-    return kEs2Continue;
-}
-
-// Unmapped names reach the driver as the map's miss value, which it ignores.
-EEs2ActionResult Delete(SEs2CallContext& call, PFNDELETEPROC del, u32 (*get)(u32), void (*remove)(u32))
-{
-    if (!del)
-        return kEs2ReturnFalse;
-    const std::vector<u32> recorded = Es2RecordedNames(CEs2Args(call));
-    if (recorded.empty())
-        return kEs2Continue;
-    std::vector<GLuint> live(recorded.size());
-    for (size_t i = 0; i < recorded.size(); ++i) {
-        live[i] = get(recorded[i]);
-        remove(recorded[i]);
-    }
-    del(static_cast<GLsizei>(live.size()), live.data());
     return kEs2Continue;
 }
 
@@ -130,21 +99,6 @@ EEs2ActionResult PlayEs2BindTexture(SEs2CallContext& call)
     return kEs2Continue;
 }
 
-EEs2ActionResult PlayEs2GenBuffers(SEs2CallContext& call)
-{
-    return Generate(call, call.host->glGenBuffers, CEs2ObjectMaps::SetBuffer);
-}
-
-EEs2ActionResult PlayEs2GenFramebuffers(SEs2CallContext& call)
-{
-    return Generate(call, call.host->glGenFramebuffers, CEs2ObjectMaps::SetFramebuffer);
-}
-
-EEs2ActionResult PlayEs2GenRenderbuffers(SEs2CallContext& call)
-{
-    return Generate(call, call.host->glGenRenderbuffers, CEs2ObjectMaps::SetRenderbuffer);
-}
-
 EEs2ActionResult PlayEs2GenTextures(SEs2CallContext& call)
 {
     if (!call.host->glGenTextures)
@@ -153,51 +107,5 @@ EEs2ActionResult PlayEs2GenTextures(SEs2CallContext& call)
     // A texture that a bind has already created keeps its name.
     if (recorded.empty() || CEs2ObjectMaps::GetTexture(recorded[0]) != 0)
         return kEs2Continue;
-    return Generate(call, call.host->glGenTextures, CEs2ObjectMaps::SetTexture);
-}
-
-EEs2ActionResult PlayEs2DeleteBuffers(SEs2CallContext& call)
-{
-    return Delete(call, call.host->glDeleteBuffers, CEs2ObjectMaps::GetBuffer, CEs2ObjectMaps::RemoveBuffer);
-}
-
-EEs2ActionResult PlayEs2DeleteFramebuffers(SEs2CallContext& call)
-{
-    return Delete(call, call.host->glDeleteFramebuffers, CEs2ObjectMaps::GetFramebuffer,
-                  CEs2ObjectMaps::RemoveFramebuffer);
-}
-
-EEs2ActionResult PlayEs2DeleteRenderbuffers(SEs2CallContext& call)
-{
-    return Delete(call, call.host->glDeleteRenderbuffers, CEs2ObjectMaps::GetRenderbuffer,
-                  CEs2ObjectMaps::RemoveRenderbuffer);
-}
-
-EEs2ActionResult PlayEs2DeleteTextures(SEs2CallContext& call)
-{
-    return Delete(call, call.host->glDeleteTextures, CEs2ObjectMaps::GetTexture, CEs2ObjectMaps::RemoveTexture);
-}
-
-EEs2ActionResult PlayEs2FramebufferRenderbuffer(SEs2CallContext& call)
-{
-    if (!call.host->glFramebufferRenderbuffer)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    // An unmapped renderbuffer goes on as 0xFFFFFFFF: nothing is generated here.
-    call.host->glFramebufferRenderbuffer(args.Get<TGLenum>(0).GetValue(), args.Get<TGLenum>(1).GetValue(),
-                                         args.Get<TGLenum>(2).GetValue(),
-                                         CEs2ObjectMaps::GetRenderbuffer(Es2RecordedName(args, 3)));
-    return kEs2Continue;
-}
-
-EEs2ActionResult PlayEs2FramebufferTexture2D(SEs2CallContext& call)
-{
-    if (!call.host->glFramebufferTexture2D)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    call.host->glFramebufferTexture2D(args.Get<TGLenum>(0).GetValue(), args.Get<TGLenum>(1).GetValue(),
-                                      args.Get<TGLenum>(2).GetValue(),
-                                      CEs2ObjectMaps::GetTexture(Es2RecordedName(args, 3)),
-                                      args.Get<TintType<17>>(4).GetValue());
-    return kEs2Continue;
+    return Es2GenNames<SEs2TextureNames>(call, call.host->glGenTextures);
 }

@@ -3,8 +3,8 @@
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "gles2/Es2Actions.h"
 #include "gles2/Es2Host.h"
+#include "gles2/Es2PlayActions.h"
 #include "model/ApiCall.h"
 #include "model/CallInfo.h"
 

@@ -12,7 +12,7 @@
 #include "core/RenderStateData.h"
 #include "core/TraceModel.h"
 #include "gles2/Es2ActionSupport.h"
-#include "gles2/Es2CallActions.h"
+#include "gles2/Es2PlayActions.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/ApiCall.h"
 #include "model/DataBlocks.h"

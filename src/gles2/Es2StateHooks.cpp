@@ -6,6 +6,7 @@
 
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2Calls.h"
+#include "gles2/Es2StateHooks.h"
 #include "model/CallInfo.h"
 #include "state/Es2AnalysisState.h"
 
@@ -52,17 +53,6 @@ CEs2VertexArrayRecord* BoundVertexArray(CEs2AnalysisState* state)
     CEs2VertexArrayRecord* record = state->vertexArrays.GetOrInsert(state->boundVertexArray);
     record->name = state->boundVertexArray;
     return record;
-}
-
-// Buffer name a buffer call on target addresses, or false for a target other
-// than the two ES2 binding points.
-bool TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer)
-{
-    if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER)
-        return false;
-    const CEs2VertexArrayRecord* record = BoundVertexArray(state);
-    *buffer = target == GL_ARRAY_BUFFER ? record->arrayBuffer : record->elementArrayBuffer;
-    return true;
 }
 
 // Whether an attachment point names a record; the depth-stencil point only
@@ -127,6 +117,44 @@ bool SetEnabled(CEs2AnalysisState* state, u32 cap, u8 value)
 }
 
 }  // namespace
+
+bool Es2TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer)
+{
+    if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER)
+        return false;
+    const CEs2VertexArrayRecord* record = BoundVertexArray(state);
+    *buffer = target == GL_ARRAY_BUFFER ? record->arrayBuffer : record->elementArrayBuffer;
+    return true;
+}
+
+bool Es2AttachRenderbuffer(CEs2AnalysisState* state, u32 target, u32 attachment, u32 renderbuffer)
+{
+    if (target != GL_FRAMEBUFFER || !IsAttachmentPoint(attachment, true))
+        return false;
+    CEs2AttachmentRecord* record = Attachment(BoundFramebuffer(state), attachment);
+    record->objectType = GL_RENDERBUFFER;
+    record->object = renderbuffer;
+    return true;
+}
+
+// The textarget is stored on every call: a GL_TEXTURE_2D attachment replacing
+// a cube face must not be restored as that face.
+bool Es2AttachTexture(CEs2AnalysisState* state, u32 target, u32 attachment, u32 textarget, u32 texture, i32 level,
+                      u32 samples)
+{
+    if (target != GL_FRAMEBUFFER)
+        return false;
+    CEs2FramebufferRecord* fb = BoundFramebuffer(state);
+    fb->samples = samples;
+    if (!IsAttachmentPoint(attachment, false))
+        return false;
+    CEs2AttachmentRecord* record = Attachment(fb, attachment);
+    record->objectType = GL_TEXTURE;
+    record->object = texture;
+    record->level = static_cast<u32>(level);
+    record->textarget = textarget;
+    return true;
+}
 
 // ---- fixed-function values ----
 
@@ -331,7 +359,7 @@ bool CEs2_glBindBuffer_v1::UpdateState(CEs2AnalysisState* state)
 bool CEs2_glBufferData_v1::UpdateState(CEs2AnalysisState* state)
 {
     u32 buffer = 0;
-    if (!TargetBuffer(state, m_target.GetValue(), &buffer))
+    if (!Es2TargetBuffer(state, m_target.GetValue(), &buffer))
         return false;
     const u8* bytes = m_data.GetSize() ? m_data.GetData() : nullptr;
     u32 size = static_cast<u32>(m_size.GetValue());
@@ -348,7 +376,7 @@ bool CEs2_glBufferSubData_v1::UpdateState(CEs2AnalysisState* state)
     if (m_data.GetSize() == 0 || !m_data.GetData())
         return false;
     u32 buffer = 0;
-    if (!TargetBuffer(state, m_target.GetValue(), &buffer))
+    if (!Es2TargetBuffer(state, m_target.GetValue(), &buffer))
         return false;
     CBufferRecord* record = state->buffers.Find(buffer);
     if (!record)
@@ -439,32 +467,13 @@ bool CEs2_glDeleteRenderbuffers_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glFramebufferRenderbuffer_v1::UpdateState(CEs2AnalysisState* state)
 {
-    const u32 attachment = m_attachment.GetValue();
-    if (m_target.GetValue() != GL_FRAMEBUFFER || !IsAttachmentPoint(attachment, true))
-        return false;
-    CEs2AttachmentRecord* record = Attachment(BoundFramebuffer(state), attachment);
-    record->objectType = GL_RENDERBUFFER;
-    record->object = m_renderbuffer.GetValue();
-    return true;
+    return Es2AttachRenderbuffer(state, m_target.GetValue(), m_attachment.GetValue(), m_renderbuffer.GetValue());
 }
 
-// The textarget is stored on every call: a GL_TEXTURE_2D attachment replacing
-// a cube face must not be restored as that face.
 bool CEs2_glFramebufferTexture2D_v1::UpdateState(CEs2AnalysisState* state)
 {
-    if (m_target.GetValue() != GL_FRAMEBUFFER)
-        return false;
-    CEs2FramebufferRecord* fb = BoundFramebuffer(state);
-    fb->samples = 0;
-    const u32 attachment = m_attachment.GetValue();
-    if (!IsAttachmentPoint(attachment, false))
-        return false;
-    CEs2AttachmentRecord* record = Attachment(fb, attachment);
-    record->objectType = GL_TEXTURE;
-    record->object = m_texture.GetValue();
-    record->level = static_cast<u32>(m_level.GetValue());
-    record->textarget = m_textarget.GetValue();
-    return true;
+    return Es2AttachTexture(state, m_target.GetValue(), m_attachment.GetValue(), m_textarget.GetValue(),
+                            m_texture.GetValue(), m_level.GetValue(), 0);
 }
 
 bool CEs2_glGenFramebuffers_v1::UpdateState(CEs2AnalysisState* state)

@@ -144,6 +144,9 @@ public:
         out = all;
     }
 
+    // Items that have elements behind them.
+    u32 ItemCount() const { return m_items ? m_count : 0; }
+
     T* m_items;            // m_count x a x b elements, owned; null when none were read
     TPointer m_pointer;    // the recorded client address
     u32 m_count;           // recorded items (not values)
@@ -158,8 +161,6 @@ protected:
         m_items = nullptr;
     }
 
-    // Items that have elements behind them.
-    u32 ItemCount() const { return m_items ? m_count : 0; }
     u64 ValueCount() const { return static_cast<u64>(m_count) * kValuesPerItem; }
 
 private:

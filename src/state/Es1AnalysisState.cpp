@@ -11,10 +11,14 @@ namespace {
 const u32 kGlTexture0 = 0x84C0;
 const u32 kGlClipPlane0 = 0x3000;
 const u32 kGlLight0 = 0x4000;
+const u32 kGlModelview = 0x1700;
+const u32 kGlProjection = 0x1701;
+const u32 kGlTexture = 0x1702;
+const u32 kGlMatrixPalette = 0x8840;
 
 }  // namespace
 
-const u32 CEs1AnalysisState::kEnableTable[kEnableCount] = {
+const u32 CEs1AnalysisState::Es1CapabilityTable[kEnableCount] = {
     0x0BC0,                                      // GL_ALPHA_TEST
     0x0BE2,                                      // GL_BLEND
     0x3000, 0x3001, 0x3002, 0x3003, 0x3004, 0x3005,  // GL_CLIP_PLANE0 .. 5
@@ -40,38 +44,38 @@ const u32 CEs1AnalysisState::kEnableTable[kEnableCount] = {
 };
 
 // GL_FOG_MODE, GL_FOG_DENSITY, GL_FOG_START, GL_FOG_END
-const u32 CEs1AnalysisState::kFogTable[kFogParams] = {0x0B65, 0x0B62, 0x0B63, 0x0B64};
+const u32 CEs1AnalysisState::Es1FogParamTable[kFogParams] = {0x0B65, 0x0B62, 0x0B63, 0x0B64};
 
 // GL_FOG_HINT, GL_GENERATE_MIPMAP_HINT, GL_LINE_SMOOTH_HINT,
 // GL_PERSPECTIVE_CORRECTION_HINT, GL_POINT_SMOOTH_HINT
-const u32 CEs1AnalysisState::kHintTable[kHints] = {0x0C54, 0x8192, 0x0C52, 0x0C50, 0x0C51};
+const u32 CEs1AnalysisState::Es1HintTable[kHints] = {0x0C54, 0x8192, 0x0C52, 0x0C50, 0x0C51};
 
 // GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_POSITION, GL_SPOT_DIRECTION,
 // GL_SPOT_EXPONENT, GL_SPOT_CUTOFF, GL_CONSTANT_ATTENUATION,
 // GL_LINEAR_ATTENUATION, GL_QUADRATIC_ATTENUATION
-const u32 CEs1AnalysisState::kLightTable[kLightParams] = {0x1200, 0x1201, 0x1202, 0x1203, 0x1204,
+const u32 CEs1AnalysisState::Es1LightParamTable[kLightParams] = {0x1200, 0x1201, 0x1202, 0x1203, 0x1204,
                                                           0x1205, 0x1206, 0x1207, 0x1208, 0x1209};
 
 // GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION, GL_SHININESS
-const u32 CEs1AnalysisState::kMaterialTable[kMaterialParams] = {0x1200, 0x1201, 0x1202, 0x1600, 0x1601};
+const u32 CEs1AnalysisState::Es1MaterialParamTable[kMaterialParams] = {0x1200, 0x1201, 0x1202, 0x1600, 0x1601};
 
 // GL_POINT_SIZE_MIN, GL_POINT_SIZE_MAX, GL_POINT_FADE_THRESHOLD_SIZE,
 // GL_POINT_DISTANCE_ATTENUATION
-const u32 CEs1AnalysisState::kPointParamTable[kPointParams] = {0x8126, 0x8127, 0x8128, 0x8129};
+const u32 CEs1AnalysisState::Es1PointParamTable[kPointParams] = {0x8126, 0x8127, 0x8128, 0x8129};
 
 // GL_TEXTURE_ENV_MODE, GL_COMBINE_RGB, GL_COMBINE_ALPHA, GL_SRC0..2_RGB,
 // GL_SRC0..2_ALPHA, GL_OPERAND0..2_RGB, GL_OPERAND0..2_ALPHA
-const u32 CEs1AnalysisState::kTexEnvTable[kTexEnvParams] = {0x2200, 0x8571, 0x8572, 0x8580, 0x8581,
+const u32 CEs1AnalysisState::texEnvPnameTable[kTexEnvParams] = {0x2200, 0x8571, 0x8572, 0x8580, 0x8581,
                                                             0x8582, 0x8588, 0x8589, 0x858A, 0x8590,
                                                             0x8591, 0x8592, 0x8598, 0x8599, 0x859A};
 
-i32 CEs1AnalysisState::EnableIndex(u32 cap) { return IndexIn(kEnableTable, cap); }
-i32 CEs1AnalysisState::FogIndex(u32 pname) { return IndexIn(kFogTable, pname); }
-i32 CEs1AnalysisState::HintIndex(u32 target) { return IndexIn(kHintTable, target); }
-i32 CEs1AnalysisState::LightParamIndex(u32 pname) { return IndexIn(kLightTable, pname); }
-i32 CEs1AnalysisState::MaterialIndex(u32 pname) { return IndexIn(kMaterialTable, pname); }
-i32 CEs1AnalysisState::PointParamIndex(u32 pname) { return IndexIn(kPointParamTable, pname); }
-i32 CEs1AnalysisState::TexEnvIndex(u32 pname) { return IndexIn(kTexEnvTable, pname); }
+i32 CEs1AnalysisState::EnableIndex(u32 cap) { return IndexIn(Es1CapabilityTable, cap); }
+i32 CEs1AnalysisState::FogIndex(u32 pname) { return IndexIn(Es1FogParamTable, pname); }
+i32 CEs1AnalysisState::HintIndex(u32 target) { return IndexIn(Es1HintTable, target); }
+i32 CEs1AnalysisState::LightParamIndex(u32 pname) { return IndexIn(Es1LightParamTable, pname); }
+i32 CEs1AnalysisState::MaterialIndex(u32 pname) { return IndexIn(Es1MaterialParamTable, pname); }
+i32 CEs1AnalysisState::PointParamIndex(u32 pname) { return IndexIn(Es1PointParamTable, pname); }
+i32 CEs1AnalysisState::TexEnvIndex(u32 pname) { return IndexIn(texEnvPnameTable, pname); }
 
 i32 CEs1AnalysisState::UnitIndex(u32 texture) {
   return texture >= kGlTexture0 && texture - kGlTexture0 < kTextureUnits ? static_cast<i32>(texture - kGlTexture0)
@@ -216,5 +220,34 @@ bool CEs1AnalysisState::PushMatrix(u32 stack) {
 bool CEs1AnalysisState::PopMatrix(u32 stack) {
   if (stack >= kMatrixStacks || stackDepth[stack] == 0) return false;
   --stackDepth[stack];
+  return true;
+}
+
+i32 CEs1AnalysisState::SelectMatrixStack() const {
+  switch (matrixMode) {
+    case kGlModelview:
+      return 0;
+    case kGlProjection:
+      return 1;
+    case kGlTexture:
+      return ActiveUnit() < 0 ? -1 : TextureStack(static_cast<u32>(ActiveUnit()));
+    case kGlMatrixPalette:
+      return PaletteStack(currentPaletteMatrix);
+    default:
+      return -1;
+  }
+}
+
+bool CEs1AnalysisState::MultiplyCurrentMatrix(u32 stack, const float (&m)[16]) {
+  float* top = GetTopMatrix(stack);
+  if (!top) return false;
+  float c[16];
+  std::memcpy(c, top, sizeof c);
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += c[k * 4 + row] * m[col * 4 + k];
+      top[col * 4 + row] = sum;
+    }
   return true;
 }

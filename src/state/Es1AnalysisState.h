@@ -30,6 +30,7 @@ struct CEs1FixedState {
   static const u32 kPaletteMatrices = 9;
 
   u32 textureUnitsUsed;  // one more than the highest unit made active
+  // Palette matrices in use: one more than the highest index selected, 0 = none.
   u32 paletteMatrixMax;
   u32 activeTexture;
   u32 alphaFunc;
@@ -50,7 +51,7 @@ struct CEs1FixedState {
   u32 depthFunc;
   u8 depthMask;
   float depthRange[2];
-  u8 enabled[kEnableCount];  // in kEnableTable order
+  u8 enabled[kEnableCount];  // in Es1CapabilityTable order
   u8 texture2DEnabled[kTextureUnits];
   float fog[kFogParams];  // mode (as a float), density, start, end
   float fogColor[4];
@@ -104,13 +105,13 @@ class CEs1AnalysisState : public CEs1FixedState {
  public:
   // Parameter tables: the position of an enum in its table is its index in
   // the matching array.
-  static const u32 kEnableTable[kEnableCount];
-  static const u32 kFogTable[kFogParams];
-  static const u32 kHintTable[kHints];
-  static const u32 kLightTable[kLightParams];
-  static const u32 kMaterialTable[kMaterialParams];
-  static const u32 kPointParamTable[kPointParams];
-  static const u32 kTexEnvTable[kTexEnvParams];
+  static const u32 Es1CapabilityTable[kEnableCount];
+  static const u32 Es1FogParamTable[kFogParams];
+  static const u32 Es1HintTable[kHints];
+  static const u32 Es1LightParamTable[kLightParams];
+  static const u32 Es1MaterialParamTable[kMaterialParams];
+  static const u32 Es1PointParamTable[kPointParams];
+  static const u32 texEnvPnameTable[kTexEnvParams];
   // Positions in those tables, or -1.
   static i32 EnableIndex(u32 cap);
   static i32 FogIndex(u32 pname);
@@ -156,6 +157,13 @@ class CEs1AnalysisState : public CEs1FixedState {
   bool PushMatrix(u32 stack);
   // glPopMatrix: lowers the depth; false at depth 0 or out of range.
   bool PopMatrix(u32 stack);
+  // The stack the matrix mode selects (the active unit's texture stack, the
+  // current palette matrix's stack), or -1 for a mode, unit or palette matrix
+  // that has none.
+  i32 SelectMatrixStack() const;
+  // Replaces the top matrix of a stack by its product with m (column-major,
+  // m acting on vertices first); false when the stack has no top.
+  bool MultiplyCurrentMatrix(u32 stack, const float (&m)[16]);
 
   CKeyedPtrMap<u32, CBufferRecord> buffers;
   CKeyedPtrMap<u32, CEs1LevelMap> textures;  // the level-0 record carries the parameters

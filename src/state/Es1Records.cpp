@@ -9,9 +9,9 @@ const u32 kGlFloat = 0x1406;
 const u32 kGlUnsignedByte = 0x1401;
 }  // namespace
 
-const u32 CEs1ClientStateRecord::kClientStateTable[kArrayCount] = {0x8076, 0x8075, 0x8074, 0x8B9C, 0x8844, 0x86AD};
+const u32 CEs1ClientStateRecord::Es1ClientStateTable[kArrayCount] = {0x8076, 0x8075, 0x8074, 0x8B9C, 0x8844, 0x86AD};
 
-i32 CEs1ClientStateRecord::ClientStateIndex(u32 array) { return enumtable::IndexIn(kClientStateTable, array); }
+i32 CEs1ClientStateRecord::ClientStateIndex(u32 array) { return enumtable::IndexIn(Es1ClientStateTable, array); }
 
 // Vertex arrays default to 4 components (a restore with size 0 would be
 // refused by the driver); normals have no size parameter.

@@ -37,12 +37,12 @@ struct CEs1ClientArrayRecord {
 
 // Client arrays of one ES1 vertex array object.
 struct CEs1ClientStateRecord {
-  // Positions in arrays[] and enabled[]: the order of kClientStateTable.
+  // Positions in arrays[] and enabled[]: the order of Es1ClientStateTable.
   enum { kColor = 0, kNormal = 1, kVertex = 2, kPointSize = 3, kMatrixIndex = 4, kWeight = 5, kArrayCount = 6 };
   static const u32 kTextureUnits = 32;
   // GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_VERTEX_ARRAY, GL_POINT_SIZE_ARRAY_OES,
   // GL_MATRIX_INDEX_ARRAY_OES, GL_WEIGHT_ARRAY_OES.
-  static const u32 kClientStateTable[kArrayCount];
+  static const u32 Es1ClientStateTable[kArrayCount];
   // Position of a client-state enum, or -1 (GL_TEXTURE_COORD_ARRAY has
   // per-unit flags of its own).
   static i32 ClientStateIndex(u32 array);

@@ -284,13 +284,13 @@ bool CEs2TexImageRecord::SubImage(i32 xoffset, i32 yoffset, i32 width_, i32 heig
 // ---------------------------------------------------------------------------
 // CEs1TexLevelRecord
 
-const u32 CEs1TexLevelRecord::kSamplerParams[kSamplerCount] = {0x2801, 0x2800, 0x2802, 0x2803};
+const u32 CEs1TexLevelRecord::texParameterPnameTable[kSamplerCount] = {0x2801, 0x2800, 0x2802, 0x2803};
 
 namespace {
 const u32 kEs1SamplerDefaults[CEs1TexLevelRecord::kSamplerCount] = {0x2702, 0x2601, 0x2901, 0x2901};
 }
 
-i32 CEs1TexLevelRecord::SamplerIndex(u32 pname) { return IndexIn(kSamplerParams, pname); }
+i32 CEs1TexLevelRecord::SamplerIndex(u32 pname) { return IndexIn(texParameterPnameTable, pname); }
 
 CEs1TexLevelRecord::CEs1TexLevelRecord()
     : texture(0),

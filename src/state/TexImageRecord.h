@@ -74,7 +74,7 @@ class CEs1TexLevelRecord {
   // GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
   // GL_TEXTURE_WRAP_T, in this order.
   static const u32 kSamplerCount = 4;
-  static const u32 kSamplerParams[kSamplerCount];
+  static const u32 texParameterPnameTable[kSamplerCount];
   static i32 SamplerIndex(u32 pname);
 
   CEs1TexLevelRecord();

@@ -140,6 +140,15 @@ TEST(FrameSeeking, DrawCallsAreTheEs2AndEs1DrawsOnly)
         EXPECT_FALSE(CAnalysisPlayback::IsDrawCall(id)) << id;
 }
 
+TEST(FrameSeeking, FramebufferWritesAreClearsDrawsAndBlits)
+{
+    for (u16 id : {2016, 2041, 2042, 5016, 5042, 3009, 3037, 5144, 5166, 5199, 5202, 5211, 5212, 4002, 4003, 4081,
+                   4086, 4188, 4189})
+        EXPECT_TRUE(CAnalysisPlayback::WritesFramebuffer(id)) << id;
+    for (u16 id : {2015, 2017, 2093, 3008, 5143, 5198, 5203, 4001, 4087, 1022})
+        EXPECT_FALSE(CAnalysisPlayback::WritesFramebuffer(id)) << id;
+}
+
 TEST(FrameSeeking, FrontEndWithoutATracePlaysNothing)
 {
     AdvancedPlaybackInterface front;

@@ -12,8 +12,8 @@
 #include "core/DulmString.h"
 #include "core/RenderStateData.h"
 #include "core/TraceModel.h"
-#include "gles2/Es2Actions.h"
 #include "gles2/Es2ObjectMaps.h"
+#include "gles2/Es2PlayActions.h"
 
 namespace {
 

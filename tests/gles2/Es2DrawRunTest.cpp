@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gles2/Es2MesaRun.h"
 #include "gles2/Es2TraceCalls.h"
 #include "gles2/SampleScene.h"
 #include "support/EglRecords.h"
@@ -26,47 +27,6 @@ using namespace es2trace;
 
 const Rgba kRed = {255, 0, 0, 255};
 const Rgba kBlue = {0, 0, 255, 255};
-
-bool Near(const Rgba& a, const Rgba& b, int tolerance = 2)
-{
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::abs(a[i] - b[i]) > tolerance)
-            return false;
-    }
-    return true;
-}
-
-std::string Show(const Rgba& c)
-{
-    return "{" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ", " +
-           std::to_string(c[3]) + "}";
-}
-
-struct MesaRun
-{
-    ProcessResult result;
-    std::vector<CapturedFrame> frames;
-};
-
-MesaRun PlayOnMesa(const TraceWriter& w, const XvfbServer& xvfb)
-{
-    TempDir dir, frames;
-    const std::string trace = dir.File("t.trace");
-    MesaRun run;
-    if (!w.WriteFile(trace))
-        return run;
-    EnvList env = CaptureEnvironment(frames.Path());
-    // The runner's slow unwinding on every allocation makes llvmpipe's first
-    // draw (its shader compile) take minutes under the sanitizers. These
-    // traces never unload the driver before exit, so the suppressions match
-    // with fast unwinding.
-    const char* inherited = std::getenv("LSAN_OPTIONS");
-    std::string lsan = inherited && *inherited ? std::string(inherited) + ":" : std::string();
-    env.push_back({"LSAN_OPTIONS", lsan + "suppressions=" GX_LSAN_SUPPRESSIONS ":print_suppressions=0"});
-    run.result = RunPlayerProcess({trace}, env, xvfb.Display());
-    run.frames = LoadCapturedFrames(frames.Path());
-    return run;
-}
 
 // A 64x48 window cleared blue, the flat red program in use, attribute 0 enabled.
 void Start(EglRecords& egl, Es2Calls& gl)

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Es2CallReading.h"
-#include "Es2TraceCalls.h"
+#include "Es2HookFixture.h"
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"
 #include "gles2/Es2Call.h"
@@ -29,34 +28,6 @@ const u32 kColorAttachment0 = 0x8CE0;
 const u32 kDepthAttachment = 0x8D00;
 const u32 kDepthStencilAttachment = 0x821A;
 const u32 kTexture = 0x1702;
-
-// Writes the calls, applies every one to a fresh state; the results of the
-// hooks in call order. The calls stay alive: records borrow their bytes.
-struct Applied
-{
-    std::vector<std::unique_ptr<CApiCall>> calls;
-    CEs2AnalysisState state;
-    std::vector<bool> results;
-};
-
-std::unique_ptr<Applied> Apply(const std::function<void(Es2Calls&)>& write, bool withData = true)
-{
-    TraceWriter w(14);
-    w.Header().recordedWithData = withData ? 1 : 0;
-    Es2Calls calls(w);
-    write(calls);
-    Es2RecordReader reader(w);
-    EXPECT_TRUE(reader.IsOpen());
-    std::unique_ptr<Applied> out(new Applied);
-    for (size_t n = 0; n < calls.Count(); ++n) {
-        std::unique_ptr<CApiCall> call = reader.Read(n);
-        EXPECT_NE(nullptr, call.get()) << n;
-        if (call)
-            out->results.push_back(static_cast<CEs2Call*>(call.get())->UpdateState(&out->state));
-        out->calls.push_back(std::move(call));
-    }
-    return out;
-}
 
 Es2Calls& OneEnum(Es2Calls& c, u16 id, u32 value) { return c.Call(id, c.Fields().U32(kTypeGLenum, value)); }
 
@@ -97,7 +68,7 @@ u32 CountLevels(const CEs2AnalysisState& s, u32 texture, u32 face)
 
 TEST(Es2StateHooks, TextureUnitsStayWithinTheTables)
 {
-    auto a = Apply([](Es2Calls& c) {
+    auto a = ApplyEs2Calls([](Es2Calls& c) {
         OneEnum(c, 2001, kTexture0 + 3);
         OneEnum(c, 2001, kTexture0 + 1);
         OneEnum(c, 2001, kTexture0 + 40);  // beyond the 32 units: nothing
@@ -119,7 +90,7 @@ TEST(Es2StateHooks, TextureUnitsStayWithinTheTables)
     EXPECT_EQ(1u, CountLevels(s, 6, 0));
     EXPECT_EQ(kCubeMap, s.textures.Find(6)->Find(0)->Find(0)->bindTarget);
 
-    auto b = Apply([](Es2Calls& c) {
+    auto b = ApplyEs2Calls([](Es2Calls& c) {
         OneEnum(c, 2001, kTexture0 + 3);
         OneEnum(c, 2001, kTexture0 + 1);
         c.BindTexture(kTexture2D, 5).BindTexture(kTexture2D, 5);
@@ -132,7 +103,7 @@ TEST(Es2StateHooks, TextureUnitsStayWithinTheTables)
 TEST(Es2StateHooks, CompressedImagesKeepTheirFaceAndSamplerWords)
 {
     const std::vector<u8> bytes(8, 7);
-    auto a = Apply([&](Es2Calls& c) {
+    auto a = ApplyEs2Calls([&](Es2Calls& c) {
         c.BindTexture(kCubeMap, 9);
         for (int k = 0; k < 2; ++k) {
             c.Call(2022, c.Fields()
@@ -156,7 +127,7 @@ TEST(Es2StateHooks, CompressedImagesKeepTheirFaceAndSamplerWords)
 
 TEST(Es2StateHooks, FixedFunctionValues)
 {
-    auto a = Apply([](Es2Calls& c) {
+    auto a = ApplyEs2Calls([](Es2Calls& c) {
         OneEnum(c, 2009, 0x800A);  // glBlendEquation(GL_FUNC_SUBTRACT)
         c.Call(2011, c.Fields().U32(kTypeGLenum, 0x0302).U32(kTypeGLenum, 0x0303));
         c.Call(2020, c.Fields()
@@ -188,7 +159,7 @@ TEST(Es2StateHooks, FixedFunctionValues)
 TEST(Es2StateHooks, BuffersFollowTheBoundVertexArrayAndStayWithinTheirBlocks)
 {
     const std::vector<u8> data = {1, 2, 3, 4, 5, 6, 7, 8};
-    auto a = Apply([&](Es2Calls& c) {
+    auto a = ApplyEs2Calls([&](Es2Calls& c) {
         c.BindBuffer(kArrayBuffer, 4).BufferData(kArrayBuffer, 8, 0x7000, data);
         BufferSubData(c, kArrayBuffer, 6, 4, {9, 9, 9, 9});  // ends past the buffer
         BufferSubData(c, kArrayBuffer, 2, 2, {9, 9});
@@ -214,7 +185,7 @@ TEST(Es2StateHooks, BuffersFollowTheBoundVertexArrayAndStayWithinTheirBlocks)
     EXPECT_EQ(5u, s.vertexArrays.Find(0)->elementArrayBuffer);
 
     // A vertex array bound without an array buffer: glBufferData fills buffer 0.
-    auto b = Apply([&](Es2Calls& c) {
+    auto b = ApplyEs2Calls([&](Es2Calls& c) {
         c.BufferData(kArrayBuffer, 8, 0x7000, data);
         c.EnableVertexAttribArray(5);
     });
@@ -232,7 +203,7 @@ TEST(Es2StateHooks, ShaderAndProgramLifecycles)
     };
     // Not in use: releasing program 10 erases the marked vertex shader and
     // leaves the fragment shader with program 11's attachment.
-    auto a = Apply([&](Es2Calls& c) {
+    auto a = ApplyEs2Calls([&](Es2Calls& c) {
         write(c);
         c.DeleteProgram(10);
     });
@@ -243,7 +214,7 @@ TEST(Es2StateHooks, ShaderAndProgramLifecycles)
 
     // A detach that brings a marked shader to no attachment erases it; a
     // delete of an unknown shader or a detach from an unknown program changes nothing.
-    auto b = Apply([&](Es2Calls& c) {
+    auto b = ApplyEs2Calls([&](Es2Calls& c) {
         write(c);
         c.DetachShader(10, 1).DeleteShader(99).DetachShader(98, 2).DeleteShader(3);
     });
@@ -253,7 +224,7 @@ TEST(Es2StateHooks, ShaderAndProgramLifecycles)
     EXPECT_FALSE(b->results[12]);
     EXPECT_EQ(1, b->state.shaders.Find(3)->deletePending);
     // glUseProgram's hook is not part of this group: set the program in use by hand.
-    auto c = Apply([&](Es2Calls& calls) { write(calls); });
+    auto c = ApplyEs2Calls([&](Es2Calls& calls) { write(calls); });
     c->state.currentProgram.program = 11;
     TraceWriter w(14);
     Es2Calls more(w);
@@ -271,7 +242,7 @@ TEST(Es2StateHooks, ShaderAndProgramLifecycles)
 
 TEST(Es2StateHooks, FramebufferAttachments)
 {
-    auto a = Apply([](Es2Calls& c) {
+    auto a = ApplyEs2Calls([](Es2Calls& c) {
         c.Names(2052, 1, {7}).BindFramebuffer(7);
         FramebufferRenderbuffer(c, kColorAttachment0 + 3, 12);
         FramebufferRenderbuffer(c, kColorAttachment0 + 16, 12);  // no such point
@@ -299,7 +270,7 @@ TEST(Es2StateHooks, FramebufferAttachments)
     EXPECT_EQ(8u, a->state.boundFramebuffer);
 
     // Regenerating a name empties its record; deleting the bound one unbinds it.
-    auto b = Apply([](Es2Calls& c) {
+    auto b = ApplyEs2Calls([](Es2Calls& c) {
         c.BindFramebuffer(7);
         FramebufferRenderbuffer(c, kColorAttachment0, 12);
         c.Names(2052, 1, {7}).BindFramebuffer(7).Names(2030, 1, {7});
@@ -310,7 +281,7 @@ TEST(Es2StateHooks, FramebufferAttachments)
     EXPECT_EQ(nullptr, b->state.framebuffers.Find(7));
     EXPECT_EQ(0u, b->state.boundRenderbuffer);
     EXPECT_EQ(0, b->state.renderbuffers.GetCount());
-    auto c = Apply([](Es2Calls& calls) {
+    auto c = ApplyEs2Calls([](Es2Calls& calls) {
         calls.BindFramebuffer(7);
         FramebufferRenderbuffer(calls, kColorAttachment0, 12);
         calls.Names(2052, 1, {7});
@@ -321,10 +292,10 @@ TEST(Es2StateHooks, FramebufferAttachments)
 
 TEST(Es2StateHooks, GeneratedNamesNeedTheirArrays)
 {
-    auto withoutData = Apply([](Es2Calls& c) { c.Names(2053, 2, {4, 5}); }, false);
+    auto withoutData = ApplyEs2Calls([](Es2Calls& c) { c.Names(2053, 2, {4, 5}); }, false);
     EXPECT_FALSE(withoutData->results[0]);
     EXPECT_EQ(0, withoutData->state.renderbuffers.GetCount());
-    auto bounded = Apply([](Es2Calls& c) { c.Names(2053, 9, {4, 5}).Names(2052, -3, {6}); });
+    auto bounded = ApplyEs2Calls([](Es2Calls& c) { c.Names(2053, 9, {4, 5}).Names(2052, -3, {6}); });
     EXPECT_EQ(2, bounded->state.renderbuffers.GetCount());
     EXPECT_EQ(5u, bounded->state.renderbuffers.Find(5)->name);
     EXPECT_EQ(0, bounded->state.framebuffers.GetCount());
@@ -332,7 +303,7 @@ TEST(Es2StateHooks, GeneratedNamesNeedTheirArrays)
 
 TEST(Es2StateHooks, UniformLocationsAndAttributeBindingsKeepPlainNames)
 {
-    auto a = Apply([](Es2Calls& c) {
+    auto a = ApplyEs2Calls([](Es2Calls& c) {
         c.Location(2077, -1, 7, "unused");
         c.Location(2077, 2, 7, "uColor\r");
         c.BindAttribLocation(7, 3, "aPos\r");

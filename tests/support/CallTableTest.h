@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,9 +39,11 @@ struct ItemDesc
     int index;
     int per;
     unsigned flags;
-    std::function<SApiTypeBase*(CApiCall*)> member;
-    std::function<SApiTypeBase*(CApiCall*)> twin;
-    std::function<void(CApiCall*, const Sample&)> check;
+    // Plain function pointers: thousands of distinct lambdas per table make
+    // std::function's per-type machinery the bulk of the compile.
+    SApiTypeBase* (*member)(CApiCall*);
+    SApiTypeBase* (*twin)(CApiCall*);
+    void (*check)(CApiCall*, const Sample&);
 
     bool Has(unsigned flag) const { return (flags & flag) != 0; }
 };
@@ -56,9 +57,20 @@ struct CallDesc
     u32 highest;
     bool handVisit;
     bool handRead;
-    std::function<bool(CApiCall*)> isClass;
+    bool (*isClass)(CApiCall*);
     std::vector<ItemDesc> items;
+    const char* category;
 };
+
+// The check of an opaque member is never instantiated.
+template <GxKind Kind, typename Member>
+void CheckItemMember(Member& member, const Sample& s)
+{
+    if constexpr (Kind != GxKind::Opaque)
+        CheckMember(member, s);
+    else
+        (void)member, (void)s;
+}
 
 #define GX_DESCRIBE_CALL(calls, Cls, id, name, category, lo, hi, handVisit, handRead)               \
     calls.push_back({#Cls, id, name, lo, hi, handVisit, handRead,                                    \
@@ -66,19 +78,13 @@ struct CallDesc
                          Cls* leaf = dynamic_cast<Cls*>(c);                                          \
                          return leaf && leaf->GetId() == id && std::string(leaf->GetCategory()) == category; \
                      },                                                                              \
-                     {}});
+                     {}, category});
 #define GX_DESCRIBE_ITEM(calls, Cls, mem, twinMem, field, bare, kind, elem, index, per, flags)       \
     calls.back().items.push_back(                                                                    \
         {field, bare, kind, elem, index, per, flags,                                                 \
          [](CApiCall* c) -> SApiTypeBase* { return &static_cast<Cls*>(c)->mem; },                    \
          [](CApiCall* c) -> SApiTypeBase* { return &static_cast<Cls*>(c)->twinMem; },                \
-         /* generic, so that the check of an opaque member is never instantiated */                \
-         [](CApiCall* c, const auto& s) {                                                            \
-             if constexpr (kind != GxKind::Opaque)                                                   \
-                 CheckMember(static_cast<Cls*>(c)->mem, s);                                          \
-             else                                                                                    \
-                 (void)c, (void)s;                                                                   \
-         }});
+         [](CApiCall* c, const Sample& s) { CheckItemMember<kind>(static_cast<Cls*>(c)->mem, s); }});
 
 // What differs between families: the common head of their records, their
 // factory and their call-name list.
