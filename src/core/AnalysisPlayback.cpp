@@ -62,14 +62,16 @@ bool CAnalysisPlayback::WritesFramebuffer(u16 id)
 
 bool CAnalysisPlayback::Analyse(int frame)
 {
-    if (frame < 1)
-        return false;
     if (!m_traceModel) {
         LogError("No trace data!");
         return false;
     }
-    if (frame > static_cast<i64>(m_traceModel->GetFrameCount()))
+    if (frame < 1 || frame > static_cast<i64>(m_traceModel->GetFrameCount())) {
+        LogMessage(FormatString("Frame %d is not played: the trace has frames 1 to %u.", frame,
+                                m_traceModel->GetFrameCount())
+                       .c_str());
         return false;
+    }
 
     m_frame = static_cast<u32>(frame);
     m_eglDirty = m_es1Dirty = m_es2Dirty = 1;
@@ -90,8 +92,11 @@ bool CAnalysisPlayback::Analyse(int frame)
             return true;
         const u64 number = first + k;
         CCallRecord* call = number <= end ? m_traceModel->GetCall(static_cast<u32>(number)) : nullptr;
-        if (!call)
-            return false;  // no eglSwapBuffers: nothing is swapped
+        if (!call) {
+            LogMessage(FormatString("Frame %u ends without an eglSwapBuffers record: nothing is swapped.", m_frame)
+                           .c_str());
+            return false;
+        }
         if (IsUnbuiltCall(call->m_call))
             continue;
         m_callIndex = static_cast<u32>(number);
@@ -107,23 +112,38 @@ bool CAnalysisPlayback::Analyse(int frame)
                     // No ES2 library: the swap still plays.
                 }
             }
-            return CallSwap();
+            return CallSwap() || SwapFailed();
         }
         if (WritesFramebuffer(id))
             drew = true;
         try {
             if (!PlayAndTrackCall(call, isDraw))
-                return false;
+                return StopFrame(call, "failed");
         } catch (const CHostLibException& e) {
             if (e.GetCode() == 1)
-                return false;
+                return StopFrame(call, "could not reach its library");
         } catch (...) {
             LogError("Exception playing call.\n");
-            return false;
+            return StopFrame(call, "threw an exception");
         }
     }
     // The draw limit: the rest of the frame is dropped.
-    return CallSwap();
+    return CallSwap() || SwapFailed();
+}
+
+bool CAnalysisPlayback::StopFrame(CCallRecord* record, const char* why)
+{
+    const char* name = record->m_call->GetName();
+    LogMessage(FormatString("Frame %u stops at call %u (%s), which %s: the frame is not swapped.", m_frame, m_callIndex,
+                            name ? name : "", why)
+                   .c_str());
+    return false;
+}
+
+bool CAnalysisPlayback::SwapFailed()
+{
+    LogMessage(FormatString("Frame %u is not swapped: its eglSwapBuffers did not play.", m_frame).c_str());
+    return false;
 }
 
 bool CAnalysisPlayback::RestoreFrameState(u32 frame)

@@ -28,6 +28,9 @@ public:
     bool Analyse(int frame);
     bool RestoreFrameState(u32 frame);
     bool PlayAndTrackCall(CCallRecord* record, bool isDraw);
+    // The frame's end without its swap, said with the frame and the reason; false.
+    bool StopFrame(CCallRecord* record, const char* why);
+    bool SwapFailed();
     bool FindSwapCall();
     bool CallSwap();
     bool CheckUserAbort();

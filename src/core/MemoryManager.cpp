@@ -70,7 +70,7 @@ bool MemoryManager::ReadSlow(void* buffer, u32 size)
     if (!m_buffer)
         return false;
     if (size > m_capacity)
-        throw MemoryManagerException(1);
+        return ReadDirect(buffer, size);
     if (size == 0)
         return true;
 
@@ -86,6 +86,24 @@ bool MemoryManager::ReadSlow(void* buffer, u32 size)
     memcpy(buffer, m_buffer + m_offsetInWindow, size);
     m_offsetInWindow += size;
     m_position = m_windowStart + m_offsetInWindow;
+    return true;
+}
+
+bool MemoryManager::ReadDirect(void* buffer, u32 size)
+{
+    // A block larger than the window comes straight from the file, so the
+    // window (and a streamed trace's memory) stays at its size.
+    if (!m_file || m_offsetInWindow == kNotLoaded || static_cast<u64>(m_position) + size > m_fileSize)
+        throw MemoryManagerException(3);
+    const u32 at = m_position;
+    // The window is left as it was when the file fails.
+    if (fseeko(m_file, static_cast<off_t>(at), SEEK_SET) != 0 || fread(buffer, size, 1, m_file) != 1)
+        throw MemoryManagerException(3);
+    // An empty window at the new position: the next read refills it there.
+    m_windowStart = at + size;
+    m_windowFill = 0;
+    m_offsetInWindow = 0;
+    m_position = at + size;
     return true;
 }
 

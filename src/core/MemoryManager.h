@@ -6,8 +6,8 @@
 #include "core/DulmString.h"
 #include "core/Types.h"
 
-// Codes: 1 out of range (request larger than the window, seek outside the file),
-// 3 the file could not deliver the bytes asked for.
+// Codes: 1 out of range (a seek outside the file), 3 the file could not
+// deliver the bytes asked for.
 struct MemoryManagerException
 {
     explicit MemoryManagerException(int code) : m_code(code) {}
@@ -16,6 +16,7 @@ struct MemoryManagerException
 
 // The process-wide read window over the open trace: at most 20 MiB of the file
 // is held at a time, so a streamed trace of any length plays in bounded memory.
+// A read larger than the window is served from the file directly.
 class MemoryManager
 {
 public:
@@ -52,6 +53,7 @@ public:
 
 private:
     bool ReadSlow(void* buffer, u32 size);
+    bool ReadDirect(void* buffer, u32 size);
 
     u8* m_buffer;
     u32 m_windowStart;

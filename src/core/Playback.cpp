@@ -94,12 +94,12 @@ void CPlayback::SetSkipFrameRange(int start, int end)
     }
 }
 
-void CPlayback::PlayAllFrames()
+bool CPlayback::PlayAllFrames()
 {
     CEs2ObjectMaps::Reset();
     CEs1ObjectMaps::Reset();
     if (!m_traceModel)
-        return;
+        return true;
     u32 frameCount = m_traceModel->GetFrameCount();
     for (u32 frame = 1; frame <= frameCount; ++frame) {
         if (m_skipFrameRange) {
@@ -118,19 +118,22 @@ void CPlayback::PlayAllFrames()
             continue;
         if (!PlayFrame(frame)) {
             LogMessage("Aborting Playback....");
-            return;
+            return false;
         }
     }
+    return true;
 }
 
-void CPlayback::PlayFirstFrame()
+bool CPlayback::PlayFirstFrame()
 {
     CEs2ObjectMaps::Reset();
     CEs1ObjectMaps::Reset();
     if (!m_traceModel)
-        return;
-    if (!PlayFrame(1))
-        LogMessage("Aborting Playback....");
+        return true;
+    if (PlayFrame(1))
+        return true;
+    LogMessage("Aborting Playback....");
+    return false;
 }
 
 bool CPlayback::PlayFrame(u32 frame)

@@ -31,9 +31,10 @@ public:
     // A bound of -1 leaves that bound as it is; nothing is validated here.
     void SetSkipFrameRange(int start, int end);
 
-    void PlayAllFrames();
+    // Both false when the playback aborted ("Aborting Playback....").
+    bool PlayAllFrames();
     // A streamed trace: the whole file arrives as frame 1.
-    void PlayFirstFrame();
+    bool PlayFirstFrame();
     // False only when an exception stopped the frame. Takes the full frame
     // number: traces of more than 65535 frames are common.
     bool PlayFrame(u32 frame);

@@ -89,11 +89,13 @@ bool PlaybackInterface::Play()
     engine->SetTrace(m_traceModel);
     if (!m_traceModel || !m_traceModel->IsRecordedWithData())
         return false;
-    if (m_inMemory)
-        engine->PlayAllFrames();
-    else
-        engine->PlayFirstFrame();
-    return true;
+    const bool played = m_inMemory ? engine->PlayAllFrames() : engine->PlayFirstFrame();
+    return played && ReadWhole();
+}
+
+bool PlaybackInterface::ReadWhole() const
+{
+    return !CTraceReader::Instance().StoppedEarly();
 }
 
 void PlaybackInterface::Stop()

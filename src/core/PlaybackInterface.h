@@ -27,8 +27,12 @@ public:
     // False only for a file the reader refused; throws the text "Exception
     // trying process file" when the reader lets an exception out.
     bool Load(const char* path, bool inMemory);
-    // Every frame in memory, or the streamed trace; false without a model to play.
+    // Every frame in memory, or the streamed trace; false without a model to
+    // play, when the playback aborted, or when the trace could not be read to
+    // its end (what was read is played all the same).
     bool Play();
+    // Whether the reader got through the whole file: no record it had to stop at.
+    bool ReadWhole() const;
     void Stop();
     bool PlayFrame(u32 frame);
     void ReleasePlayback();

@@ -5,6 +5,7 @@
 #include "core/DulmString.h"
 #include "core/RenderStateData.h"
 #include "core/Types.h"
+#include "model/CallArena.h"
 
 class CApiCall;
 class CGenCallInfo;
@@ -21,6 +22,7 @@ public:
     ~CCallRecord();
     CCallRecord(const CCallRecord&) = delete;
     CCallRecord& operator=(const CCallRecord&) = delete;
+    GX_CALL_ARENA_OPERATORS
 
     CGenCallInfo* GetCallInfo();
     void ReleaseCallInfo();

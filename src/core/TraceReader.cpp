@@ -74,7 +74,10 @@ CTraceReader::CTraceReader()
       m_streaming(0),
       m_streamPhase(kBodyPhase),
       m_streamNext(0),
-      m_streamEnded(0)
+      m_streamEnded(0),
+      m_recordNumber(0),
+      m_callsRead(0),
+      m_stoppedEarly(0)
 {
 }
 
@@ -132,6 +135,9 @@ int CTraceReader::Open(const CDulmString& name, bool inMemory)
     m_progressOn = 1;
     m_streaming = inMemory ? 0 : 1;
     m_streamEnded = 0;
+    m_recordNumber = 0;
+    m_callsRead = 0;
+    m_stoppedEarly = 0;
 
     m_message = "Reading File";
     m_status = "Reading File";
@@ -142,7 +148,18 @@ int CTraceReader::Open(const CDulmString& name, bool inMemory)
     LogMessage(FormatString(m_streaming ? "Opening Trace file (noMemory): %s" : "Opening Trace file: %s", name.c_str())
                    .c_str());
     try {
-        if (!m_io->Open(name, true)) {
+        bool opened = false;
+        try {
+            opened = m_io->Open(name, true);
+        } catch (const IOManagerException& e) {
+            // An empty file has no header to read; larger than 4 GiB it cannot be addressed.
+            if (e.m_code != 3)
+                throw;
+            ReleaseFile();
+            LogError("Unrecognized file type.\n");
+            return kBadFile;
+        }
+        if (!opened) {
             LogError(FormatString("Cannot open trace file: %s", name.c_str()).c_str());
             return kNoCalls;
         }
@@ -152,7 +169,14 @@ int CTraceReader::Open(const CDulmString& name, bool inMemory)
 
         m_model = new CTraceModel();
         m_model->Reset();
-        if (!ReadFooter()) {
+        bool header = false;
+        try {
+            header = ReadFooter();
+        } catch (...) {
+            // The file ends inside its header (or the header is not one).
+            LogError("Unrecognized file type.\n");
+        }
+        if (!header) {
             ReleaseFile();
             delete m_model;
             m_model = nullptr;
@@ -186,6 +210,7 @@ int CTraceReader::Open(const CDulmString& name, bool inMemory)
         return m_model->GetCallCount() != 0 ? kLoaded : kNoCalls;
     } catch (...) {
         ReleaseFile();
+        m_stoppedEarly = 1;
         return ReportException();
     }
 }
@@ -347,6 +372,16 @@ bool CTraceReader::ReadFooter()
     return true;
 }
 
+int CTraceReader::StopAtRecord(u64 start, const char* reason)
+{
+    m_stoppedEarly = 1;
+    LogWarning(FormatString("Record %u at file offset %llu cannot be read (%s). Loading stops there and keeps the "
+                            "calls read before it (%u).",
+                            m_recordNumber, static_cast<unsigned long long>(start), reason, m_callsRead)
+                   .c_str());
+    return m_callsRead != 0 ? kTruncated : kBadFile;
+}
+
 bool CTraceReader::HasRenderStateBlock() const
 {
     return m_renderStateOffset != 0 && m_renderStateOffset != kNoFooter;
@@ -388,80 +423,91 @@ int CTraceReader::ReadRecords()
     }
 
     int status = 0;
-    for (;;) {
-        u64 end;
-        if (phase == kBlockPhase) {
-            end = footerStart;
-            if (position >= end) {
-                phase = kBodyPhase;
-                position = m_bodyStart;
-                continue;
+    u64 start = position;
+    try {
+        for (;;) {
+            u64 end;
+            if (phase == kBlockPhase) {
+                end = footerStart;
+                if (position >= end) {
+                    phase = kBodyPhase;
+                    position = m_bodyStart;
+                    continue;
+                }
+            } else {
+                end = bodyEnd;
+                if (position >= end)
+                    break;
             }
-        } else {
-            end = bodyEnd;
-            if (position >= end)
+
+            // Positions are 64-bit, so no length wraps; a record must end inside
+            // its phase (no body record runs into the block or the footer).
+            start = position;
+            ++m_recordNumber;
+            if (start + 6 > end) {
+                status = StopAtRecord(start, "it runs past the end of the file");
                 break;
-        }
-
-        // Positions are 64-bit, so no length wraps; a record must end inside
-        // its phase (no body record runs into the block or the footer).
-        const u64 start = position;
-        if (start + 6 > end) {
-            status = m_model->GetCallCount() != 0 ? kTruncated : kBadFile;
-            break;
-        }
-        if (io.Seek(static_cast<u32>(start), 0) != start)
-            throw 4;
-        const u32 length = ReadSized<u32>(io, 0, 1);
-        const u16 type = ReadU16(io, 0, 1);
-        const u64 next = start + 6 + length;
-        if (next > end) {
-            status = m_model->GetCallCount() != 0 ? kTruncated : kBadFile;
-            break;
-        }
-
-        if (type == 1) {
-            // The identifier is read inside the record whatever its length says.
-            const int width = length >= 8 ? 0 : static_cast<int>(length);
-            const u32 thread = length == 0 ? 0 : static_cast<u32>(ReadU64(io, width, 1));
-            if (lastThread != 0 && thread != lastThread) {
-                if (!m_multiThreadWarned)
-                    LogMessage("Multiple Thread detected. Gandolex doesn't support Multi-Context trace in playback.");
-                m_multiThreadWarned = 1;
-                m_model->GetMultiThreadFlag() = 1;
             }
-            lastThread = thread;
-        } else if (type >= 2 && type <= 5) {
-            marker ^= 1;
-        } else {
-            m_trace->SetBlockSize(length);
-            CApiCall* call = CreateCall(type, *m_trace);
-            // A family's record that builds no call still holds its call number.
-            if (!call && RoutedToFamily(type))
-                call = new CUnbuiltCall(*m_trace, type);
-            if (call) {
-                m_trace->CurrentCallNumber() = m_model->GetCallCount() + 1;
-                m_model->AddCall(call, start, lastThread, marker, !m_streaming);
+            if (io.Seek(static_cast<u32>(start), 0) != start)
+                throw 4;
+            const u32 length = ReadSized<u32>(io, 0, 1);
+            const u16 type = ReadU16(io, 0, 1);
+            const u64 next = start + 6 + length;
+            if (next > end) {
+                status = StopAtRecord(start, "it runs past the end of the file");
+                break;
+            }
 
-                if (m_progressOn && m_total != 0 &&
-                    static_cast<float>(next) / static_cast<float>(m_total) >
-                        static_cast<float>(m_current) / static_cast<float>(m_total) + 0.01f) {
-                    m_message = FormatString("Frame: %d  @ ", m_model->GetCurrentFrameNumber());
-                    m_message += call->GetName();
-                    m_message += " ";
-                    m_status = m_message;
-                    m_current = static_cast<u32>(next);
-                    CListenerRegistry::Instance()->Notify(0, static_cast<CTraceProgress*>(this));
+            if (type == 1) {
+                // The identifier is read inside the record whatever its length says.
+                const int width = length >= 8 ? 0 : static_cast<int>(length);
+                const u32 thread = length == 0 ? 0 : static_cast<u32>(ReadU64(io, width, 1));
+                if (lastThread != 0 && thread != lastThread) {
+                    if (!m_multiThreadWarned)
+                        LogMessage(
+                            "Multiple Thread detected. Gandolex doesn't support Multi-Context trace in playback.");
+                    m_multiThreadWarned = 1;
+                    m_model->GetMultiThreadFlag() = 1;
                 }
+                lastThread = thread;
+            } else if (type >= 2 && type <= 5) {
+                marker ^= 1;
+            } else {
+                m_trace->SetBlockSize(length);
+                CApiCall* call = CreateCall(type, *m_trace);
+                // A family's record that builds no call still holds its call number.
+                if (!call && RoutedToFamily(type))
+                    call = new CUnbuiltCall(*m_trace, type);
+                if (call) {
+                    ++m_callsRead;
+                    m_trace->CurrentCallNumber() = m_model->GetCallCount() + 1;
+                    m_model->AddCall(call, start, lastThread, marker, !m_streaming);
 
-                if (m_streaming) {
-                    m_streamPhase = phase;
-                    m_streamNext = next;
-                    return 0;
+                    if (m_progressOn && m_total != 0 &&
+                        static_cast<float>(next) / static_cast<float>(m_total) >
+                            static_cast<float>(m_current) / static_cast<float>(m_total) + 0.01f) {
+                        m_message = FormatString("Frame: %d  @ ", m_model->GetCurrentFrameNumber());
+                        m_message += call->GetName();
+                        m_message += " ";
+                        m_status = m_message;
+                        m_current = static_cast<u32>(next);
+                        CListenerRegistry::Instance()->Notify(0, static_cast<CTraceProgress*>(this));
+                    }
+
+                    if (m_streaming) {
+                        m_streamPhase = phase;
+                        m_streamNext = next;
+                        return 0;
+                    }
                 }
             }
+            position = next;
         }
-        position = next;
+    } catch (const char* text) {
+        status = StopAtRecord(start, text);
+    } catch (...) {
+        // What the value readers, the window and the seek throw for a damaged record.
+        status = StopAtRecord(start, "its bytes do not hold what its call reads");
     }
 
     if (m_streaming) {

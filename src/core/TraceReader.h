@@ -55,8 +55,13 @@ public:
     CTraceModel* GetTrace();
     // One reading pass: the whole file in memory, or up to the next call while
     // streaming (a record that builds no call counts, as a CUnbuiltCall).
-    // Returns 0, or 2/3 when a record runs out of its phase.
+    // Returns 0, or 2/3 (no call / calls before it) when a record runs out of
+    // its phase or cannot be read: the pass then warns with the record's number
+    // and offset, keeps the calls before it and reads no further.
     int ReadRecords();
+    // Whether the open file could not be read to its end: a record that ran
+    // out of its phase or could not be read, in memory or while streaming.
+    bool StoppedEarly() const { return m_stoppedEarly != 0; }
     bool ReadHeader();
     bool ReadFooter();
     CApiCall* CreateCall(u16 id, CTrace& trace);
@@ -95,6 +100,7 @@ private:
     bool ReadRenderStateLists();
     void Notify(const char* text, u32 current, u32 total);
     void ReleaseFile();
+    int StopAtRecord(u64 start, const char* reason);
 
     CTrace* m_trace;
     CTraceModel* m_model;
@@ -116,6 +122,10 @@ private:
     EPhase m_streamPhase;
     u64 m_streamNext;
     u8 m_streamEnded;
+
+    u32 m_recordNumber;  // 1-based number of the record being read, since Open
+    u32 m_callsRead;     // calls built since Open
+    u8 m_stoppedEarly;
 
     static CallFactory s_factory;
 };

@@ -75,11 +75,15 @@ void ApplyOption(SOptions& opt, const char* arg)
     }
 }
 
-void RunSimple(const char* path, const SOptions& opt)
+// The exit status: 1 for a trace that did not load or was not read to its
+// end, a playback that aborted and a sought frame that failed; else 0.
+const int kFailed = 1;
+
+int RunSimple(const char* path, const SOptions& opt)
 {
     PlaybackInterface playback;
     if (!playback.Load(path, opt.inMemory))
-        return;
+        return kFailed;
     if (!opt.skipCallOnError)
         puts("****** NoskipCallOnError enable ******");
     if (opt.sync)
@@ -91,30 +95,33 @@ void RunSimple(const char* path, const SOptions& opt)
     }
     playback.SetOption(2, opt.skipCallOnError ? 1 : 0);
     playback.SetOption(0, opt.sync ? 1 : 0);
-    playback.Play();
+    return playback.Play() ? 0 : kFailed;
 }
 
-void RunAdvanced(const char* path, const SOptions& opt)
+int RunAdvanced(const char* path, const SOptions& opt)
 {
     AdvancedPlaybackInterface playback;
     if (!playback.LoadTrace(path, true))
-        return;
+        return kFailed;
     playback.SetOption(0, opt.sync ? 1 : 0);
     CTraceModel* model = playback.GetTrace();
     u32 frameCount = model ? model->GetFrameCount() : 0;
+    bool played = true;
     if (opt.random) {
         // rand() is never seeded: every run plays the same sequence. A trace
         // without frames has nothing to choose from.
         if (frameCount == 0)
-            return;
+            return playback.ReadWhole() ? 0 : kFailed;
         for (int i = 1; i < opt.iterations; ++i)
-            playback.AnalyseFrame(static_cast<u32>(rand()) % frameCount + 1);
+            played = playback.AnalyseFrame(static_cast<u32>(rand()) % frameCount + 1) && played;
     } else if (opt.frame == -1) {
         for (u32 frame = 1; frame + 1 <= frameCount; ++frame)
-            playback.AnalyseFrame(frame);
-    } else if (opt.frame <= static_cast<int>(frameCount)) {
-        playback.AnalyseFrame(static_cast<u32>(opt.frame));
+            played = playback.AnalyseFrame(frame) && played;
+    } else {
+        // A frame outside the trace is refused, with the reason, by the player.
+        played = playback.AnalyseFrame(opt.frame < 0 ? 0 : static_cast<u32>(opt.frame));
     }
+    return played && playback.ReadWhole() ? 0 : kFailed;
 }
 
 } // namespace
@@ -142,12 +149,9 @@ int main(int argc, char** argv)
     if (opt.sync)
         puts("****** Sync enabled ******");
 
-    // Whatever goes wrong, the process reports it and ends with status 0.
+    // Whatever goes wrong, the process reports it and ends with status 1.
     try {
-        if (opt.advanced)
-            RunAdvanced(path, opt);
-        else
-            RunSimple(path, opt);
+        return opt.advanced ? RunAdvanced(path, opt) : RunSimple(path, opt);
     } catch (const char* text) {
         LogError(text);
     } catch (const std::exception& e) {
@@ -155,5 +159,5 @@ int main(int argc, char** argv)
     } catch (...) {
         LogError("Unknown exception");
     }
-    return 0;
+    return kFailed;
 }

@@ -9,6 +9,7 @@
 #include "core/TraceModel.h"
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2DrawActions.h"
+#include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2PlayActions.h"
 #include "model/ApiCall.h"
@@ -59,6 +60,49 @@ const void* UploadBytes(SEs2CallContext& call, Block& block, u64 needed, bool ma
     return block.GetData();
 }
 
+// The query that names the live buffer bound to an upload's target; 0 for a
+// target the player does not know.
+GLenum BindingQuery(GLenum target)
+{
+    switch (target) {
+    case GL_ARRAY_BUFFER: return GL_ARRAY_BUFFER_BINDING;
+    case GL_ELEMENT_ARRAY_BUFFER: return GL_ELEMENT_ARRAY_BUFFER_BINDING;
+    case 0x8F36:  // GL_COPY_READ_BUFFER
+    case 0x8F37:  // GL_COPY_WRITE_BUFFER
+        return target;
+    case 0x88EB: return 0x88ED;  // GL_PIXEL_PACK_BUFFER
+    case 0x88EC: return 0x88EF;  // GL_PIXEL_UNPACK_BUFFER
+    case 0x8A11: return 0x8A28;  // GL_UNIFORM_BUFFER
+    case 0x8C8E: return 0x8C8F;  // GL_TRANSFORM_FEEDBACK_BUFFER
+    default: return 0;
+    }
+}
+
+// Keeps the element-array stores in step with an upload just played: the bytes
+// of an element-array buffer are kept, any other buffer written is forgotten.
+void NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset, i64 size, const void* data)
+{
+    const bool element = target == GL_ELEMENT_ARRAY_BUFFER;
+    if (!element && CEs2ElementBuffers::Empty())
+        return;
+    const GLenum query = BindingQuery(target);
+    if (!query || !call.host->glGetIntegerv) {
+        CEs2ElementBuffers::ForgetAll();
+        return;
+    }
+    GLint buffer = 0;
+    call.host->glGetIntegerv(query, &buffer);
+    if (buffer == 0)
+        return;
+    const GLuint live = static_cast<GLuint>(buffer);
+    if (!element)
+        CEs2ElementBuffers::Forget(live);
+    else if (whole)
+        CEs2ElementBuffers::Store(live, size, data);
+    else
+        CEs2ElementBuffers::Update(live, offset, size, data);
+}
+
 // A recorded size as the bytes the driver reads: none for a negative one,
 // which the driver refuses.
 u64 SizeRead(i32 size) { return size > 0 ? static_cast<u64>(size) : 0; }
@@ -89,7 +133,9 @@ EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call)
     const void* data = UploadBytes(call, args.Get<SDataPtr>(2), SizeRead(size), true, refused);
     if (refused != kEs2Continue)
         return refused;
-    call.host->glBufferData(args.Get<TGLenum>(0).GetValue(), size, data, args.Get<TGLenum>(3).GetValue());
+    const GLenum target = args.Get<TGLenum>(0).GetValue();
+    call.host->glBufferData(target, size, data, args.Get<TGLenum>(3).GetValue());
+    NoteUpload(call, target, true, 0, size, data);
     return kEs2Continue;
 }
 
@@ -103,7 +149,10 @@ EEs2ActionResult PlayEs2BufferSubData(SEs2CallContext& call)
     const void* data = UploadBytes(call, args.Get<SDataPtr>(3), SizeRead(size), false, refused);
     if (refused != kEs2Continue)
         return refused;
-    call.host->glBufferSubData(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<25>>(1).GetValue(), size, data);
+    const GLenum target = args.Get<TGLenum>(0).GetValue();
+    const i32 offset = args.Get<TintType<25>>(1).GetValue();
+    call.host->glBufferSubData(target, offset, size, data);
+    NoteUpload(call, target, false, offset, size, data);
     return kEs2Continue;
 }
 

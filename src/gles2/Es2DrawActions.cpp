@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "gles1/ViewportRescale.h"
+#include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2Player.h"
@@ -92,12 +93,49 @@ SClientBlocks BlocksOf(const CDrawArgs& args, size_t dataField)
 }
 
 // The vertices a draw reads from each client-side attribute: 0 to vertices - 1.
-// Unknown when the indices lie in an element-array buffer, which cannot be
-// read back here.
-struct SVertexRange
+// From indices in an element-array buffer it is worked out on first need, from
+// what the player stored into that buffer, so that only a draw beside
+// client-side attributes reads its indices.
+class CVertexRange
 {
-    u64 vertices = 0;
-    bool known = true;
+public:
+    explicit CVertexRange(u64 vertices) : m_vertices(vertices), m_state(kKnown) {}
+    CVertexRange(SEs2Host* host, GLuint buffer, u64 offset, u32 type, u32 count)
+        : m_vertices(0), m_state(kFromBuffer), m_host(host), m_buffer(buffer), m_offset(offset), m_type(type),
+          m_count(count)
+    {
+    }
+
+    // False when the draw's reach cannot be known.
+    bool Get(u64& vertices)
+    {
+        if (m_state == kFromBuffer) {
+            GLint size = -1;
+            if (m_host->glGetBufferParameteriv)
+                m_host->glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+            u32 largest = 0;
+            const bool known = CEs2ElementBuffers::LargestIndex(m_buffer, size, m_offset, m_type, m_count, largest);
+            m_vertices = static_cast<u64>(largest) + 1;
+            m_state = known ? kKnown : kUnknown;
+        }
+        vertices = m_vertices;
+        return m_state == kKnown;
+    }
+
+private:
+    enum EState
+    {
+        kKnown,
+        kUnknown,
+        kFromBuffer,
+    };
+    u64 m_vertices;
+    EState m_state;
+    SEs2Host* m_host = nullptr;
+    GLuint m_buffer = 0;
+    u64 m_offset = 0;
+    u32 m_type = 0;
+    u32 m_count = 0;
 };
 
 // An enabled attribute sourced from client memory, as the live context holds it.
@@ -131,14 +169,15 @@ bool IsClientAttribute(SEs2Host* host, GLuint location, SClientAttribute& attrib
 }
 
 // Whether a block holds every vertex the draw reads of the attribute, tightly packed.
-bool BlockHolds(SDataPtr* block, const SClientAttribute& attribute, const SVertexRange& range)
+bool BlockHolds(SDataPtr* block, const SClientAttribute& attribute, CVertexRange& range)
 {
-    if (!block || !block->GetData() || !range.known)
+    u64 vertices = 0;
+    if (!block || !block->GetData() || !range.Get(vertices))
         return false;
     const u32 element = Es2VertexElementSize(attribute.size, static_cast<u32>(attribute.type));
     if (element == 0)
         return false;
-    return block->GetSize() >= range.vertices * element;
+    return block->GetSize() >= vertices * element;
 }
 
 // The live location of each recorded one below count: the program's mapping,
@@ -168,14 +207,24 @@ void MapLocations(u32 count, std::vector<i32>& live, std::vector<u8>& reached)
     }
 }
 
+// Client-side attributes the draw must not read, disabled until it is done.
+std::vector<GLuint>& Disabled()
+{
+    // Kept from draw to draw: a draw allocates nothing once warm.
+    static std::vector<GLuint> disabled;
+    return disabled;
+}
+
 // Points every client-side attribute of the live context at the recorded
 // block of the location it came from (or at the next block, in layouts
-// without locations), with the array buffer unbound meanwhile. False, after
-// the draw's message, when an attribute finds no block holding what the draw
-// reads: the attributes not yet reached keep their pointers and the draw must
-// not run.
-bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, const SVertexRange& range,
-                           bool dropError, const char* message)
+// without locations), with the array buffer unbound meanwhile. An attribute
+// the record has no block for was not read by the recorded draw: it is
+// disabled for this one (Disabled), so that the driver never reads the
+// recorded address it holds. False, after the draw's message and with nothing
+// disabled, when a block does not hold what the draw reads of its attribute
+// or that reach is not known.
+bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CVertexRange& range, bool dropError,
+                           const char* message)
 {
     GLint savedArrayBuffer = 0;
     host->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedArrayBuffer);
@@ -186,10 +235,11 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, const SV
     GLint maxAttribs = 0;
     host->glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
     const u32 count = static_cast<u32>(maxAttribs) < kAttribLimit ? static_cast<u32>(maxAttribs) : kAttribLimit;
-    // Kept from draw to draw: a draw allocates nothing once warm.
     static std::vector<i32> live;
     static std::vector<u8> reached;
     MapLocations(count, live, reached);
+    std::vector<GLuint>& disabled = Disabled();
+    disabled.clear();
 
     const size_t blockCount = blocks.Count();
     const bool sequential = blockCount > 0 && (*blocks.locations)[0] == -1;
@@ -200,8 +250,8 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, const SV
             continue;
         const GLuint location = static_cast<GLuint>(live[i]);
         SClientAttribute attribute;
-        // A null pointer (a restored attribute) counts only where a block
-        // names its location.
+        // A null pointer (a restored attribute) counts only where blocks name
+        // their locations: it takes its block, or is disabled without one.
         if (!IsClientAttribute(host, location, attribute, !sequential))
             continue;
         size_t k = blockCount;
@@ -213,9 +263,11 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, const SV
                     k = j;  // the last match wins
             }
         }
-        if (attribute.nullPointer && k >= blockCount)
+        if (k >= blockCount) {
+            disabled.push_back(location);
             continue;
-        if (k >= blockCount || !BlockHolds((*blocks.blocks)[k], attribute, range)) {
+        }
+        if (!BlockHolds((*blocks.blocks)[k], attribute, range)) {
             covered = false;
             break;
         }
@@ -229,19 +281,33 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, const SV
     for (u32 location = 0; location < count && covered; ++location) {
         SClientAttribute attribute;
         if (!reached[location] && IsClientAttribute(host, location, attribute))
-            covered = false;
+            disabled.push_back(location);
     }
-    if (!covered)
+    if (covered) {
+        for (GLuint location : disabled)
+            host->glDisableVertexAttribArray(location);
+    } else {
+        disabled.clear();
         LogMessage(message);
+    }
 
     host->glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(savedArrayBuffer));
     return covered;
 }
 
+// After the draw: the attributes it was kept from are enabled again.
+void EnableDisabled(SEs2Host* host)
+{
+    for (GLuint location : Disabled())
+        host->glEnableVertexAttribArray(location);
+    Disabled().clear();
+}
+
 bool HasWalkEntryPoints(const SEs2Host* host)
 {
     return host && host->glGetIntegerv && host->glBindBuffer && host->glGetVertexAttribiv &&
-           host->glGetVertexAttribPointerv && host->glVertexAttribPointer;
+           host->glGetVertexAttribPointerv && host->glVertexAttribPointer && host->glEnableVertexAttribArray &&
+           host->glDisableVertexAttribArray;
 }
 
 template <typename T>
@@ -328,12 +394,11 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
 
     // Vertices first to first + count - 1; a negative first or count the
     // driver refuses without reading.
-    SVertexRange range;
-    if (count > 0 && first >= 0)
-        range.vertices = static_cast<u64>(first) + static_cast<u64>(count);
+    CVertexRange range(count > 0 && first >= 0 ? static_cast<u64>(first) + static_cast<u64>(count) : 0);
     if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData))
         return kEs2ReturnFalse;
     host->glDrawArrays(mode, first, count);
+    EnableDisabled(host);
     return kEs2Continue;
 }
 
@@ -360,10 +425,13 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     GLint elementBuffer = 0;
     host->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
     const void* indices = nullptr;
-    SVertexRange range;
+    CVertexRange range(0);
     if (elementBuffer != 0) {
-        indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(offset ? offset->GetValue() : 0));
-        range.known = count <= 0;
+        const u32 at = offset ? offset->GetValue() : 0;
+        indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(at));
+        // The indices the player stored into that buffer say how far the draw reads.
+        if (count > 0)
+            range = CVertexRange(host, static_cast<GLuint>(elementBuffer), at, type, static_cast<u32>(count));
     } else if (count > 0) {
         // Client indices: the block must hold them all, and its largest index
         // says how far the draw reads every client-side attribute.
@@ -374,7 +442,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
             return kEs2ReturnFalse;
         }
         indices = bytes;
-        range.vertices = static_cast<u64>(largest) + 1;
+        range = CVertexRange(static_cast<u64>(largest) + 1);
     } else if (indexBlock) {
         indices = indexBlock->GetData();
     }
@@ -383,6 +451,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
         return kEs2ReturnFalse;
     CheckEs2Error(call.playback);
     host->glDrawElements(mode, count, type, indices);
+    EnableDisabled(host);
     CheckEs2Error(call.playback);
     return kEs2Continue;
 }

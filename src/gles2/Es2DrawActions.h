@@ -6,9 +6,11 @@
 class CPlayback;
 
 // The two draws: client-side vertex data re-specified from the recorded blocks,
-// viewport rescaled to the live surface. A draw whose client-side attributes
-// are not all covered by recorded blocks holding what it reads is not handed
-// to the driver: it prints the draw's "No enought Data" message and fails.
+// viewport rescaled to the live surface. A client-side attribute the record has
+// no block for is disabled for the draw. A draw with a block that does not
+// hold what it reads of its attribute (or whose reach is not known: indices in
+// an element-array buffer the player did not fill) is not handed to the
+// driver: it prints the draw's "No enought Data" message and fails.
 EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call);
 EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call);
 

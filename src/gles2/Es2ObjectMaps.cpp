@@ -1,6 +1,7 @@
 #include "gles2/Es2ObjectMaps.h"
 
 #include "ext/ExtLoader.h"
+#include "gles2/Es2ElementBuffers.h"
 #include "state/KeyedPtrMap.h"
 
 namespace {
@@ -227,6 +228,7 @@ u8& CEs2ObjectMaps::ViewportChanged() { return g_viewportChanged; }
 
 void CEs2ObjectMaps::Reset()
 {
+    CEs2ElementBuffers::ForgetAll();
     delete g_extLoader;
     g_extLoader = nullptr;
 

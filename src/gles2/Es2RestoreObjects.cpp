@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gles2/Es2ActionSupport.h"
+#include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
 #include "model/GlDataSize.h"
@@ -422,6 +423,14 @@ void RestoreEs2Buffers(CEs2AnalysisState& target, CEs2AnalysisState& current)
         GX_RESTORE_CALL(h, glBufferData, buffer.target, size, whole ? buffer.data : nullptr, buffer.usage);
         if (!whole && usable != 0)
             GX_RESTORE_CALL(h, glBufferSubData, buffer.target, 0, static_cast<GLsizeiptr>(usable), buffer.data);
+        // What indexed draws beside client arrays read of it.
+        if (buffer.target == GL_ELEMENT_ARRAY_BUFFER && !buffer.mapped) {
+            CEs2ElementBuffers::Store(live, size, whole ? buffer.data : nullptr);
+            if (!whole && usable != 0)
+                CEs2ElementBuffers::Update(live, 0, static_cast<i64>(usable), buffer.data);
+        } else {
+            CEs2ElementBuffers::Forget(live);
+        }
         if (buffer.mapped && h->glMapBufferOES)
             h->glMapBufferOES(buffer.target, GL_WRITE_ONLY_OES);
     }

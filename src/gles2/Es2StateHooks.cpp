@@ -17,8 +17,6 @@ const u32 kGlTexture3D = 0x806F;
 const u32 kGlTexture2DArray = 0x8C1A;
 const u32 kGlDepthStencilAttachment = 0x821A;
 
-bool RecordedWithData(const CApiCall& call) { return call.m_trace && call.m_trace->IsRecordedWithData(); }
-
 // The recorded names of a generate/delete call: no more than "n" and no more
 // than the array holds.
 template <typename Array>
@@ -45,14 +43,6 @@ bool EnterFresh(CKeyedPtrMap<u32, Record>& table, i32 n, Array& names)
         *table.GetOrInsert(items[i]) = fresh;
     }
     return true;
-}
-
-// The vertex-array record the buffer and attribute calls address.
-CEs2VertexArrayRecord* BoundVertexArray(CEs2AnalysisState* state)
-{
-    CEs2VertexArrayRecord* record = state->vertexArrays.GetOrInsert(state->boundVertexArray);
-    record->name = state->boundVertexArray;
-    return record;
 }
 
 // Whether an attachment point names a record; the depth-stencil point only
@@ -87,27 +77,6 @@ CEs2FramebufferRecord* BoundFramebuffer(CEs2AnalysisState* state)
     return fb;
 }
 
-// A shader or program that a call names before it was created enters under
-// its own name.
-CEs2ShaderRecord* ShaderEntry(CEs2AnalysisState* state, u32 shader)
-{
-    CEs2ShaderRecord* record = state->shaders.GetOrInsert(shader);
-    record->shader = shader;
-    return record;
-}
-
-// The texture an image call on target fills: the active unit's GL_TEXTURE_2D
-// binding, or its cube-map binding for a cube face; 0 for any other target.
-u32 ImageTexture(const CEs2AnalysisState* state, u32 target)
-{
-    const bool face = target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
-    const i32 unit = state->ActiveUnit();
-    if (unit < 0 || (target != GL_TEXTURE_2D && !face))
-        return 0;
-    const u32* binding = state->GetTextureBinding(face ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, static_cast<u32>(unit));
-    return binding ? *binding : 0;
-}
-
 bool SetEnabled(CEs2AnalysisState* state, u32 cap, u8 value)
 {
     const i32 i = CEs2AnalysisState::EnableIndex(cap);
@@ -118,11 +87,43 @@ bool SetEnabled(CEs2AnalysisState* state, u32 cap, u8 value)
 
 }  // namespace
 
+bool Es2RecordedWithData(const CApiCall& call) { return call.m_trace && call.m_trace->IsRecordedWithData(); }
+
+u32 Es2ActiveBinding(const CEs2AnalysisState* state, u32 target)
+{
+    const i32 unit = state->ActiveUnit();
+    const u32* binding = unit < 0 ? nullptr : state->GetTextureBinding(target, static_cast<u32>(unit));
+    return binding ? *binding : 0;
+}
+
+u32 Es2ImageTexture(const CEs2AnalysisState* state, u32 target)
+{
+    if (target == GL_TEXTURE_2D)
+        return Es2ActiveBinding(state, GL_TEXTURE_2D);
+    if (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z)
+        return Es2ActiveBinding(state, GL_TEXTURE_CUBE_MAP);
+    return 0;
+}
+
+CEs2VertexArrayRecord* Es2BoundVertexArray(CEs2AnalysisState* state)
+{
+    CEs2VertexArrayRecord* record = state->vertexArrays.GetOrInsert(state->boundVertexArray);
+    record->name = state->boundVertexArray;
+    return record;
+}
+
+CEs2ShaderRecord* Es2ShaderEntry(CEs2AnalysisState* state, u32 shader)
+{
+    CEs2ShaderRecord* record = state->shaders.GetOrInsert(shader);
+    record->shader = shader;
+    return record;
+}
+
 bool Es2TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer)
 {
     if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER)
         return false;
-    const CEs2VertexArrayRecord* record = BoundVertexArray(state);
+    const CEs2VertexArrayRecord* record = Es2BoundVertexArray(state);
     *buffer = target == GL_ARRAY_BUFFER ? record->arrayBuffer : record->elementArrayBuffer;
     return true;
 }
@@ -293,7 +294,7 @@ bool CEs2_glBindTexture_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glDeleteTextures_v1::UpdateState(CEs2AnalysisState* state)
 {
-    if (!RecordedWithData(*this))
+    if (!Es2RecordedWithData(*this))
         return false;
     const u32 count = NameCount(m_n.GetValue(), m_textures);
     const u32* names = Names(m_textures);
@@ -319,7 +320,7 @@ bool CEs2_glDeleteTextures_v1::UpdateState(CEs2AnalysisState* state)
 bool CEs2_glCompressedTexImage2D_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 target = m_target.GetValue();
-    const u32 texture = ImageTexture(state, target);
+    const u32 texture = Es2ImageTexture(state, target);
     const u32 face = CEs2AnalysisState::FaceIndex(target);
     const u32 level = static_cast<u32>(m_level.GetValue());
     const u8* pixels = m_pixels.m_size ? m_pixels.GetData() : nullptr;
@@ -344,7 +345,7 @@ bool CEs2_glGenTextures_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glBindBuffer_v1::UpdateState(CEs2AnalysisState* state)
 {
-    CEs2VertexArrayRecord* record = BoundVertexArray(state);
+    CEs2VertexArrayRecord* record = Es2BoundVertexArray(state);
     const u32 target = m_target.GetValue();
     if (target == GL_ARRAY_BUFFER)
         record->arrayBuffer = m_buffer.GetValue();
@@ -390,7 +391,7 @@ bool CEs2_glBufferSubData_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glDeleteBuffers_v1::UpdateState(CEs2AnalysisState* state)
 {
-    if (!RecordedWithData(*this))
+    if (!Es2RecordedWithData(*this))
         return true;
     const u32 count = NameCount(m_n.GetValue(), m_buffers);
     const u32* names = Names(m_buffers);
@@ -401,13 +402,13 @@ bool CEs2_glDeleteBuffers_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glDisableVertexAttribArray_v1::UpdateState(CEs2AnalysisState* state)
 {
-    BoundVertexArray(state)->attribs.GetOrInsert(m_index.GetValue())->enabled = 0;
+    Es2BoundVertexArray(state)->attribs.GetOrInsert(m_index.GetValue())->enabled = 0;
     return true;
 }
 
 bool CEs2_glEnableVertexAttribArray_v1::UpdateState(CEs2AnalysisState* state)
 {
-    BoundVertexArray(state)->attribs.GetOrInsert(m_index.GetValue())->enabled = 1;
+    Es2BoundVertexArray(state)->attribs.GetOrInsert(m_index.GetValue())->enabled = 1;
     return true;
 }
 
@@ -478,12 +479,12 @@ bool CEs2_glFramebufferTexture2D_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glGenFramebuffers_v1::UpdateState(CEs2AnalysisState* state)
 {
-    return RecordedWithData(*this) && EnterFresh(state->framebuffers, m_n.GetValue(), m_framebuffers);
+    return Es2RecordedWithData(*this) && EnterFresh(state->framebuffers, m_n.GetValue(), m_framebuffers);
 }
 
 bool CEs2_glGenRenderbuffers_v1::UpdateState(CEs2AnalysisState* state)
 {
-    return RecordedWithData(*this) && EnterFresh(state->renderbuffers, m_n.GetValue(), m_renderbuffers);
+    return Es2RecordedWithData(*this) && EnterFresh(state->renderbuffers, m_n.GetValue(), m_renderbuffers);
 }
 
 // ---- programs and shaders ----
@@ -496,13 +497,13 @@ bool CEs2_glCreateProgram_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glCreateShader_v1::UpdateState(CEs2AnalysisState* state)
 {
-    ShaderEntry(state, m_return.GetValue())->type = m_type.GetValue();
+    Es2ShaderEntry(state, m_return.GetValue())->type = m_type.GetValue();
     return true;
 }
 
 bool CEs2_glAttachShader_v1::UpdateState(CEs2AnalysisState* state)
 {
-    CEs2ShaderRecord* shader = ShaderEntry(state, m_shader.GetValue());
+    CEs2ShaderRecord* shader = Es2ShaderEntry(state, m_shader.GetValue());
     if (shader->type != GL_VERTEX_SHADER && shader->type != GL_FRAGMENT_SHADER)
         return true;
     CEs2ProgramRecord* program = state->programs.GetOrInsert(m_program.GetValue());
@@ -534,7 +535,7 @@ bool CEs2_glDetachShader_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glCompileShader_v1::UpdateState(CEs2AnalysisState* state)
 {
-    ShaderEntry(state, m_shader.GetValue())->compiled = 1;
+    Es2ShaderEntry(state, m_shader.GetValue())->compiled = 1;
     state->compilerReleased = 0;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gles2/Es2ActionSupport.h"
+#include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/ArrayPtr.h"
 #include "model/Ptr.h"
@@ -24,8 +25,14 @@ struct SEs2Names
     static void Set(u32 recorded, u32 live) { SetLive(recorded, live); }
     static void Remove(u32 recorded) { RemoveLive(recorded); }
 };
-typedef SEs2Names<CEs2ObjectMaps::GetBuffer, CEs2ObjectMaps::SetBuffer, CEs2ObjectMaps::RemoveBuffer>
-    SEs2BufferNames;
+// A deleted buffer's name may come back for another one: the element-array
+// bytes kept for it go with it.
+inline void Es2RemoveBuffer(u32 recorded)
+{
+    CEs2ElementBuffers::Forget(CEs2ObjectMaps::GetBuffer(recorded));
+    CEs2ObjectMaps::RemoveBuffer(recorded);
+}
+typedef SEs2Names<CEs2ObjectMaps::GetBuffer, CEs2ObjectMaps::SetBuffer, Es2RemoveBuffer> SEs2BufferNames;
 typedef SEs2Names<CEs2ObjectMaps::GetFramebuffer, CEs2ObjectMaps::SetFramebuffer, CEs2ObjectMaps::RemoveFramebuffer>
     SEs2FramebufferNames;
 typedef SEs2Names<CEs2ObjectMaps::GetRenderbuffer, CEs2ObjectMaps::SetRenderbuffer,

@@ -4,7 +4,7 @@
 #include "model/CallInfo.h"
 
 CApiCall::CApiCall(CTrace& trace)
-    : m_id(0), m_apiKind(0), m_marked(0), m_glError(&m_glErrorValue), m_trace(&trace), m_glErrorValue(0)
+    : m_id(0), m_apiKind(0), m_marked(0), m_glError(), m_trace(trace.IsRecordedWithData())
 {
 }
 

@@ -2,10 +2,41 @@
 
 #include "core/DulmString.h"
 #include "core/Types.h"
+#include "model/CallArena.h"
 #include "model/NamedTypes.h"
 
 class CTrace;
 class CCallInfo;
+
+// What a call keeps of the stream context it was read from: the header's
+// client-data flag, the one thing the calls ask of it after reading (every
+// call of a trace has the same, so a pointer per call is not kept). Read as
+// m_trace->IsRecordedWithData(), as from the context.
+class SCallStream
+{
+public:
+    explicit SCallStream(u8 recordedWithData) : m_recordedWithData(recordedWithData) {}
+    u8 IsRecordedWithData() const { return m_recordedWithData; }
+    const SCallStream* operator->() const { return this; }
+    // Like the pointer it stands for, never null.
+    explicit operator bool() const { return true; }
+
+private:
+    u8 m_recordedWithData;
+};
+
+// The recorded GL error, held in the call and used like a pointer to it
+// (*m_glError, m_glError->GetValue(), a TGLError* or SApiTypeBase* argument).
+class SGlErrorField : public TGLError
+{
+public:
+    TGLError& operator*() { return *this; }
+    const TGLError& operator*() const { return *this; }
+    TGLError* operator->() { return this; }
+    const TGLError* operator->() const { return this; }
+    operator TGLError*() { return this; }
+    operator const TGLError*() const { return this; }
+};
 
 // Root of every recorded call. A per-API base sets the API kind and reads the
 // recorded error; a leaf (one per API function and record layout) reads its
@@ -18,6 +49,7 @@ public:
     virtual ~CApiCall();
     CApiCall(const CApiCall&) = delete;
     CApiCall& operator=(const CApiCall&) = delete;
+    GX_CALL_ARENA_OPERATORS
 
     // Hands the call to the visitor; the per-API bases add the API name and the
     // recorded error, the leaves their return value and fields.
@@ -35,17 +67,13 @@ public:
     u8 m_marked;        // named by the trace's render-state data
     // The recorded GL error (ES1, ES2, ES3; 0 for EGL and extension calls, which keep
     // theirs in a member of their own). The trace model tracks only calls where it is 0.
-    TGLError* m_glError;
-    CTrace* m_trace;    // the stream context the call was read from; not owned
+    SGlErrorField m_glError;
+    SCallStream m_trace;  // of the stream context the call was read from
 
 protected:
     // The value to show for a parameter recorded in two forms: the data-carrying one
     // when the trace was recorded with client data, else the bare pointer.
     SApiTypeBase* RecordedForm(SApiTypeBase& dataForm, SApiTypeBase& pointerForm) const;
-
-private:
-    // Held in place rather than on the heap: every call has one.
-    TGLError m_glErrorValue;
 };
 
 // Identity of a leaf call class: its function name, call ID and group label.

@@ -5,6 +5,10 @@
 // Root of every recorded value (argument, return value, recorded error). Values
 // print themselves for the per-call log line: a readable text and, on request,
 // a raw numeric one. Both strings are replaced, never appended to.
+//
+// Values are members of their call, one per recorded argument: aligned to 4
+// bytes, a 32-bit value takes 12 bytes beside its vtable pointer, not 16.
+#pragma pack(push, 4)
 class SApiTypeBase
 {
 public:
@@ -17,3 +21,4 @@ public:
     virtual void Print(CDulmString& out, CDulmString* raw) = 0;
     virtual void Print(CDulmString& out) { Print(out, nullptr); }
 };
+#pragma pack(pop)

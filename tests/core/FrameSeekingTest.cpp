@@ -36,10 +36,12 @@ std::string WriteEglFrames(const TempDir& dir, u32 frames)
     return egl.Write(dir, "frames.trace");
 }
 
-// Output that must never appear on these runs.
-void ExpectCleanRun(const ProcessResult& r)
+// Output that must never appear on these runs; a frame that is not played
+// ends the run with status 1.
+void ExpectCleanRun(const ProcessResult& r, int exitCode = 0)
 {
-    EXPECT_TRUE(r.Succeeded()) << r.Describe();
+    EXPECT_TRUE(r.exited && !r.timedOut) << r.Describe();
+    EXPECT_EQ(exitCode, r.exitCode) << r.Describe();
     EXPECT_EQ(0u, CountOccurrences(r.out, "Render Failed. Critical error")) << r.Describe();
     EXPECT_EQ(0u, CountOccurrences(r.out, "GANDOLEX(W) ERROR")) << r.Describe();
     EXPECT_EQ(0u, CountOccurrences(r.out, "Frame(P):")) << r.Describe();
@@ -68,17 +70,18 @@ TEST(FrameSeeking, MesaFrameChoicesPlayTheirFrameCounts)
     {
         std::vector<std::string> args;
         size_t frames;
+        const char* refusal;  // the frame that is not played, said as it is refused
     };
     const Case cases[] = {
-        {{"--frame=6"}, 0},                      // beyond the 5 frames
-        {{"--frame=0"}, 0},                      // refused by the player
-        {{"--frame=1"}, 1},                      // the set-up frame from nothing
-        {{"--frame=5"}, 1},
-        {{"--frame"}, 4},                        // frames 1 to count - 1
-        {{"--iterations=3"}, 4},                 // no --random: the same default choice
-        {{"--random", "--iterations=5"}, 4},     // frame 1 comes after later frames
-        {{"--random", "--iterations=1"}, 0},
-        {{"--sync", "--frame=2"}, 1},
+        {{"--frame=6"}, 0, "Frame 6 is not played: the trace has frames 1 to 5."},  // beyond the 5 frames
+        {{"--frame=0"}, 0, "Frame 0 is not played: the trace has frames 1 to 5."},
+        {{"--frame=1"}, 1, nullptr},                      // the set-up frame from nothing
+        {{"--frame=5"}, 1, nullptr},
+        {{"--frame"}, 4, nullptr},                        // frames 1 to count - 1
+        {{"--iterations=3"}, 4, nullptr},                 // no --random: the same default choice
+        {{"--random", "--iterations=5"}, 4, nullptr},     // frame 1 comes after later frames
+        {{"--random", "--iterations=1"}, 0, nullptr},
+        {{"--sync", "--frame=2"}, 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -86,7 +89,10 @@ TEST(FrameSeeking, MesaFrameChoicesPlayTheirFrameCounts)
         std::vector<std::string> args = {trace};
         args.insert(args.end(), c.args.begin(), c.args.end());
         ProcessResult r = RunPlayerProcess(args, CaptureEnvironment(frames.Path()), xvfb->Display());
-        ExpectCleanRun(r);
+        ExpectCleanRun(r, c.refusal ? 1 : 0);
+        if (c.refusal) {
+            EXPECT_TRUE(Contains(r.out, std::string("GANDOLEX(M) ") + c.refusal + "\n")) << r.Describe();
+        }
         EXPECT_EQ(c.frames, LoadCapturedFrames(frames.Path()).size()) << r.Describe();
     }
 }
@@ -110,7 +116,8 @@ TEST(FrameSeeking, FrameWithoutDrawsIsClearedRightBeforeItsSwap)
     EXPECT_EQ(log.IndexOf("glClear") + 1, log.IndexOf("eglSwapBuffers"));
 }
 
-// The trace ends inside frame 3: its calls play, nothing is swapped.
+// The trace ends inside frame 3: its calls play, nothing is swapped, and the
+// run says so and fails.
 TEST(FrameSeeking, FrameWithoutASwapPlaysItsCallsAndSwapsNothing)
 {
     GX_START_XVFB(xvfb);
@@ -126,7 +133,9 @@ TEST(FrameSeeking, FrameWithoutASwapPlaysItsCallsAndSwapsNothing)
         .BindAPI(0x30A0);
     const std::string trace = egl.Write(dir, "open.trace");
     ProcessResult r = RunPlayerProcess({trace, "--frame=3"}, FakeGlEnvironment(dir.File("log")), xvfb->Display());
-    ExpectCleanRun(r);
+    ExpectCleanRun(r, 1);
+    EXPECT_EQ("GANDOLEX(M) Frame 3 ends without an eglSwapBuffers record: nothing is swapped.",
+              SplitLines(r.out).back());
     FakeGlLog log = FakeGlLog::Load(dir.File("log"));
     EXPECT_EQ(1u, log.Count("eglBindAPI")) << testing::PrintToString(log.Lines());
     EXPECT_EQ(0u, log.Count("eglSwapBuffers") + log.Count("glClear"));

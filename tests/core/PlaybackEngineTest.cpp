@@ -219,7 +219,8 @@ bool ThrowingPump(EGLNativeWindowType, EGLNativeDisplayType)
     throw std::runtime_error("pump");
 }
 
-// An exception while a call is played stops the frame and the playback.
+// An exception while a call is played stops the frame and the playback,
+// which reports the failure (the player's exit status).
 TEST(Playback, ExceptionWhilePlayingAbortsThePlayback)
 {
     EglRecords b;
@@ -228,7 +229,9 @@ TEST(Playback, ExceptionWhilePlayingAbortsThePlayback)
     CPlayback engine;
     engine.SetTrace(trace.Model());
     engine.m_platform.ProcessEvents = ThrowingPump;
-    std::string out = Stdout([&] { engine.PlayAllFrames(); });
+    bool played = true;
+    std::string out = Stdout([&] { played = engine.PlayAllFrames(); });
+    EXPECT_FALSE(played);
     EXPECT_EQ(0u, out.find("GANDOLEX(M) Frame(P): 1 Call:")) << out;
     EXPECT_NE(std::string::npos, out.find(" , ) => EGL_TRUE :: Error: EGL_SUCCESS \n"
                                           "GANDOLEX(W) ERROR: Exception drawing call\n\n"

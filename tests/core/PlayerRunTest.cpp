@@ -3,6 +3,8 @@
 // show on stdout and stderr.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -85,10 +87,12 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 class PlayerRun : public ::testing::Test
 {
 protected:
-    ProcessResult Run(const std::vector<std::string>& args)
+    // A run that ends with the exit status given: 1 for a failure.
+    ProcessResult Run(const std::vector<std::string>& args, int exitCode = 0)
     {
         ProcessResult r = RunPlayerProcess(args, FakeGlEnvironment(m_dir.File("driver.log")));
-        EXPECT_TRUE(r.Succeeded()) << r.Describe();
+        EXPECT_TRUE(r.exited && !r.timedOut) << r.Describe();
+        EXPECT_EQ(exitCode, r.exitCode) << r.Describe();
         return r;
     }
 
@@ -294,51 +298,66 @@ TEST_F(PlayerRun, OptionBanners)
 // A trace path that starts with "--" is still the trace path.
 TEST_F(PlayerRun, FirstArgumentIsAlwaysTheTracePath)
 {
-    ProcessResult r = Run({"--noMemory"});
+    ProcessResult r = Run({"--noMemory"}, 1);
     EXPECT_EQ((std::vector<std::string>{kBanner, "GANDOLEX(M) Opening Trace file: --noMemory",
                                         "GANDOLEX(W) ERROR: Cannot open trace file: --noMemory"}),
               SplitLines(r.out));
 }
 
+// Files that are no trace, or no longer one, say so on standard output and
+// fail the run; the calls before a damaged record still play.
 TEST_F(PlayerRun, LoadFailuresAreReported)
 {
     EglRecords bad;
     bad.Writer().Header().magic = "Gandolux";
     std::string badPath = bad.Frames(1).Write(m_dir, "bad.trace");
-    ProcessResult r = Run({badPath});
-    EXPECT_EQ((std::vector<std::string>{kBanner, "GANDOLEX(M) Opening Trace file: " + badPath,
-                                        "GANDOLEX(M) Trace file open : " + badPath,
-                                        "GANDOLEX(W) ERROR: Unrecognized file type.", "",
-                                        "GANDOLEX(M) *** Error loading file ***"}),
-              SplitLines(r.out));
+    const std::string shortPath = m_dir.Write("short.trace", std::vector<u8>{'G', 'a', 'n'});
+    const std::string textPath = m_dir.Write("text.trace", std::vector<u8>(1000, 'x'));
+    std::string emptyPath = m_dir.Write("empty.trace", std::vector<u8>());
+    EglRecords truncated;
+    std::string truncatedPath = truncated.Write(m_dir, "truncated.trace");
+    ASSERT_EQ(0, truncate(truncatedPath.c_str(), 20));  // inside the header, after the magic
+    for (const std::string& path : {badPath, shortPath, textPath, emptyPath, truncatedPath}) {
+        ProcessResult r = Run({path}, 1);
+        std::vector<std::string> want = {kBanner, "GANDOLEX(M) Opening Trace file: " + path};
+        if (path != emptyPath)  // an empty file has no first window to load
+            want.push_back("GANDOLEX(M) Trace file open : " + path);
+        want = Concat(want, {"GANDOLEX(W) ERROR: Unrecognized file type.", "", "GANDOLEX(M) *** Error loading file ***"});
+        EXPECT_EQ(want, SplitLines(r.out)) << path;
+        EXPECT_EQ("", r.err) << path;
+    }
 
     std::string missing = m_dir.File("missing.trace");
-    r = Run({missing, "--frame=1"});
+    ProcessResult r = Run({missing, "--frame=1"}, 1);
     EXPECT_EQ((std::vector<std::string>{kBanner, "GANDOLEX(M) Opening Trace file: " + missing,
                                         "GANDOLEX(W) ERROR: Cannot open trace file: " + missing}),
               SplitLines(r.out));
+    Run({missing}, 1);
 }
 
-// A record that cannot be read: in memory the calls before it still play;
-// streamed, the playback stops there and says so.
+// A record that cannot be read: in memory and streamed alike, the calls
+// before it play, one warning names it, and the run fails.
 TEST_F(PlayerRun, UnreadableRecordInMemoryAndStreamed)
 {
     EglRecords b;
-    b.Frames(1).UnlockSurface(1, 2);
+    b.Frames(1).UnlockSurface(1, 2).UnlockSurface(1, 2);
     // eglInitialize whose first array claims more items than the record holds.
     b.Writer().Call(1017, b.Writer().Payload().I32(kTypeEGLint, 0x3000).U32(kTypeEGLBoolean, 1).U32(kTypeEGLDisplay, 1)
                               .ArrayHeader(0x100, 1000));
     b.UnlockSurface(1, 2);
     std::string path = b.Write(m_dir);
+    const std::string warning = "GANDOLEX(W) WARNING: Record 5 at file offset 188 cannot be read (its bytes do not "
+                                "hold what its call reads). Loading stops there and keeps the calls read before it (4).";
 
-    ProcessResult r = Run({path});
-    EXPECT_EQ((std::vector<int>{1, 1, 2}), FramesLogged(r.out)) << r.out;
-    EXPECT_EQ("An exception occurred\n", r.err);
-
-    r = Run({path, "--noMemory"});
-    EXPECT_EQ((std::vector<int>{1, 1, 1}), FramesLogged(r.out)) << r.out;
-    EXPECT_EQ("GANDOLEX(M) Aborting Playback....", SplitLines(r.out).back());
-    EXPECT_EQ("An exception occurred\n", r.err);
+    for (bool streamed : {false, true}) {
+        ProcessResult r = streamed ? Run({path, "--noMemory"}, 1) : Run({path}, 1);
+        // Streamed, the whole file is frame 1.
+        const std::vector<int> frames = streamed ? std::vector<int>(4, 1) : std::vector<int>({1, 1, 2, 2});
+        EXPECT_EQ(frames, FramesLogged(r.out)) << r.out;
+        EXPECT_EQ(1u, CountOccurrences(r.out, warning + "\n")) << r.out;
+        EXPECT_EQ(0u, CountOccurrences(r.out, "Aborting Playback")) << r.out;
+        EXPECT_EQ("", r.err);
+    }
 }
 
 // Frame numbers above 65535 play their own frames, not frame 1 again.
@@ -373,22 +392,30 @@ TEST_F(PlayerRun, AdvancedPathStopsEachFrameAtItsFailedCall)
         std::string trace;
         std::vector<std::string> options;
         size_t framesAnalysed;
+        std::vector<std::string> analysed;  // the frames, in order
+        bool refused;                       // frame 0
     };
-    for (const Case& c : std::vector<Case>{{path, {"--frame"}, 2},
-                                           {path, {"--frames=2"}, 1},
-                                           {path, {"--frame=0"}, 0},
-                                           {path, {"--random", "--iterations=1"}, 0},
-                                           {path, {"--iterations=3", "--sync"}, 2},
-                                           {emptyPath, {"--random"}, 0}}) {
-        ProcessResult r = Run(Concat({c.trace}, c.options));
+    for (const Case& c : std::vector<Case>{{path, {"--frame"}, 2, {"1", "2"}, false},
+                                           {path, {"--frames=2"}, 1, {"2"}, false},
+                                           {path, {"--frame=0"}, 0, {}, true},
+                                           {path, {"--random", "--iterations=1"}, 0, {}, false},
+                                           {path, {"--iterations=3", "--sync"}, 2, {"1", "2"}, false},
+                                           {emptyPath, {"--random"}, 0, {}, false}}) {
+        ProcessResult r = Run(Concat({c.trace}, c.options), c.framesAnalysed || c.refused ? 1 : 0);
         std::vector<std::string> want = {kBanner};
         if (c.options.size() > 1 && c.options[1] == "--sync")
             want.push_back("****** Sync enabled ******");
         want = Concat(Concat(want, LoadLines(c.trace)), {"GANDOLEX(M) Processing File... Done"});
         if (c.framesAnalysed)
             want.push_back("GANDOLEX(M) Host Library Loaded: libEGL.so.1");
-        for (size_t f = 0; f < c.framesAnalysed; ++f)
+        for (size_t f = 0; f < c.framesAnalysed; ++f) {
             want.push_back("GANDOLEX(M) Error call:eglSetSwapRectangleANDROID 1100");
+            want.push_back("GANDOLEX(M) Frame " + c.analysed[f] +
+                           " stops at call " + std::to_string(std::stoi(c.analysed[f]) * 2 - 1) +
+                           " (eglSetSwapRectangleANDROID), which failed: the frame is not swapped.");
+        }
+        if (c.refused)
+            want.push_back("GANDOLEX(M) Frame 0 is not played: the trace has frames 1 to 3.");
         EXPECT_EQ(want, SplitLines(r.out)) << c.options[0];
         EXPECT_EQ("", r.err);
     }

@@ -287,7 +287,9 @@ TEST_F(TraceReaderTest, DamagedFiles)
              calls(w);
              w.Call(1098, Egl(w, 3));
          },
-         2, {1, 2}, "Exception: Undefined Es Type in record library\n"},
+         3, {1, 2},
+         "GANDOLEX(W) WARNING: Record 3 at file offset 92 cannot be read (Undefined Es Type in record library). "
+         "Loading stops there and keeps the calls read before it (2).\n"},
         {"other byte order accepted", [&](TraceWriter& w) { w.Header().byteOrderMark = 0x0001FEFF; calls(w); }, 0,
          {1, 2}, "Processing File... Done\n"},
     };
@@ -302,21 +304,36 @@ TEST_F(TraceReaderTest, DamagedFiles)
     }
 }
 
-TEST_F(TraceReaderTest, ExceptionOtherThanTextGivesStatus5)
+// A record whose call cannot be built stops the load there with one warning
+// on standard output; the calls before it are kept.
+TEST_F(TraceReaderTest, RecordThatCannotBeReadStopsTheLoadThere)
 {
     TraceWriter w(14);
-    w.Call(1001, Egl(w, 1)).Call(1099, w.Payload().RawU32(1000));
+    w.Call(1001, Egl(w, 1)).Call(1099, w.Payload().RawU32(1000)).Call(1001, Egl(w, 2));
     std::string out, err;
-    EXPECT_EQ(5, LoadCapturing(w, out, &err));
-    EXPECT_EQ("An exception occurred\n", err);
-    // The model keeps what was read so far.
+    EXPECT_EQ(3, LoadCapturing(w, out, &err));
+    EXPECT_EQ("", err);
+    EXPECT_EQ(1u, CountOccurrences(out, "GANDOLEX(W) WARNING: Record 2 at file offset 78 cannot be read (its bytes do "
+                                        "not hold what its call reads). Loading stops there and keeps the calls read "
+                                        "before it (1).\n"))
+        << out;
     EXPECT_EQ((Values_{1}), Values());
+    EXPECT_TRUE(m_reader.StoppedEarly());
 
+    // The first record: nothing to keep.
     TraceWriter text(14);
     text.Call(1098, Egl(text, 1));
     EXPECT_EQ(2, LoadCapturing(text, out, &err));
-    EXPECT_NE(std::string::npos, out.find("Exception: Undefined Es Type in record library\n"));
-    EXPECT_EQ("Undefined Es Type in record library\n", err);
+    EXPECT_NE(std::string::npos, out.find("Record 1 at file offset 64 cannot be read (Undefined Es Type in record "
+                                          "library). Loading stops there and keeps the calls read before it (0).\n"))
+        << out;
+    EXPECT_EQ("", err);
+
+    // The next open starts afresh.
+    TraceWriter good(14);
+    good.Call(1001, Egl(good, 1));
+    EXPECT_EQ(0, LoadCapturing(good, out, &err));
+    EXPECT_FALSE(m_reader.StoppedEarly());
 }
 
 TEST_F(TraceReaderTest, FileThatCannotBeOpenedIsNamed)
@@ -497,20 +514,23 @@ TEST_F(StreamingTest, TruncatedFileEndsWithItsStatus)
     ::testing::internal::CaptureStdout();
     EXPECT_EQ((Values_{1, 2}), StreamAll());
     EXPECT_EQ(nullptr, Model()->NextCall());
-    EXPECT_EQ("GANDOLEX(M) Processing File... Done with Errors:3\n", ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ("GANDOLEX(W) WARNING: Record 3 at file offset 84 cannot be read (it runs past the end of the file). "
+              "Loading stops there and keeps the calls read before it (2).\n"
+              "GANDOLEX(M) Processing File... Done with Errors:3\n",
+              ::testing::internal::GetCapturedStdout());
     EXPECT_FALSE(Model()->StreamAborted());
+    EXPECT_TRUE(m_reader.StoppedEarly());
 }
 
-TEST_F(StreamingTest, ExceptionWhileStreamingEndsTheStream)
+TEST_F(StreamingTest, RecordThatCannotBeReadEndsTheStream)
 {
     struct Case {
         u16 id;
-        const char* out;
-        const char* err;
+        const char* reason;
     };
     const Case cases[] = {
-        {1099, "", "An exception occurred\n"},
-        {1098, "Exception: Undefined Es Type in record library\n", "Undefined Es Type in record library\n"},
+        {1099, "its bytes do not hold what its call reads"},
+        {1098, "Undefined Es Type in record library"},
     };
     for (const Case& c : cases) {
         TraceWriter w(14);
@@ -520,9 +540,12 @@ TEST_F(StreamingTest, ExceptionWhileStreamingEndsTheStream)
         ::testing::internal::CaptureStderr();
         EXPECT_EQ((Values_{1}), StreamAll());
         EXPECT_EQ(nullptr, Model()->NextCall());
-        EXPECT_EQ(c.out, ::testing::internal::GetCapturedStdout());
-        EXPECT_EQ(c.err, ::testing::internal::GetCapturedStderr());
-        EXPECT_TRUE(Model()->StreamAborted());
+        EXPECT_EQ(std::string("GANDOLEX(W) WARNING: Record 2 at file offset 78 cannot be read (") + c.reason +
+                      "). Loading stops there and keeps the calls read before it (1).\n"
+                      "GANDOLEX(M) Processing File... Done with Errors:3\n",
+                  ::testing::internal::GetCapturedStdout());
+        EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(m_reader.StoppedEarly());
     }
 }
 

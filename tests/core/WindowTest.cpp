@@ -106,12 +106,27 @@ TEST_F(Window, Seeks)
     }
 }
 
-TEST_F(Window, OversizedReadThrowsCode1BeforeReading)
+TEST_F(Window, ReadsLargerThanTheWindowComeFromTheFile)
 {
     IOManager io;
+    OpenPattern(io, 100, 16);
+    io.Seek(5, 0);
+    ExpectBytes(io, 40);
+    ExpectBytes(io, 4);  // the window is loaded again behind the large read
+    EXPECT_EQ(0u, io.Seek(0, 0));
+    ExpectBytes(io, 3);
+    io.Seek(50, 0);
+    EXPECT_EQ(3, ReadCode(io, 51));  // past the end: nothing read, nothing moved
+    EXPECT_EQ(50u, io.Tell());
+    ExpectBytes(io, 50);
+    EXPECT_EQ(3, ReadCode(io, 17));
+    EXPECT_EQ(100u, io.Tell());
+    MemoryManager::Instance().Close();
+
+    // The full-size window: a 20 MiB + 1 read of a 1000-byte file runs past its end.
     OpenPattern(io, 1000);
     io.Seek(100, 0);
-    EXPECT_EQ(1, ReadCode(io, 20971521));
+    EXPECT_EQ(3, ReadCode(io, 20971521));
     EXPECT_EQ(100u, io.Tell());
     ExpectBytes(io, 10);
 }
@@ -150,9 +165,9 @@ TEST_F(Window, RefillsWhenReadsAndSeeksLeaveTheWindow)
     ExpectBytes(io, 16);
     EXPECT_EQ(5u, io.Seek(5, 0)); // behind the window
     ExpectBytes(io, 3);
-    EXPECT_EQ(1, ReadCode(io, 17)); // larger than this window
-    for (u32 at = 8; at < 100; at += 4)
-        ExpectBytes(io, 4);
+    ExpectBytes(io, 17);          // larger than this window: from the file
+    for (u32 at = 25; at < 100; at += 5)
+        ExpectBytes(io, 5);
     EXPECT_EQ(100u, io.Tell());
 }
 

@@ -26,24 +26,27 @@ const u32 kCubeFaceX = 0x8515;
 class ExtHooks : public ::testing::Test
 {
 protected:
-    // Reads one record made on ES1 and applies it to the ES1 state.
-    bool Es1(u16 id, PayloadBuilder fields)
+    // Reads one record made on ES1 (api 1) or ES2 (api 2); it lives as long
+    // as the test.
+    CExtCall* Read(u32 api, u16 id, const PayloadBuilder& fields)
     {
-        m_calls.push_back(ReadExtRecord(id, ExtPayload(1).Append(fields).Data()));
+        m_calls.push_back(ReadExtRecord(id, ExtPayload(api).Append(fields).Data()));
         const ExtRecord& r = m_calls.back();
         EXPECT_NE(nullptr, r.Ext()) << id;
         EXPECT_EQ(0, r.unread) << id;
-        EXPECT_EQ(3, r.call ? r.call->m_apiKind : 0) << id;
-        return r.Ext() && r.Ext()->UpdateState(&m_es1);
+        EXPECT_EQ(api == 1 ? 3 : 5, r.call ? r.call->m_apiKind : 0) << id;
+        return r.Ext();
     }
-    bool Es2(u16 id, PayloadBuilder fields)
+    // Applies a record made on ES1 to the ES1 state, one made on ES2 to the ES2 state.
+    bool Es1(u16 id, const PayloadBuilder& fields)
     {
-        m_calls.push_back(ReadExtRecord(id, ExtPayload(2).Append(fields).Data()));
-        const ExtRecord& r = m_calls.back();
-        EXPECT_NE(nullptr, r.Ext()) << id;
-        EXPECT_EQ(0, r.unread) << id;
-        EXPECT_EQ(5, r.call ? r.call->m_apiKind : 0) << id;
-        return r.Ext() && r.Ext()->UpdateState2(&m_es2);
+        CExtCall* call = Read(1, id, fields);
+        return call && call->UpdateState(&m_es1);
+    }
+    bool Es2(u16 id, const PayloadBuilder& fields)
+    {
+        CExtCall* call = Read(2, id, fields);
+        return call && call->UpdateState2(&m_es2);
     }
 
     static PayloadBuilder Fields() { return PayloadBuilder(); }
@@ -226,11 +229,8 @@ TEST_F(ExtHooks, Es1FramebufferRecords)
 // The ES1 hooks leave the ES2 state alone and the other way round.
 TEST_F(ExtHooks, EachHookKeepsToItsState)
 {
-    ExtRecord r = ReadExtRecord(4089, ExtPayload(1).U32(kTypeGLenum, kRenderbuffer).I32(kTypeGLsizei, 4)
-                                          .U32(kTypeGLenum, 0x8058).I32(kTypeGLsizei, 8).I32(kTypeGLsizei, 8).Data());
-    ASSERT_NE(nullptr, r.Ext());
-    EXPECT_EQ(3, r.call->m_apiKind);
-    EXPECT_FALSE(r.Ext()->UpdateState(&m_es1));
+    EXPECT_FALSE(Es1(4089, Fields().U32(kTypeGLenum, kRenderbuffer).I32(kTypeGLsizei, 4).U32(kTypeGLenum, 0x8058)
+                               .I32(kTypeGLsizei, 8).I32(kTypeGLsizei, 8)));
     EXPECT_EQ(0, m_es1.renderbuffers.GetCount());
 
     EXPECT_FALSE(Es2(4011, Fields().U32(kTypeGLuint, 5)));

@@ -159,7 +159,7 @@ TEST_F(Es1TraceLoad, LoadMatrixRecordsBuildFromVersionSix)
 
 // A glLightfv whose array count needs more bytes than its record holds ends
 // the load with the reader's exception status; nothing reads past the record.
-TEST_F(Es1TraceLoad, AnArrayLargerThanItsRecordFailsTheLoad)
+TEST_F(Es1TraceLoad, AnArrayLargerThanItsRecordStopsTheLoad)
 {
     EglRecords egl(14);
     egl.Setup(64, 48);
@@ -167,8 +167,12 @@ TEST_F(Es1TraceLoad, AnArrayLargerThanItsRecordFailsTheLoad)
     w.Call(3080, w.Payload().U32(kTypeGLenum, 0).U32(kTypeGLenum, 0x4000).U32(kTypeGLenum, 0x1203)
                      .ArrayHeader(0x2000, 0x4000000).Bytes(std::vector<u8>(16, 0)));
     egl.SwapBuffers(1, 2, 1);
-    EXPECT_EQ(CTraceReader::kException, Load(w));
-    EXPECT_NE(std::string::npos, m_err.find("An exception occurred")) << m_err;
+    // The load stops at that record; the calls before it are kept.
+    EXPECT_EQ(CTraceReader::kTruncated, Load(w));
+    EXPECT_TRUE(m_reader.StoppedEarly());
+    EXPECT_NE(std::string::npos, m_out.find("GANDOLEX(W) WARNING: Record 7 at file offset ")) << m_out;
+    ASSERT_NE(nullptr, m_reader.GetTrace());
+    EXPECT_EQ(6u, m_reader.GetTrace()->GetCallCount());
 }
 
 } // namespace

@@ -41,12 +41,6 @@ struct DataCase
     const char* message;  // the refusal, after "<entry>: "
 };
 
-PayloadBuilder BufferSubData(Es2Calls& c, i32 size, u64 address, const std::vector<u8>& bytes)
-{
-    return c.Fields().U32(kTypeGLenum, kArrayBuffer).I32(kTypeGLintptr, 0).I32(kTypeGLsizeiptr, size).Block(address,
-                                                                                                            bytes);
-}
-
 PayloadBuilder TexSubImage(Es2Calls& c, i32 width, i32 height, u64 address, const std::vector<u8>& bytes)
 {
     return c.Fields()
@@ -137,12 +131,12 @@ TEST_F(Es2ActionData, ShortBlocksAreRefusedAndExactOnesPlayed)
         {"buffer data allocating", "glBufferData", [](Es2Calls& c) { c.BufferData(kArrayBuffer, 64, 0, {}); }, true,
          nullptr},
         {"buffer sub-data short", "glBufferSubData",
-         [](Es2Calls& c) { c.Call(2014, BufferSubData(c, 8, 0x10, Bytes(4))); }, false,
+         [](Es2Calls& c) { c.BufferSubData(kArrayBuffer, 0, 8, 0x10, Bytes(4)); }, false,
          "the record holds 4 bytes of the 8 the call reads. Not played."},
-        {"buffer sub-data null", "glBufferSubData", [](Es2Calls& c) { c.Call(2014, BufferSubData(c, 8, 0, {})); },
+        {"buffer sub-data null", "glBufferSubData", [](Es2Calls& c) { c.BufferSubData(kArrayBuffer, 0, 8, 0, {}); },
          false, "the record holds 0 bytes of the 8 the call reads. Not played."},
         {"buffer sub-data exact", "glBufferSubData",
-         [](Es2Calls& c) { c.Call(2014, BufferSubData(c, 8, 0x10, Bytes(8))); }, true, nullptr},
+         [](Es2Calls& c) { c.BufferSubData(kArrayBuffer, 0, 8, 0x10, Bytes(8)); }, true, nullptr},
 
         // Texture images at the live unpack alignment (4); the last row unpadded.
         {"image exact", "glTexImage2D",

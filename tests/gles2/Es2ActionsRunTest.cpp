@@ -42,12 +42,15 @@ void WriteProgram(Es2Calls& es2)
     es2.UseProgram(3).Location(2077, 7, 3, "tint").Uniform4f(7, 0, 1, 0, 1);
 }
 
-ProcessResult RunOnMesa(const TraceWriter& w, const XvfbServer& xvfb, const TempDir& frames)
+ProcessResult RunOnMesa(const TraceWriter& w, const XvfbServer& xvfb, const TempDir& frames,
+                        const std::vector<std::string>& options = {})
 {
     TempDir tmp;
     const std::string trace = tmp.File("trace.gx");
     EXPECT_TRUE(w.WriteFile(trace));
-    return RunPlayerProcess({trace}, CaptureEnvironment(frames.Path()), xvfb.Display());
+    std::vector<std::string> args = {trace};
+    args.insert(args.end(), options.begin(), options.end());
+    return RunPlayerProcess(args, CaptureEnvironment(frames.Path()), xvfb.Display());
 }
 
 TEST(Es2ActionsRun, MesaPlaysAProgramUploadsAndAClearWithoutErrors)
@@ -85,6 +88,33 @@ TEST(Es2ActionsRun, MesaPlaysAProgramUploadsAndAClearWithoutErrors)
     EXPECT_EQ(64, captured[0].width);
     EXPECT_EQ(48, captured[0].height);
     EXPECT_TRUE(captured[0].IsUniform({255, 0, 255, 255})) << testing::PrintToString(captured[0].Pixel(0, 0));
+}
+
+// A 4096 x 4096 RGBA texture is a 64 MiB block, three times the read window:
+// it loads whole in memory, and streamed it is read past the window.
+TEST(Es2ActionsRun, MesaPlaysATextureLargerThanTheReadWindow)
+{
+    GX_START_XVFB(xvfb);
+    EglCalls calls;
+    calls.Setup(64, 48);
+    Es2Calls es2(calls.Writer());
+    es2.Names(2054, 1, {4}).BindTexture(kTexture2D, 4);
+    es2.TexImage2D(kTexture2D, 4096, 4096, kRgba, kUnsignedByte, 0x6000, std::vector<u8>(64u << 20, 0x80));
+    es2.ClearColor(0, 1, 0, 1).Clear(kColorBufferBit);
+    calls.SwapBuffers(1, 2, 1);
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--noMemory"}}) {
+        SCOPED_TRACE(testing::PrintToString(options));
+        TempDir frames;
+        ProcessResult r = RunOnMesa(calls.Writer(), *xvfb, frames, options);
+        ASSERT_TRUE(r.Succeeded()) << r.Describe();
+        EXPECT_EQ(1u, CountOccurrences(r.out, " glTexImage2D ")) << r.out;
+        EXPECT_FALSE(Contains(r.out, "OGLES2 Error Code")) << r.out;
+        EXPECT_FALSE(Contains(r.out, "Error call:")) << r.out;
+        EXPECT_FALSE(Contains(r.out, "WARNING")) << r.out;
+        std::vector<CapturedFrame> captured = LoadCapturedFrames(frames.Path());
+        ASSERT_EQ(1u, captured.size()) << r.Describe();
+        EXPECT_TRUE(captured[0].IsUniform({0, 255, 0, 255}));
+    }
 }
 
 TEST(Es2ActionsRun, MesaLinkFailureIsReportedWithTheDriversLog)

@@ -102,23 +102,86 @@ TEST(Es2DrawRun, MesaDrawsTheTriangleFromClientArraysAndFromBuffers)
     }
 }
 
-TEST(Es2DrawRun, MesaSkipsADrawWhoseClientArrayHasNoBlock)
+// Client-side attributes the recorded draw did not read (no block for them)
+// are kept from the driver for the draw; the others draw as recorded.
+TEST(Es2DrawRun, MesaDrawsPastEnabledClientArraysTheRecordHasNoBlockFor)
 {
     GX_START_XVFB(xvfb);
-    EglRecords egl;
-    Es2Calls gl(egl.Writer());
-    Start(egl, gl);
-    gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000).DrawArrays(kTriangles, 0, 3);
-    egl.SwapBuffers(1, 2, 1);
-    MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
-    ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
-    EXPECT_TRUE(Contains(run.result.out, "GANDOLEX(M) glDrawArrays: No enought Data. No Pointer replaced with real "
-                                         "memory. glDrawArrays would crash.\n"
-                                         "GANDOLEX(M) Error call:glDrawArrays 2041\n"))
-        << run.result.out;
-    // The playback went on to the swap, with nothing drawn.
-    ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
-    EXPECT_TRUE(run.frames[0].IsUniform(kBlue, 2));
+    struct Case
+    {
+        const char* what;
+        std::vector<ClientBlock> blocks;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"blocks for 0 and 1, attribute 2 unread", {{0, 0x1000, ToBytes(kTriangle)}, {1, 0x2000, ToBytes(kTriangle)}},
+         true},
+        {"no block at all", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EglRecords egl;
+        Es2Calls gl(egl.Writer());
+        Start(egl, gl);
+        gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000)
+            .VertexAttribPointer(1, 2, kFloat, 0, 0, 0x2000)
+            .VertexAttribPointer(2, 4, kFloat, 0, 0, 0x3000)
+            .EnableVertexAttribArray(1)
+            .EnableVertexAttribArray(2)
+            .DrawArrays(kTriangles, 0, 3, c.blocks);
+        egl.SwapBuffers(1, 2, 1);
+        MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
+        ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
+        EXPECT_FALSE(Contains(run.result.out, "Error call:")) << run.result.out;
+        EXPECT_FALSE(Contains(run.result.out, "No enought Data")) << run.result.out;
+        EXPECT_FALSE(Contains(run.result.out, "OGLES2 Error Code")) << run.result.out;
+        ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
+        // Without its block, position 0 is the attribute's current value: nothing shows.
+        EXPECT_TRUE(Near(c.drawn ? kRed : kBlue, run.frames[0].Pixel(32, 24))) << Show(run.frames[0].Pixel(32, 24));
+    }
+}
+
+// Indices uploaded into an element-array buffer (whole, then in part), the
+// vertices in client blocks: the draw reads the vertices its largest index
+// reaches, and is refused when that lies beyond the blocks.
+TEST(Es2DrawRun, MesaDrawsClientVerticesByIndicesInAnElementBuffer)
+{
+    GX_START_XVFB(xvfb);
+    struct Case
+    {
+        const char* what;
+        std::vector<u16> update;  // written over indices 3 to 5
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"indices within the block", {2, 1, 3}, true},
+        {"an index beyond the block", {2, 1, 4000}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EglRecords egl;
+        Es2Calls gl(egl.Writer());
+        Start(egl, gl);
+        gl.Names(2050, 1, {6})
+            .BindBuffer(kElementArrayBuffer, 6)
+            .BufferData(kElementArrayBuffer, 12, 0x6100, ToBytes(std::vector<u16>{0, 1, 2, 0, 0, 0}))
+            .BufferSubData(kElementArrayBuffer, 6, 6, 0x6200, ToBytes(c.update))
+            .VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000)
+            .DrawElements(kTriangles, 6, kUnsignedShort, {}, 0, {{0, 0x1000, ToBytes(kQuad)}});
+        egl.SwapBuffers(1, 2, 1);
+        MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
+        ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
+        EXPECT_FALSE(Contains(run.result.out, "OGLES2 Error Code")) << run.result.out;
+        EXPECT_EQ(c.drawn ? 0u : 1u,
+                  CountOccurrences(run.result.out, "GANDOLEX(M) glDrawElements: No enought Data. No Pointer replaced "
+                                                   "with real memory. glDrawElements would crash.\n"
+                                                   "GANDOLEX(M) Error call:glDrawElements 2042\n"))
+            << run.result.out;
+        ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
+        const CapturedFrame& f = run.frames[0];
+        EXPECT_TRUE(Near(c.drawn ? kRed : kBlue, f.Pixel(32, 24))) << Show(f.Pixel(32, 24));
+        EXPECT_TRUE(Near(kBlue, f.Pixel(1, 1))) << Show(f.Pixel(1, 1));
+    }
 }
 
 TEST(Es2DrawRun, TheRescaleHandsTheDriverTheRecordedViewportScaledOnce)

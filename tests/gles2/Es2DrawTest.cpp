@@ -7,6 +7,7 @@
 // address is caught before it is read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "core/Playback.h"
 #include "core/TraceModel.h"
 #include "gles2/Es2DrawActions.h"
+#include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/CallInfo.h"
@@ -53,6 +55,7 @@ struct ModelGl
     ModelAttrib attribs[16];
     GLint arrayBuffer = 0;
     GLint elementBuffer = 0;
+    std::vector<u8> elementBytes;  // the bound element-array buffer's store
     std::vector<ModelDraw> draws;
     std::vector<std::string> recordedReads;  // attributes a draw would have read at a recorded address
     u64 checksum = 0;
@@ -122,6 +125,21 @@ void GL_APIENTRY ModelVertexAttribPointer(GLuint index, GLint size, GLenum type,
     a.pointer = pointer;
     a.buffer = g_gl.arrayBuffer;
 }
+void GL_APIENTRY ModelEnableVertexAttribArray(GLuint index)
+{
+    if (index < 16)
+        g_gl.attribs[index].enabled = 1;
+}
+void GL_APIENTRY ModelDisableVertexAttribArray(GLuint index)
+{
+    if (index < 16)
+        g_gl.attribs[index].enabled = 0;
+}
+void GL_APIENTRY ModelGetBufferParameteriv(GLenum target, GLenum pname, GLint* params)
+{
+    if (target == GL_ELEMENT_ARRAY_BUFFER && pname == GL_BUFFER_SIZE && g_gl.elementBuffer != 0)
+        *params = static_cast<GLint>(g_gl.elementBytes.size());
+}
 void GL_APIENTRY ModelDrawArrays(GLenum, GLint first, GLsizei count)
 {
     g_gl.draws.push_back({"glDrawArrays", first, count, nullptr});
@@ -130,11 +148,22 @@ void GL_APIENTRY ModelDrawArrays(GLenum, GLint first, GLsizei count)
 void GL_APIENTRY ModelDrawElements(GLenum, GLsizei count, GLenum type, const void* indices)
 {
     g_gl.draws.push_back({"glDrawElements", 0, count, indices});
-    if (g_gl.elementBuffer != 0)
-        return;  // indices in a buffer: the model cannot tell how far they reach
+    bool client = false;
+    for (const ModelAttrib& a : g_gl.attribs)
+        client = client || (a.enabled && a.buffer == 0 && a.pointer);
+    if (!client)
+        return;  // reads no index from client memory
     u32 largest = 0;
-    ASSERT_TRUE(Es2LargestIndex(type, static_cast<const u8*>(indices), static_cast<u64>(count) * 4,
-                                static_cast<u32>(count), largest));
+    if (g_gl.elementBuffer != 0) {
+        // An offset into the buffer's store.
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(indices);
+        ASSERT_LE(offset, g_gl.elementBytes.size());
+        ASSERT_TRUE(Es2LargestIndex(type, g_gl.elementBytes.data() + offset, g_gl.elementBytes.size() - offset,
+                                    static_cast<u32>(count), largest));
+    } else {
+        ASSERT_TRUE(Es2LargestIndex(type, static_cast<const u8*>(indices), static_cast<u64>(count) * 4,
+                                    static_cast<u32>(count), largest));
+    }
     g_gl.ReadClientAttributes(static_cast<u64>(largest) + 1);
 }
 
@@ -227,6 +256,9 @@ protected:
         Replace(m_host->glVertexAttribPointer, ModelVertexAttribPointer);
         Replace(m_host->glDrawArrays, ModelDrawArrays);
         Replace(m_host->glDrawElements, ModelDrawElements);
+        Replace(m_host->glEnableVertexAttribArray, ModelEnableVertexAttribArray);
+        Replace(m_host->glDisableVertexAttribArray, ModelDisableVertexAttribArray);
+        Replace(m_host->glGetBufferParameteriv, ModelGetBufferParameteriv);
         g_gl = ModelGl();
         CEs2ObjectMaps::UseProgram(kUnmappedProgram, 0);
         CEs2ObjectMaps::ViewportChanged() = 0;
@@ -258,6 +290,15 @@ protected:
         a.size = size;
         a.type = static_cast<GLint>(type);
         a.pointer = reinterpret_cast<const void*>(recorded);
+    }
+    // A fresh context, array buffer 6 bound, vec2 float client-side attributes
+    // at the locations, recorded at 0x1000 + location.
+    static void FreshContext(const std::vector<GLuint>& clientLocations)
+    {
+        g_gl = ModelGl();
+        g_gl.arrayBuffer = 6;
+        for (GLuint location : clientLocations)
+            ClientAttribute(location, 2, GL_FLOAT, 0x1000 + location);
     }
     static void BufferAttribute(GLuint location, GLint buffer, uintptr_t offset)
     {
@@ -377,8 +418,48 @@ TEST_F(Es2Draw, ADrawWithoutClientAttributesNeedsNoBlocks)
     EXPECT_EQ(reinterpret_cast<const void*>(24), g_gl.draws[1].indices);
 }
 
-// Every way a client-side attribute can miss its data: the draw never reaches
-// the driver, the message names it, the array buffer is back, nothing aborts.
+// A client-side attribute the record holds no block for was not read by the
+// recorded draw: it is disabled for this one (the driver never reads its
+// recorded address) and enabled again after it; the others draw from their blocks.
+TEST_F(Es2Draw, AClientAttributeWithoutABlockIsDisabledForTheDraw)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<GLuint> clientLocations;  // vec2 floats at 0x1000 + location
+        std::function<std::unique_ptr<RecordedDraw>()> draw;
+        std::vector<GLuint> drawnFromBlocks;
+    };
+    const Case cases[] = {
+        {"no block for location 1", {0, 1, 2},
+         [] { return DrawArrays(0, 3, {{0, 0, Bytes(24)}, {2, 0, Bytes(24)}}); }, {0, 2}},
+        {"no blocks at all", {0}, [] { return DrawArrays(0, 3, {}); }, {}},
+        {"blocks without locations run out", {0, 1}, [] { return DrawArrays(0, 3, {{0, 0, Bytes(24)}}, 13); }, {0}},
+        {"indexed, no block for location 0", {0, 1},
+         [] { return DrawElements(3, GL_UNSIGNED_BYTE, {0, 1, 2}, 0, {{1, 0, Bytes(24)}}); }, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshContext(c.clientLocations);
+        std::unique_ptr<RecordedDraw> draw = c.draw();
+        std::string out;
+        EXPECT_EQ(kEs2Continue, Play(*draw, out));
+        EXPECT_EQ("", out);
+        ASSERT_EQ(1u, g_gl.draws.size());
+        EXPECT_TRUE(g_gl.recordedReads.empty()) << testing::PrintToString(g_gl.recordedReads);
+        for (GLuint location : c.clientLocations) {
+            EXPECT_EQ(1, g_gl.attribs[location].enabled) << location;
+            const bool fromBlock = std::count(c.drawnFromBlocks.begin(), c.drawnFromBlocks.end(), location) != 0;
+            EXPECT_EQ(fromBlock, reinterpret_cast<uintptr_t>(g_gl.attribs[location].pointer) >= kRecordedLimit)
+                << location;
+        }
+        EXPECT_EQ(6, g_gl.arrayBuffer);
+    }
+}
+
+// Every way a client-side attribute can miss what the draw reads of it: the
+// draw never reaches the driver, the message names it, the array buffer is
+// back, nothing is left disabled, nothing aborts.
 TEST_F(Es2Draw, ADrawWhoseClientAttributesLackDataIsSkipped)
 {
     struct Case
@@ -390,13 +471,8 @@ TEST_F(Es2Draw, ADrawWhoseClientAttributesLackDataIsSkipped)
     };
     const std::vector<u8> sixIndices = Ushorts({0, 1, 2, 2, 1, 3});
     const Case cases[] = {
-        {"no block for location 1", {0, 1}, [] { return DrawArrays(0, 3, {{0, 0, Bytes(24)}, {2, 0, Bytes(24)}}); },
-         kArraysMessage},
-        {"no blocks at all", {0}, [] { return DrawArrays(0, 3, {}); }, kArraysMessage},
-        {"a block one vertex short", {0}, [] { return DrawArrays(1, 2, {{0, 0, Bytes(23)}}); }, kArraysMessage},
+        {"a block one vertex short", {0, 1}, [] { return DrawArrays(1, 2, {{0, 0, Bytes(23)}}); }, kArraysMessage},
         {"a block without bytes", {0}, [] { return DrawArrays(0, 3, {{0, 0x1000, {}}}); }, kArraysMessage},
-        {"blocks without locations run out", {0, 1}, [] { return DrawArrays(0, 3, {{0, 0, Bytes(24)}}, 13); },
-         kArraysMessage},
         {"largest index beyond the block", {0},
          [sixIndices] { return DrawElements(6, GL_UNSIGNED_SHORT, sixIndices, 0, {{0, 0, Bytes(24)}}); },
          kElementsMessage},
@@ -410,16 +486,15 @@ TEST_F(Es2Draw, ADrawWhoseClientAttributesLackDataIsSkipped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_gl = ModelGl();
-        g_gl.arrayBuffer = 6;
-        for (GLuint location : c.clientLocations)
-            ClientAttribute(location, 2, GL_FLOAT, 0x1000 + location);
+        FreshContext(c.clientLocations);
         std::unique_ptr<RecordedDraw> draw = c.draw();
         std::string out;
         EXPECT_EQ(kEs2ReturnFalse, Play(*draw, out));
         EXPECT_EQ(c.message, out);
         EXPECT_TRUE(g_gl.draws.empty());
         EXPECT_EQ(6, g_gl.arrayBuffer);
+        for (GLuint location : c.clientLocations)
+            EXPECT_EQ(1, g_gl.attribs[location].enabled) << location;
     }
 }
 
@@ -432,9 +507,12 @@ TEST_F(Es2Draw, AClientAttributeNoRecordedLocationReachesIsNotDrawnFrom)
     ClientAttribute(1, 2, GL_FLOAT, 0x2000);
     std::unique_ptr<RecordedDraw> draw = DrawArrays(0, 3, {{0, 0, Bytes(24)}, {1, 0, Bytes(24)}});
     std::string out;
-    EXPECT_EQ(kEs2ReturnFalse, Play(*draw, out));
-    EXPECT_EQ(kArraysMessage, out);
-    EXPECT_TRUE(g_gl.draws.empty());
+    EXPECT_EQ(kEs2Continue, Play(*draw, out));
+    EXPECT_EQ("", out);
+    ASSERT_EQ(1u, g_gl.draws.size());
+    EXPECT_TRUE(g_gl.recordedReads.empty());
+    EXPECT_EQ(BlockData(*draw, 0), g_gl.attribs[1].pointer);
+    EXPECT_EQ(1, g_gl.attribs[0].enabled);
 }
 
 TEST_F(Es2Draw, IndexedDrawsReadAsFarAsTheirLargestIndex)
@@ -456,14 +534,74 @@ TEST_F(Es2Draw, IndexedDrawsReadAsFarAsTheirLargestIndex)
     }
     EXPECT_TRUE(g_gl.recordedReads.empty());
 
-    // Indices in a bound element-array buffer cannot be read back: a
-    // client-side attribute beside them is not drawn from.
-    g_gl.elementBuffer = 5;
-    g_gl.draws.clear();
-    std::unique_ptr<RecordedDraw> mixed = DrawElements(6, GL_UNSIGNED_SHORT, {}, 0, {{0, 0, Bytes(32)}});
-    EXPECT_EQ(kEs2ReturnFalse, Play(*mixed, out));
-    EXPECT_EQ(kElementsMessage, out);
-    EXPECT_TRUE(g_gl.draws.empty());
+}
+
+// Indices in a bound element-array buffer: the bytes the player stored into it
+// say how far the draw reads the client-side attributes beside them.
+TEST_F(Es2Draw, IndexedDrawsFromAnElementBufferReadAsFarAsItsStoredIndices)
+{
+    const u32 kBuffer = 5;
+    // Index 3 at offset 4, behind two bytes never written.
+    const std::vector<u8> store = Ushorts({0, 1, 2, 3, 0, 9});
+    struct Case
+    {
+        const char* what;
+        std::function<void()> fill;
+        u32 offset;
+        i32 count;
+        size_t blockBytes;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"whole store", [&] { CEs2ElementBuffers::Store(kBuffer, 12, store.data()); }, 4, 2, 32, true},
+        {"largest index beyond the block", [&] { CEs2ElementBuffers::Store(kBuffer, 12, store.data()); }, 0, 6, 32,
+         false},
+        {"allocated, then filled in part",
+         [&] {
+             CEs2ElementBuffers::Store(kBuffer, 12, nullptr);
+             CEs2ElementBuffers::Update(kBuffer, 4, 4, store.data() + 4);
+         },
+         4, 2, 32, true},
+        {"a byte never written", [&] {
+             CEs2ElementBuffers::Store(kBuffer, 12, nullptr);
+             CEs2ElementBuffers::Update(kBuffer, 4, 3, store.data() + 4);
+         },
+         4, 2, 32, false},
+        {"an update past the store changes nothing", [&] {
+             CEs2ElementBuffers::Store(kBuffer, 12, store.data());
+             CEs2ElementBuffers::Update(kBuffer, 10, 4, Ushorts({0, 0}).data());
+         },
+         0, 4, 32, true},
+        {"nothing stored", [] {}, 4, 2, 32, false},
+        {"forgotten", [&] {
+             CEs2ElementBuffers::Store(kBuffer, 12, store.data());
+             CEs2ElementBuffers::Forget(kBuffer);
+         },
+         4, 2, 32, false},
+        {"a store of another size than the live one", [&] { CEs2ElementBuffers::Store(kBuffer, 14, nullptr); }, 4, 2,
+         32, false},
+        {"indices past the store", [&] { CEs2ElementBuffers::Store(kBuffer, 12, store.data()); }, 8, 4, 80, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_gl = ModelGl();
+        CEs2ElementBuffers::ForgetAll();
+        ClientAttribute(0, 2, GL_FLOAT, 0x1000);
+        g_gl.elementBuffer = static_cast<GLint>(kBuffer);
+        g_gl.elementBytes = store;
+        c.fill();
+        std::unique_ptr<RecordedDraw> draw =
+            DrawElements(c.count, GL_UNSIGNED_SHORT, {}, c.offset, {{0, 0, Bytes(c.blockBytes)}});
+        std::string out;
+        EXPECT_EQ(c.drawn ? kEs2Continue : kEs2ReturnFalse, Play(*draw, out));
+        EXPECT_EQ(c.drawn ? "" : kElementsMessage, out);
+        EXPECT_EQ(c.drawn ? 1u : 0u, g_gl.draws.size());
+        EXPECT_TRUE(g_gl.recordedReads.empty());
+        if (c.drawn) {
+            EXPECT_EQ(reinterpret_cast<const void*>(static_cast<uintptr_t>(c.offset)), g_gl.draws[0].indices);
+        }
+    }
+    CEs2ElementBuffers::ForgetAll();
 }
 
 TEST_F(Es2Draw, EveryAttributeTypeIsSizedAsTheDriverReadsIt)

@@ -145,12 +145,20 @@ public:
                               .Block(address, bytes)
                               .U32(kTypeGLenum, usage));
     }
+    Es2Calls& BufferSubData(u32 target, i32 offset, i32 size, u64 address, const std::vector<u8>& bytes)
+    {
+        return Call(2014, Fields()
+                              .U32(kTypeGLenum, target)
+                              .I32(kTypeGLintptr, offset)
+                              .I32(kTypeGLsizeiptr, size)
+                              .Block(address, bytes));
+    }
     Es2Calls& TexImage2D(u32 target, i32 width, i32 height, u32 format, u32 type, u64 address,
-                         const std::vector<u8>& bytes, i32 alignment = 4)
+                         const std::vector<u8>& bytes, i32 alignment = 4, i32 level = 0)
     {
         return Call(2106, Fields()
                               .U32(kTypeGLenum, target)
-                              .I32(kTypeGLint, 0)
+                              .I32(kTypeGLint, level)
                               .U32(kTypeGLenum, format)
                               .I32(kTypeGLsizei, width)
                               .I32(kTypeGLsizei, height)

@@ -134,7 +134,8 @@ TEST_F(Es2TraceLoad, EveryClassOfAVersion14TraceLoads)
     }
 }
 
-// A glBufferData whose block is larger than its payload ends the load.
+// A glBufferData whose block is larger than its payload ends the load there:
+// the calls before it are kept.
 TEST_F(Es2TraceLoad, ABlockLargerThanItsRecordFailsTheLoad)
 {
     TraceWriter w(14);
@@ -145,8 +146,11 @@ TEST_F(Es2TraceLoad, ABlockLargerThanItsRecordFailsTheLoad)
         .BlockWithSize(0x1000, 256, std::vector<u8>(16, 7)).U32(kTypeGLenum, 0x88E4);
     w.Call(2013, p);
     w.Call(1022, Record(kEgl, Find(m_egl, 1022, 14), 0, true, w.Header().EffectiveTypeSizes()));
-    EXPECT_EQ(CTraceReader::kException, Load(w));
-    EXPECT_NE(std::string::npos, m_err.find("An exception occurred")) << m_err;
+    EXPECT_EQ(CTraceReader::kTruncated, Load(w));
+    EXPECT_TRUE(m_reader.StoppedEarly());
+    ASSERT_NE(nullptr, m_reader.GetTrace());
+    EXPECT_EQ(6u, m_reader.GetTrace()->GetCallCount());
+    EXPECT_NE(std::string::npos, m_out.find("GANDOLEX(W) WARNING: Record 7 at file offset ")) << m_out;
 }
 
 } // namespace

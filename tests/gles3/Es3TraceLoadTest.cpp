@@ -92,7 +92,8 @@ TEST_F(Es3TraceLoad, EveryCallIsLoggedInIdOrderInMemoryAndStreamed)
     }
 }
 
-// A glTexSubImage3D whose pixels say more than its record holds ends the load.
+// A glTexSubImage3D whose pixels say more than its record holds ends the load
+// there, keeping the call before it.
 TEST_F(Es3TraceLoad, AnImageLargerThanItsRecordFailsTheLoad)
 {
     TraceWriter w(14);
@@ -115,8 +116,8 @@ TEST_F(Es3TraceLoad, AnImageLargerThanItsRecordFailsTheLoad)
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
     reader.Close();
-    EXPECT_EQ(CTraceReader::kException, status) << out << err;
-    EXPECT_TRUE(Contains(err, "An exception occurred")) << err;
+    EXPECT_EQ(CTraceReader::kTruncated, status) << out << err;
+    EXPECT_TRUE(Contains(out, "Record 2 at file offset")) << out;
 }
 
 // The header's overrides name calls by their number among the records; a record

@@ -122,7 +122,7 @@ TEST(CallLeaf, ReadsItsRecordAndVisitsInOrder)
     EXPECT_EQ(0x502u, call->m_glError->GetValue());
     EXPECT_EQ(0, call->m_id);
     EXPECT_EQ(0, call->m_marked);
-    EXPECT_EQ(&t.Trace(), call->m_trace);
+    EXPECT_EQ(t.Trace().IsRecordedWithData(), call->m_trace->IsRecordedWithData());
 
     CRecordingInfo info;
     call->Visit(&info, true);

@@ -1,0 +1,126 @@
+#include "gles2/Es2ElementBuffers.h"
+
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "gles2/Es2DrawActions.h"
+
+namespace {
+
+// Larger stores are not kept: their draws beside client arrays are refused.
+const i64 kLargestStore = 256 << 20;
+
+struct SElementStore
+{
+    std::vector<u8> bytes;
+    // The written ranges [first, second), sorted, apart from each other.
+    std::vector<std::pair<u64, u64>> written;
+
+    void Write(u64 offset, u64 size)
+    {
+        if (size == 0)
+            return;
+        u64 first = offset, last = offset + size;
+        std::vector<std::pair<u64, u64>> merged;
+        merged.reserve(written.size() + 1);
+        bool placed = false;
+        for (const auto& range : written) {
+            if (range.second < first) {
+                merged.push_back(range);
+            } else if (last < range.first) {
+                if (!placed)
+                    merged.emplace_back(first, last);
+                placed = true;
+                merged.push_back(range);
+            } else {
+                first = range.first < first ? range.first : first;
+                last = range.second > last ? range.second : last;
+            }
+        }
+        if (!placed)
+            merged.emplace_back(first, last);
+        written.swap(merged);
+    }
+
+    bool Written(u64 offset, u64 size) const
+    {
+        for (const auto& range : written) {
+            if (range.first <= offset && offset + size <= range.second)
+                return true;
+        }
+        return size == 0;
+    }
+};
+
+std::unordered_map<GLuint, SElementStore>& Stores()
+{
+    static std::unordered_map<GLuint, SElementStore> stores;
+    return stores;
+}
+
+}  // namespace
+
+void CEs2ElementBuffers::Store(GLuint buffer, i64 size, const void* data)
+{
+    // A negative size is refused by the driver, which keeps the old store.
+    if (size < 0)
+        return;
+    if (size > kLargestStore) {
+        Forget(buffer);
+        return;
+    }
+    try {
+        SElementStore& store = Stores()[buffer];
+        store.written.clear();
+        store.bytes.assign(static_cast<size_t>(size), 0);
+        if (data && size > 0) {
+            std::memcpy(store.bytes.data(), data, static_cast<size_t>(size));
+            store.Write(0, static_cast<u64>(size));
+        }
+    } catch (const std::bad_alloc&) {
+        Forget(buffer);
+    }
+}
+
+void CEs2ElementBuffers::Update(GLuint buffer, i64 offset, i64 size, const void* data)
+{
+    auto found = Stores().find(buffer);
+    if (found == Stores().end() || offset < 0 || size < 0)
+        return;
+    SElementStore& store = found->second;
+    if (static_cast<u64>(offset) + static_cast<u64>(size) > store.bytes.size())
+        return;
+    if (!data) {
+        Forget(buffer);
+        return;
+    }
+    if (size > 0)
+        std::memcpy(store.bytes.data() + offset, data, static_cast<size_t>(size));
+    try {
+        store.Write(static_cast<u64>(offset), static_cast<u64>(size));
+    } catch (const std::bad_alloc&) {
+        Forget(buffer);
+    }
+}
+
+void CEs2ElementBuffers::Forget(GLuint buffer) { Stores().erase(buffer); }
+
+void CEs2ElementBuffers::ForgetAll() { Stores().clear(); }
+
+bool CEs2ElementBuffers::Empty() { return Stores().empty(); }
+
+bool CEs2ElementBuffers::LargestIndex(GLuint buffer, i64 liveSize, u64 offset, u32 type, u32 count, u32& largest)
+{
+    auto found = Stores().find(buffer);
+    if (found == Stores().end())
+        return false;
+    const SElementStore& store = found->second;
+    const u64 bytes = static_cast<u64>(count) * Es2IndexSize(type);
+    if (liveSize < 0 || static_cast<u64>(liveSize) != store.bytes.size() || offset > store.bytes.size() ||
+        bytes > store.bytes.size() - offset || !store.Written(offset, bytes))
+        return false;
+    return Es2LargestIndex(type, store.bytes.data() + offset, bytes, count, largest);
+}

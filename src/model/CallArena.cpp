@@ -1,0 +1,107 @@
+#include "model/CallArena.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool kPlainAllocator = true;
+#else
+const bool kPlainAllocator = false;
+#endif
+
+const size_t kGrain = 8;
+const size_t kLargest = 512;
+const size_t kBlockBytes = size_t(1) << 20;
+
+struct SFreeSlot
+{
+    SFreeSlot* next;
+};
+
+// Plain data, zero at start-up and never destroyed: records are freed from
+// static destructors at exit.
+struct SArena
+{
+    SFreeSlot* free[kLargest / kGrain + 1];
+    char* cursor;
+    char* end;
+    char** blocks;
+    size_t blockCount;
+    size_t blockCapacity;
+    size_t live;
+};
+
+SArena g_arena;
+
+void NewBlock()
+{
+    SArena& a = g_arena;
+    if (a.blockCount == a.blockCapacity) {
+        const size_t capacity = a.blockCapacity ? a.blockCapacity * 2 : 64;
+        char** grown = static_cast<char**>(realloc(a.blocks, capacity * sizeof(char*)));
+        if (!grown)
+            throw std::bad_alloc();
+        a.blocks = grown;
+        a.blockCapacity = capacity;
+    }
+    char* block = static_cast<char*>(malloc(kBlockBytes));
+    if (!block)
+        throw std::bad_alloc();
+    a.blocks[a.blockCount++] = block;
+    a.cursor = block;
+    a.end = block + kBlockBytes;
+}
+
+// No object left: every block but the first goes back.
+void Empty()
+{
+    SArena& a = g_arena;
+    for (size_t i = 1; i < a.blockCount; ++i)
+        free(a.blocks[i]);
+    a.blockCount = a.blockCount ? 1 : 0;
+    for (SFreeSlot*& head : a.free)
+        head = nullptr;
+    a.cursor = a.blockCount ? a.blocks[0] : nullptr;
+    a.end = a.blockCount ? a.blocks[0] + kBlockBytes : nullptr;
+}
+
+} // namespace
+
+void* CallArenaAllocate(size_t size)
+{
+    if (kPlainAllocator || size > kLargest)
+        return ::operator new(size);
+    const size_t slot = size ? (size + kGrain - 1) / kGrain : 1;
+    SArena& a = g_arena;
+    if (SFreeSlot* reused = a.free[slot]) {
+        a.free[slot] = reused->next;
+        ++a.live;
+        return reused;
+    }
+    const size_t bytes = slot * kGrain;
+    if (static_cast<size_t>(a.end - a.cursor) < bytes)
+        NewBlock();
+    void* p = a.cursor;
+    a.cursor += bytes;
+    ++a.live;
+    return p;
+}
+
+void CallArenaFree(void* p, size_t size) noexcept
+{
+    if (!p)
+        return;
+    if (kPlainAllocator || size > kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    const size_t slot = size ? (size + kGrain - 1) / kGrain : 1;
+    SArena& a = g_arena;
+    SFreeSlot* freed = static_cast<SFreeSlot*>(p);
+    freed->next = a.free[slot];
+    a.free[slot] = freed;
+    if (--a.live == 0)
+        Empty();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+// Storage of the call objects and call records of a trace: about a million
+// small objects that live as long as the loaded trace. They are carved from
+// large blocks by size, without an allocator header each, and a freed one
+// goes to the free list of its size; once none is left, the blocks go back
+// to the system but the first, which a streamed trace's one call at a time
+// keeps reusing. Sanitizer builds use the plain allocator, which checks.
+void* CallArenaAllocate(size_t size);
+void CallArenaFree(void* p, size_t size) noexcept;
+
+// The class operators that put a class's objects there.
+#define GX_CALL_ARENA_OPERATORS                                                          \
+    static void* operator new(size_t size) { return CallArenaAllocate(size); }          \
+    static void operator delete(void* p, size_t size) noexcept { CallArenaFree(p, size); }
