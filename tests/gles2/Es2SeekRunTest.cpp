@@ -261,7 +261,10 @@ TEST(Es2SeekRun, MesaPlaysRandomFramesOfTheSampleCleanly)
 {
     GX_NEEDS_PROGRAM_TRACKING();
     GX_START_XVFB(xvfb);
-    MesaRun run = PlayFileOnMesa(SourcePath("examples/sample.trace"), {"--random", "--iterations=50"}, *xvfb);
+    // Restoring the EGL state between random frames can terminate the display,
+    // which unloads the driver.
+    MesaRun run =
+        PlayFileOnMesa(SourcePath("examples/sample.trace"), {"--random", "--iterations=50"}, *xvfb, true);
     ExpectCleanSeek(run.result);
     EXPECT_EQ(49u, run.frames.size()) << run.result.Describe();
 }
