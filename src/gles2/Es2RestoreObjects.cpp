@@ -96,7 +96,7 @@ void SourceAndCompile(SEs2Host* h, u32 live, const CEs2ShaderRecord& shader)
 // ---- textures ----
 
 // Two image records hold the same image: the same block, or, without pixels,
-// the same specification (a render target re-specified without data differs
+// the same definition (a render target re-specified without data differs
 // by its size, not by its block).
 bool SameImage(const CEs2TexImageRecord& a, const CEs2TexImageRecord& b)
 {
