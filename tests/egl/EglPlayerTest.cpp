@@ -2,6 +2,8 @@
 // what the maps, the drawable sizes and the initialised flag hold afterwards,
 // and what is printed.
 #include "EglPlayerFixture.h"
+#include "core/CallRanges.h"
+#include "egl/EglPlayActions.h"
 
 namespace eglplayer {
 namespace {
@@ -334,6 +336,13 @@ TEST_F(EglPlayerTest, AMissingEntryPointStopsThePlaybackInsteadOfCrashing)
     EXPECT_ANY_THROW(Play(calls));
     EXPECT_NE(m_out.find("GANDOLEX(W) ERROR: eglSwapBuffers is missing from the host EGL library"), std::string::npos)
         << m_out;
+}
+
+// A played ID the table leaves without an action would fail without a message.
+TEST(EglPlayDispatch, EveryPlayedIdHasAnActionAndTheUnplayedClassesNone)
+{
+    for (u32 id = 1000; id <= 1110; ++id)
+        EXPECT_EQ(FindEglAction((u16)id) != nullptr, GxCallIds::kEglPlayed.Holds((u16)id)) << id;
 }
 
 }  // namespace

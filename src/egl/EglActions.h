@@ -1,0 +1,59 @@
+#pragma once
+// What the EGL actions share, named as the generated dispatch expects: the
+// action result, the call being played and its recorded arguments.
+
+#include <vector>
+
+#include "core/Types.h"
+#include "egl/EglHost.h"
+#include "model/ApiTypeBase.h"
+#include "model/CallArgs.h"
+#include "model/CallInfo.h"
+#include "model/EglDescriptors.h"
+#include "state/AttribArray.h"
+
+class CCallRecord;
+class CPlayback;
+
+// What the player does once an action has run.
+enum EEglActionResult
+{
+    kEglContinue,     // the closing error check decides (when errors are checked)
+    kEglReturnTrue,   // played or skipped by rule: true, no error check
+    kEglReturnFalse,  // failed
+};
+
+// One EGL call being played, as the actions see it.
+struct SEglCallContext
+{
+    CPlayback* playback;
+    CCallRecord* record;
+    CGenCallInfo* info;
+    // Argument k is at(k), data fields included; null when the call visited none.
+    std::vector<SApiTypeBase*>* fields;
+    SEglHost* host;
+};
+
+typedef EEglActionResult (*EglAction)(SEglCallContext& call);
+
+// The recorded arguments of one EGL call, with the handle and list readings
+// the actions share.
+class CEglArgs : public CCallArgs
+{
+public:
+    explicit CEglArgs(const SEglCallContext& call) : CCallArgs(call.fields, call.info) {}
+
+    // Recorded handles become map keys by zero extension.
+    u64 Handle(size_t k) const { return (u64)Get<TuintType<6>>(k).GetValue(); }
+    u64 Surface(size_t k) const { return (u64)Get<TuintType<7>>(k).GetValue(); }
+    u64 Context(size_t k) const { return (u64)Get<TuintType<5>>(k).GetValue(); }
+    u64 Config(size_t k) const { return (u64)Get<TuintType<4>>(k).GetValue(); }
+    EGLint Int(size_t k) const { return (EGLint)Get<TintType<1>>(k).GetValue(); }
+
+    // A bounded, terminated copy of a recorded attribute list; empty when none was recorded.
+    CAttribArray List(size_t k) const
+    {
+        SEglAttribList& list = Get<SEglAttribList>(k);
+        return CAttribArray(list.GetData(), list.m_count);
+    }
+};
