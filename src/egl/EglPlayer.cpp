@@ -308,24 +308,26 @@ EEglActionResult PlayEglWaitNative(SEglCallContext& call)
     return kEglReturnTrue;
 }
 
-EEglActionResult PlayEglBindTexImage(SEglCallContext& call)
+// eglBindTexImage and eglReleaseTexImage take the same (display, surface, buffer).
+template <typename Fn>
+EEglActionResult PlayEglTexImage(SEglCallContext& call, Fn fn)
 {
     CEglHandleMap& maps = call.playback->m_eglMaps;
     const CEglArgs args(call);
     EGLDisplay d = maps.FindDisplay(args.Handle(0));
     EGLSurface s = maps.FindSurface(d, args.Surface(1));
-    GX_EGL(call.host, eglBindTexImage)(d, s, args.Int(2));
+    fn(d, s, args.Int(2));
     return kEglContinue;
+}
+
+EEglActionResult PlayEglBindTexImage(SEglCallContext& call)
+{
+    return PlayEglTexImage(call, GX_EGL(call.host, eglBindTexImage));
 }
 
 EEglActionResult PlayEglReleaseTexImage(SEglCallContext& call)
 {
-    CEglHandleMap& maps = call.playback->m_eglMaps;
-    const CEglArgs args(call);
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
-    EGLSurface s = maps.FindSurface(d, args.Surface(1));
-    GX_EGL(call.host, eglReleaseTexImage)(d, s, args.Int(2));
-    return kEglContinue;
+    return PlayEglTexImage(call, GX_EGL(call.host, eglReleaseTexImage));
 }
 
 EEglActionResult PlayEglSurfaceAttrib(SEglCallContext& call)
