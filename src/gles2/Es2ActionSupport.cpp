@@ -56,11 +56,16 @@ void Es2ReportUncompiledLink(SEs2Host* host, GLuint program, GLuint failed)
     GLsizei length = 0;
     if (host->glGetShaderInfoLog)
         host->glGetShaderInfoLog(failed, 400, &length, log);
+    Es2ReportFailedLink(host, program, 0, log);
+}
+
+void Es2ReportFailedLink(SEs2Host* host, GLuint program, GLint status, const char* log)
+{
     GLuint shaders[2] = {0, 0};
     GLsizei count = 0;
     if (host->glGetAttachedShaders)
         host->glGetAttachedShaders(program, 2, &count, shaders);
-    LogMessage(FormatString("Playback Link Status: %d <Link Program: %d> Shaders(%d,%d)     \n Log: %s", 0,
+    LogMessage(FormatString("Playback Link Status: %d <Link Program: %d> Shaders(%d,%d)     \n Log: %s", status,
                             static_cast<int>(program), static_cast<int>(shaders[0]), static_cast<int>(shaders[1]),
                             log)
                    .c_str());

@@ -46,6 +46,8 @@ bool Es2AttachedShadersCompiled(SEs2Host* host, GLuint program, GLuint& failed);
 // The failed-link report for a program kept from the linker, with the log of
 // the shader that failed.
 void Es2ReportUncompiledLink(SEs2Host* host, GLuint program, GLuint failed);
+// The failed-link report: the status, the program, its first two shaders, the log.
+void Es2ReportFailedLink(SEs2Host* host, GLuint program, GLint status, const char* log);
 
 // Accepted without playing: true, with no driver call and no error check.
 EEs2ActionResult Es2Accept(SEs2CallContext& call);

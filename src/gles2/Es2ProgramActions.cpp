@@ -199,14 +199,7 @@ EEs2ActionResult PlayEs2LinkProgram(SEs2CallContext& call)
         GLsizei length = 0;
         if (host->glGetProgramInfoLog)
             host->glGetProgramInfoLog(live, 400, &length, log);
-        GLuint shaders[2] = {0, 0};
-        GLsizei count = 0;
-        if (host->glGetAttachedShaders)
-            host->glGetAttachedShaders(live, 2, &count, shaders);
-        LogMessage(FormatString("Playback Link Status: %d <Link Program: %d> Shaders(%d,%d)     \n Log: %s", status,
-                                static_cast<int>(live), static_cast<int>(shaders[0]), static_cast<int>(shaders[1]),
-                                log)
-                       .c_str());
+        Es2ReportFailedLink(host, live, status, log);
     }
     return kEs2Continue;
 }
