@@ -4,6 +4,7 @@
 
 #include "core/CommandLine.h"
 #include "egl/EglHost.h"
+#include "gles1/Es1Host.h"
 #include "gles2/Es2Host.h"
 
 namespace {
@@ -47,9 +48,55 @@ bool CExtLoader::HasExtension(const char* extensions, const char* name)
 
 bool CExtLoader::LoadEs1Extensions()
 {
-    // The OpenGL ES 1.x host table does not exist yet, so there is nowhere to
-    // store its 29 extension slots: the list counts as unreadable.
-    return false;
+    SEs1Host* host = GetEs1Host();
+    if (!host || !host->glGetString)
+        return false;
+    const char* list = reinterpret_cast<const char*>(host->glGetString(GL_EXTENSIONS));
+    if (!list)
+        return false;
+    PFNEGLGETPROCADDRESSPROC getProcAddress = GetEglHost()->eglGetProcAddress;
+
+    if (HasExtension(list, "GL_OES_matrix_palette")) {
+        GX_EXT_RESOLVE(host, glCurrentPaletteMatrixOES);
+        GX_EXT_RESOLVE(host, glLoadPaletteFromModelViewMatrixOES);
+        GX_EXT_RESOLVE(host, glMatrixIndexPointerOES);
+        GX_EXT_RESOLVE(host, glWeightPointerOES);
+    }
+    if (HasExtension(list, "GL_OES_mapbuffer")) {
+        GX_EXT_RESOLVE(host, glMapBufferOES);
+        GX_EXT_RESOLVE(host, glUnmapBufferOES);
+        GX_EXT_RESOLVE(host, glGetBufferPointervOES);
+    }
+    if (HasExtension(list, "GL_OES_framebuffer_object")) {
+        GX_EXT_RESOLVE(host, glIsRenderbufferOES);
+        GX_EXT_RESOLVE(host, glBindRenderbufferOES);
+        GX_EXT_RESOLVE(host, glDeleteRenderbuffersOES);
+        GX_EXT_RESOLVE(host, glGenRenderbuffersOES);
+        GX_EXT_RESOLVE(host, glRenderbufferStorageOES);
+        GX_EXT_RESOLVE(host, glGetRenderbufferParameterivOES);
+        GX_EXT_RESOLVE(host, glIsFramebufferOES);
+        GX_EXT_RESOLVE(host, glBindFramebufferOES);
+        GX_EXT_RESOLVE(host, glDeleteFramebuffersOES);
+        GX_EXT_RESOLVE(host, glGenFramebuffersOES);
+        GX_EXT_RESOLVE(host, glCheckFramebufferStatusOES);
+        GX_EXT_RESOLVE(host, glFramebufferTexture2DOES);
+        GX_EXT_RESOLVE(host, glFramebufferRenderbufferOES);
+        GX_EXT_RESOLVE(host, glGetFramebufferAttachmentParameterivOES);
+        GX_EXT_RESOLVE(host, glGenerateMipmapOES);
+    }
+    if (HasExtension(list, "GL_EXT_multi_draw_arrays")) {
+        GX_EXT_RESOLVE(host, glMultiDrawElementsEXT);
+        GX_EXT_RESOLVE(host, glMultiDrawArraysEXT);
+    }
+    if (HasExtension(list, "GL_OES_vertex_array_object")) {
+        GX_EXT_RESOLVE(host, glBindVertexArrayOES);
+        GX_EXT_RESOLVE(host, glDeleteVertexArraysOES);
+        GX_EXT_RESOLVE(host, glGenVertexArraysOES);
+        GX_EXT_RESOLVE(host, glIsVertexArrayOES);
+    }
+    if (HasExtension(list, "GL_EXT_discard_framebuffer"))
+        GX_EXT_RESOLVE(host, glDiscardFramebufferEXT);
+    return true;
 }
 
 bool CExtLoader::LoadEs2Extensions()
