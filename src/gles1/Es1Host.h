@@ -4,17 +4,9 @@
 #include <GLES/glext.h>
 
 #include "core/HostLib.h"
+#include "gles1/EmulationEntries.h"
 #include "ext/ExtHostEntries.h"
 #include "gles1/Es1HostEntries.h"
-
-// Optional emulation-layer entry points; nothing calls them.
-typedef void(GL_APIENTRYP PFNES1MOLTRYTOGGLEWIREFRAMEPROC)(void);
-typedef void(GL_APIENTRYP PFNES1MOLTRYGETTEXIMAGEPROC)(GLenum target, GLint level, GLenum format, GLenum type,
-                                                        void* pixels);
-typedef void(GL_APIENTRYP PFNES1MOLTRYGETTEXLEVELPARAMETERIVPROC)(GLenum target, GLint level, GLenum pname,
-                                                                  GLint* params);
-typedef void(GL_APIENTRYP PFNES1MOLTRYGETTEXLEVELPARAMETERFVPROC)(GLenum target, GLint level, GLenum pname,
-                                                                  GLfloat* params);
 
 // The host's OpenGL ES 1.x entry points: one per call ID from 3001 to 3145 in
 // call-ID order, each typed like the GL function of its name; then the 29
@@ -36,10 +28,7 @@ struct SEs1Host : public SHostLib
     GX_ES1_EXT_HOST_ENTRIES(GX_ES1_EXT_HOST_MEMBER)
 #undef GX_ES1_EXT_HOST_MEMBER
 
-    PFNES1MOLTRYTOGGLEWIREFRAMEPROC Moltry_ToggleWireframe;
-    PFNES1MOLTRYGETTEXIMAGEPROC Moltry_GetTexImage;
-    PFNES1MOLTRYGETTEXLEVELPARAMETERIVPROC Moltry_GetTexLevelParameteriv;
-    PFNES1MOLTRYGETTEXLEVELPARAMETERFVPROC Moltry_GetTexLevelParameterfv;
+    GX_EMULATION_ENTRY_MEMBERS
 };
 
 // The process's OpenGL ES 1.x table, built on first use and kept until exit.
