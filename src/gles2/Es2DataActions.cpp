@@ -17,32 +17,20 @@
 #include "model/GlDataSize.h"
 #include "model/NamedTypes.h"
 #include "model/ScalarTypes.h"
+#include "model/UploadCheck.h"
 
 namespace {
 
-// The driver's row alignment for unpacking or packing pixels; GL's initial 4
-// when it answers something that is none.
-GLint LiveAlignment(SEs2Host* host, GLenum pname)
+// Continue when the check lets the upload play; else the refusal, with its message.
+EEs2ActionResult Refusal(SEs2CallContext& call, const SUploadBytes& bytes, u32 format = 0, u32 type = 0)
 {
-    GLint alignment = 4;
-    if (host->glGetIntegerv)
-        host->glGetIntegerv(pname, &alignment);
-    return (alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8) ? alignment : 4;
-}
-
-// Without a pixel size the bytes the driver would touch are not known.
-EEs2ActionResult RefuseUnknownPixels(SEs2CallContext& call, u32 format, u32 type)
-{
-    LogMessage(FormatString("%s: no pixel size is known for format 0x%x and type 0x%x. Not played.",
-                            call.record->m_call->GetName(), format, type)
-                   .c_str());
+    switch (bytes.check) {
+    case EUploadCheck::kPlay: return kEs2Continue;
+    case EUploadCheck::kShort: return Es2RefuseShortData(call, bytes.held, bytes.needed);
+    case EUploadCheck::kUnknownPixels: break;
+    }
+    LogUnknownPixels(call.record->m_call->GetName(), format, type);
     return kEs2ReturnFalse;
-}
-
-template <typename Block>
-u32 HeldBytes(Block& block)
-{
-    return block.GetData() ? block.m_size : 0;
 }
 
 // The bytes an upload hands the driver: null for a null recorded pointer when
@@ -51,13 +39,9 @@ u32 HeldBytes(Block& block)
 template <typename Block>
 const void* UploadBytes(SEs2CallContext& call, Block& block, u64 needed, bool mayAllocate, EEs2ActionResult& refused)
 {
-    refused = kEs2Continue;
-    if (mayAllocate && block.m_pointer.GetValue() == 0)
-        return nullptr;
-    const u32 held = HeldBytes(block);
-    if (needed > held)
-        refused = Es2RefuseShortData(call, held, needed);
-    return block.GetData();
+    const SUploadBytes bytes = CheckUpload(block, needed, mayAllocate);
+    refused = Refusal(call, bytes);
+    return bytes.data;
 }
 
 // The query that names the live buffer bound to an upload's target; 0 for a
@@ -110,15 +94,10 @@ u64 SizeRead(i32 size) { return size > 0 ? static_cast<u64>(size) : 0; }
 EEs2ActionResult TexImageBytes(SEs2CallContext& call, SImage2D& pixels, u32 format, u32 type, i32 width, i32 height,
                                i32 border, bool mayAllocate, const void*& data)
 {
-    data = nullptr;
-    if (mayAllocate && pixels.m_pointer.GetValue() == 0)
-        return kEs2Continue;
-    u64 needed = 0;
-    if (!GetUploadSpan(format, type, width, height, 1, border, LiveAlignment(call.host, GL_UNPACK_ALIGNMENT), needed))
-        return RefuseUnknownPixels(call, format, type);
-    EEs2ActionResult refused;
-    data = UploadBytes(call, pixels, needed, false, refused);
-    return refused;
+    const SUploadBytes bytes = CheckImageUpload(pixels, format, type, width, height, border,
+                                                LiveAlignment(call.host, GL_UNPACK_ALIGNMENT), mayAllocate);
+    data = bytes.data;
+    return Refusal(call, bytes, format, type);
 }
 
 }  // namespace
