@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/TraceModel.h"
 #include "gles2/Es2ActionSupport.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2DrawActions.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
@@ -62,16 +63,21 @@ GLenum BindingQuery(GLenum target)
     }
 }
 
-// Keeps the element-array stores in step with an upload just played: the bytes
-// of an element-array buffer are kept, any other buffer written is forgotten.
-void NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset, i64 size, const void* data)
+// Keeps the buffer sizes and the element-array stores in step with an upload
+// just played: the bytes of an element-array buffer are kept, any other
+// buffer written is forgotten there.
+void NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset, i64 size, const void* data,
+                GLenum usage = 0)
 {
     const bool element = target == GL_ELEMENT_ARRAY_BUFFER;
-    if (!element && CEs2ElementBuffers::Empty())
+    if (!whole && !element && CEs2ElementBuffers::Empty())
         return;
     const GLenum query = BindingQuery(target);
     if (!query || !call.host->glGetIntegerv) {
+        // Which buffer took it is not known.
         CEs2ElementBuffers::ForgetAll();
+        if (whole)
+            Es2BufferSizes().ForgetAll();
         return;
     }
     GLint buffer = 0;
@@ -79,6 +85,8 @@ void NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset, i6
     if (buffer == 0)
         return;
     const GLuint live = static_cast<GLuint>(buffer);
+    if (whole)
+        Es2BufferSizes().NoteBufferData(live, size, usage);
     if (!element)
         CEs2ElementBuffers::Forget(live);
     else if (whole)
@@ -114,7 +122,7 @@ EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call)
         return refused;
     const GLenum target = args.Get<TGLenum>(0).GetValue();
     call.host->glBufferData(target, size, data, args.Get<TGLenum>(3).GetValue());
-    NoteUpload(call, target, true, 0, size, data);
+    NoteUpload(call, target, true, 0, size, data, args.Get<TGLenum>(3).GetValue());
     return kEs2Continue;
 }
 

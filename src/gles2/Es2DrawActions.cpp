@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "gles1/ViewportRescale.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2ObjectMaps.h"
@@ -395,6 +397,11 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
     // Vertices first to first + count - 1; a negative first or count the
     // driver refuses without reading.
     CVertexRange range(count > 0 && first >= 0 ? static_cast<u64>(first) + static_cast<u64>(count) : 0);
+    SDrawReach reach;
+    range.Get(reach.vertices);
+    reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
+    if (!Es2BufferAttributesHold(host, reach, "glDrawArrays"))
+        return kEs2ReturnFalse;
     if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData))
         return kEs2ReturnFalse;
     host->glDrawArrays(mode, first, count);
@@ -429,6 +436,21 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     if (elementBuffer != 0) {
         const u32 at = offset ? offset->GetValue() : 0;
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(at));
+        const u32 indexSize = Es2IndexSize(type);
+        if (count > 0 && indexSize != 0) {
+            const GLuint live = static_cast<GLuint>(elementBuffer);
+            const i64 held =
+                Es2BufferSizes().Learn(live, host->glGetIntegerv, host->glBindBuffer, host->glGetBufferParameteriv,
+                                       GL_ELEMENT_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER_BINDING);
+            const u64 end = static_cast<u64>(at) + static_cast<u64>(count) * indexSize;
+            if (end > static_cast<u64>(held)) {
+                LogMessage(FormatString("glDrawElements: the indices reach byte %llu of element-array buffer %u, "
+                                        "which holds %lld. Not played.",
+                                        static_cast<unsigned long long>(end), live, static_cast<long long>(held))
+                               .c_str());
+                return kEs2ReturnFalse;
+            }
+        }
         // The indices the player stored into that buffer say how far the draw reads.
         if (count > 0)
             range = CVertexRange(host, static_cast<GLuint>(elementBuffer), at, type, static_cast<u32>(count));
@@ -447,6 +469,11 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
         indices = indexBlock->GetData();
     }
 
+    SDrawReach reach;
+    reach.known = range.Get(reach.vertices);
+    reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
+    if (!Es2BufferAttributesHold(host, reach, "glDrawElements"))
+        return kEs2ReturnFalse;
     if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData))
         return kEs2ReturnFalse;
     CheckEs2Error(call.playback);

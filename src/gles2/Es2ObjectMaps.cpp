@@ -1,6 +1,7 @@
 #include "gles2/Es2ObjectMaps.h"
 
 #include "ext/ExtLoader.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "state/KeyedPtrMap.h"
 
@@ -229,6 +230,8 @@ u8& CEs2ObjectMaps::ViewportChanged() { return g_viewportChanged; }
 void CEs2ObjectMaps::Reset()
 {
     CEs2ElementBuffers::ForgetAll();
+    Es2BufferSizes().ForgetAll();
+    CEs2ProgramInputs::ForgetAll();
     delete g_extLoader;
     g_extLoader = nullptr;
 

@@ -291,7 +291,12 @@ void FormatFloat(CDulmString& out, float value)
     if (scaled < 1e18) {
         if (std::signbit(value))
             *p++ = '-';
-        const u64 units = static_cast<u64>(std::nearbyint(scaled));
+        // Rounded half to even by hand: nearbyint keeps the floating-point
+        // environment, which costs more than the rest of the conversion.
+        u64 units = static_cast<u64>(scaled);
+        const double rest = scaled - static_cast<double>(units);
+        if (rest > 0.5 || (rest == 0.5 && (units & 1u)))
+            ++units;
         p = std::to_chars(p, text + sizeof text, units / 1000000u).ptr;
         *p++ = '.';
         u32 fraction = static_cast<u32>(units % 1000000u);
