@@ -10,7 +10,9 @@
 #include "gles1/Es1DrawActions.h"
 #include "gles1/Es1ObjectMaps.h"
 #include "gles1/Es1PlayActions.h"
+#include "gles1/Es1TableActions.h"
 #include "gles2/Es2ElementBuffers.h"
+#include "gles2/GlUploadActions.h"
 #include "model/ApiCall.h"
 #include "model/DataBlocks.h"
 #include "model/NamedTypes.h"
@@ -37,28 +39,16 @@ std::vector<GLuint>& LiveScratch()
     return names;
 }
 
-const void* RecordedPointer(u32 recorded) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded)); }
-
-EEs1ActionResult Refusal(SEs1CallContext& call, const SUploadBytes& bytes, u32 format = 0, u32 type = 0)
+EEs1ActionResult Es1Result(EUploadResult result)
 {
-    switch (bytes.check) {
-    case EUploadCheck::kPlay: return kEs1Continue;
-    case EUploadCheck::kShort: return Es1RefuseShortData(call, bytes.held, bytes.needed);
-    case EUploadCheck::kUnknownPixels: break;
-    }
-    LogUnknownPixels(call.record->m_call->GetName(), format, type);
-    return kEs1ReturnFalse;
+    return result == EUploadResult::kPlayed ? kEs1Continue : kEs1ReturnFalse;
 }
-
-// A recorded size as the bytes the driver reads: none for a negative one,
-// which the driver refuses.
-u64 SizeRead(i64 size) { return size > 0 ? static_cast<u64>(size) : 0; }
 
 // The element-array bytes that the draws read indices from stay in step with
 // what the player writes into live buffers.
-void NoteUpload(SEs1CallContext& call, GLenum target, bool whole, i64 offset, i64 size, const void* data)
+void NoteUpload(SEs1CallContext& call, const SBufferUpload& upload)
 {
-    const bool element = target == GL_ELEMENT_ARRAY_BUFFER;
+    const bool element = upload.target == GL_ELEMENT_ARRAY_BUFFER;
     if (!element && CEs2ElementBuffers::Empty())
         return;
     if (!call.host->glGetIntegerv) {
@@ -72,10 +62,31 @@ void NoteUpload(SEs1CallContext& call, GLenum target, bool whole, i64 offset, i6
     const GLuint live = static_cast<GLuint>(buffer);
     if (!element)
         CEs2ElementBuffers::Forget(live);
-    else if (whole)
-        CEs2ElementBuffers::Store(live, size, data);
+    else if (upload.whole)
+        CEs2ElementBuffers::Store(live, upload.size, upload.data);
     else
-        CEs2ElementBuffers::Update(live, offset, size, data);
+        CEs2ElementBuffers::Update(live, upload.offset, upload.size, upload.data);
+}
+
+typedef void(GL_APIENTRYP PFNES1GENPROC)(GLsizei n, GLuint* names);
+
+// glGenBuffers and glGenTextures: each recorded name gets a live one; with
+// keptLive nothing is generated when it maps the first name already.
+EEs1ActionResult GenNames(SEs1CallContext& call, PFNES1GENPROC gen, void (*setLive)(u32, u32),
+                          u32 (*keptLive)(u32) = nullptr)
+{
+    if (!gen)
+        return kEs1ReturnFalse;
+    std::vector<u32>& recorded = RecordedScratch();
+    Es1RecordedNames(CEs1Args(call), recorded);
+    if (recorded.empty() || (keptLive && keptLive(recorded[0]) != 0))
+        return kEs1Continue;
+    std::vector<GLuint>& live = LiveScratch();
+    live.assign(recorded.size(), 0);
+    gen(static_cast<GLsizei>(live.size()), live.data());
+    for (size_t i = 0; i < recorded.size(); ++i)
+        setLive(recorded[i], live[i]);
+    return kEs1Continue;
 }
 
 }  // namespace
@@ -114,35 +125,13 @@ EEs1ActionResult PlayEs1BindTexture(SEs1CallContext& call)
 
 EEs1ActionResult PlayEs1GenBuffers(SEs1CallContext& call)
 {
-    if (!call.host->glGenBuffers)
-        return kEs1ReturnFalse;
-    std::vector<u32>& recorded = RecordedScratch();
-    Es1RecordedNames(CEs1Args(call), recorded);
-    if (recorded.empty())
-        return kEs1Continue;
-    std::vector<GLuint>& live = LiveScratch();
-    live.assign(recorded.size(), 0);
-    call.host->glGenBuffers(static_cast<GLsizei>(live.size()), live.data());
-    for (size_t i = 0; i < recorded.size(); ++i)
-        CEs1ObjectMaps::SetBuffer(recorded[i], live[i]);
-    return kEs1Continue;
+    return GenNames(call, call.host->glGenBuffers, CEs1ObjectMaps::SetBuffer);
 }
 
 EEs1ActionResult PlayEs1GenTextures(SEs1CallContext& call)
 {
-    if (!call.host->glGenTextures)
-        return kEs1ReturnFalse;
-    std::vector<u32>& recorded = RecordedScratch();
-    Es1RecordedNames(CEs1Args(call), recorded);
     // Names already mapped (a frame played again) keep their textures.
-    if (recorded.empty() || CEs1ObjectMaps::GetTexture(recorded[0]) != 0)
-        return kEs1Continue;
-    std::vector<GLuint>& live = LiveScratch();
-    live.assign(recorded.size(), 0);
-    call.host->glGenTextures(static_cast<GLsizei>(live.size()), live.data());
-    for (size_t i = 0; i < recorded.size(); ++i)
-        CEs1ObjectMaps::SetTexture(recorded[i], live[i]);
-    return kEs1Continue;
+    return GenNames(call, call.host->glGenTextures, CEs1ObjectMaps::SetTexture, CEs1ObjectMaps::GetTexture);
 }
 
 EEs1ActionResult PlayEs1DeleteTextures(SEs1CallContext& call)
@@ -179,60 +168,20 @@ EEs1ActionResult PlayEs1DeleteBuffers(SEs1CallContext& call)
     return kEs1Continue;
 }
 
-EEs1ActionResult PlayEs1ColorPointer(SEs1CallContext& call)
-{
-    if (!call.host->glColorPointer)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    call.host->glColorPointer(args.Get<TintType<17>>(0).GetValue(), args.Get<TGLenum>(1).GetValue(),
-                              args.Get<TintType<18>>(2).GetValue(), RecordedPointer(args.Get<TPointer>(4).GetValue()));
-    return kEs1Continue;
-}
-
-EEs1ActionResult PlayEs1TexCoordPointer(SEs1CallContext& call)
-{
-    if (!call.host->glTexCoordPointer)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    call.host->glTexCoordPointer(args.Get<TintType<17>>(0).GetValue(), args.Get<TGLenum>(1).GetValue(),
-                                 args.Get<TintType<18>>(2).GetValue(),
-                                 RecordedPointer(args.Get<TPointer>(4).GetValue()));
-    return kEs1Continue;
-}
-
 EEs1ActionResult PlayEs1VertexPointer(SEs1CallContext& call)
 {
-    if (!call.host->glVertexPointer)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
     // An error pending from earlier calls is not this call's; nor is the one
     // read right after it (the closing check then sees none).
     CheckEs1Error(call.playback);
-    call.host->glVertexPointer(args.Get<TintType<17>>(0).GetValue(), args.Get<TGLenum>(1).GetValue(),
-                               args.Get<TintType<18>>(2).GetValue(), RecordedPointer(args.Get<TPointer>(4).GetValue()));
+    const EEs1ActionResult result = Es1SizedPointer(call, call.host->glVertexPointer);
     CheckEs1Error(call.playback);
-    return kEs1Continue;
-}
-
-EEs1ActionResult PlayEs1NormalPointer(SEs1CallContext& call)
-{
-    if (!call.host->glNormalPointer)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    call.host->glNormalPointer(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<18>>(1).GetValue(),
-                               RecordedPointer(args.Get<TPointer>(3).GetValue()));
-    return kEs1Continue;
+    return result;
 }
 
 EEs1ActionResult PlayEs1PointSizePointer(SEs1CallContext& call)
 {
     CEs1ObjectMaps::LoadEs1Extensions();
-    if (!call.host->glPointSizePointerOES)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    call.host->glPointSizePointerOES(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<18>>(1).GetValue(),
-                                     RecordedPointer(args.Get<TPointer>(3).GetValue()));
-    return kEs1Continue;
+    return Es1UnsizedPointer(call, call.host->glPointSizePointerOES);
 }
 
 EEs1ActionResult PlayEs1Viewport(SEs1CallContext& call)
@@ -250,108 +199,30 @@ EEs1ActionResult PlayEs1Viewport(SEs1CallContext& call)
     return kEs1Continue;
 }
 
-EEs1ActionResult PlayEs1BufferData(SEs1CallContext& call)
-{
-    if (!call.host->glBufferData)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    const i32 size = args.Get<TintType<26>>(1).GetValue();
-    const SUploadBytes bytes = CheckUpload(args.Get<SDataPtr>(2), SizeRead(size), true);
-    if (bytes.check != EUploadCheck::kPlay)
-        return Refusal(call, bytes);
-    const GLenum target = args.Get<TGLenum>(0).GetValue();
-    call.host->glBufferData(target, size, bytes.data, args.Get<TGLenum>(3).GetValue());
-    NoteUpload(call, target, true, 0, size, bytes.data);
-    return kEs1Continue;
-}
+EEs1ActionResult PlayEs1BufferData(SEs1CallContext& call) { return Es1Result(PlayGlBufferData(call, NoteUpload)); }
 
 EEs1ActionResult PlayEs1BufferSubData(SEs1CallContext& call)
 {
-    if (!call.host->glBufferSubData)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    const i32 size = args.Get<TintType<26>>(2).GetValue();
-    const SUploadBytes bytes = CheckUpload(args.Get<SDataPtr>(3), SizeRead(size), false);
-    if (bytes.check != EUploadCheck::kPlay)
-        return Refusal(call, bytes);
-    const GLenum target = args.Get<TGLenum>(0).GetValue();
-    const i32 offset = args.Get<TintType<25>>(1).GetValue();
-    call.host->glBufferSubData(target, offset, size, bytes.data);
-    NoteUpload(call, target, false, offset, size, bytes.data);
-    return kEs1Continue;
+    return Es1Result(PlayGlBufferSubData(call, NoteUpload));
 }
 
 EEs1ActionResult PlayEs1CompressedTexImage2D(SEs1CallContext& call)
 {
-    if (!call.host->glCompressedTexImage2D)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    const GLsizei imageSize = args.Get<TintType<18>>(6).GetValue();
-    const SUploadBytes bytes = CheckUpload(args.Get<SImage2D>(7), SizeRead(imageSize), true);
-    if (bytes.check != EUploadCheck::kPlay)
-        return Refusal(call, bytes);
-    call.host->glCompressedTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                                      static_cast<GLenum>(args.Get<TintType<17>>(2).GetValue()),
-                                      args.Get<TintType<18>>(3).GetValue(), args.Get<TintType<18>>(4).GetValue(),
-                                      args.Get<TintType<17>>(5).GetValue(), imageSize, bytes.data);
-    return kEs1Continue;
+    return Es1Result(PlayGlCompressedTexImage2D<TintType<17>>(call));
 }
 
 EEs1ActionResult PlayEs1CompressedTexSubImage2D(SEs1CallContext& call)
 {
-    if (!call.host->glCompressedTexSubImage2D)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    const GLsizei imageSize = args.Get<TintType<18>>(7).GetValue();
-    const SUploadBytes bytes = CheckUpload(args.Get<SImage2D>(8), SizeRead(imageSize), false);
-    if (bytes.check != EUploadCheck::kPlay)
-        return Refusal(call, bytes);
-    call.host->glCompressedTexSubImage2D(
-        args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(), args.Get<TintType<17>>(2).GetValue(),
-        args.Get<TintType<17>>(3).GetValue(), args.Get<TintType<18>>(4).GetValue(),
-        args.Get<TintType<18>>(5).GetValue(), args.Get<TGLenum>(6).GetValue(), imageSize, bytes.data);
-    return kEs1Continue;
+    return Es1Result(PlayGlCompressedTexSubImage2D(call));
 }
 
-EEs1ActionResult PlayEs1TexImage2D(SEs1CallContext& call)
-{
-    if (!call.host->glTexImage2D)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    const i32 width = args.Get<TintType<18>>(3).GetValue();
-    const i32 height = args.Get<TintType<18>>(4).GetValue();
-    const i32 border = args.Get<TintType<17>>(5).GetValue();
-    const GLenum format = args.Get<TGLenum>(6).GetValue();
-    const GLenum type = args.Get<TGLenum>(7).GetValue();
-    const SUploadBytes bytes = CheckImageUpload(args.Get<SImage2D>(8), format, type, width, height, border,
-                                                LiveAlignment(call.host, GL_UNPACK_ALIGNMENT), true);
-    if (bytes.check != EUploadCheck::kPlay)
-        return Refusal(call, bytes, format, type);
-    // The recorded "alignment" is not used: the driver unpacks at its own.
-    call.host->glTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                            args.Get<TintType<17>>(2).GetValue(), width, height, border, format, type, bytes.data);
-    return kEs1Continue;
-}
+EEs1ActionResult PlayEs1TexImage2D(SEs1CallContext& call) { return Es1Result(PlayGlTexImage2D<TintType<17>>(call)); }
 
 EEs1ActionResult PlayEs1TexSubImage2D(SEs1CallContext& call)
 {
-    if (!call.host->glTexSubImage2D)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
     // An error left pending by earlier calls is not charged to this one.
     CheckEs1Error(call.playback);
-    const i32 width = args.Get<TintType<18>>(4).GetValue();
-    const i32 height = args.Get<TintType<18>>(5).GetValue();
-    const GLenum format = args.Get<TGLenum>(6).GetValue();
-    const GLenum type = args.Get<TGLenum>(7).GetValue();
-    const SUploadBytes bytes = CheckImageUpload(args.Get<SImage2D>(8), format, type, width, height, 0,
-                                                LiveAlignment(call.host, GL_UNPACK_ALIGNMENT), false);
-    if (bytes.check != EUploadCheck::kPlay)
-        return Refusal(call, bytes, format, type);
-    call.host->glTexSubImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                               args.Get<TintType<17>>(2).GetValue(), args.Get<TintType<17>>(3).GetValue(), width,
-                               height, format, type, bytes.data);
-    return kEs1Continue;
+    return Es1Result(PlayGlTexSubImage2D(call));
 }
 
 EEs1ActionResult PlayEs1ReadPixels(SEs1CallContext& call)

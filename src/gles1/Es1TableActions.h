@@ -3,6 +3,7 @@
 // row's entry point, reads the arguments of its group of calls and calls it.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "gles1/Es1ActionSupport.h"
 #include "model/ArrayPtr.h"
@@ -75,5 +76,37 @@ EEs1ActionResult Es1ClipPlane(SEs1CallContext& call, Entry entry)
         return kEs1ReturnFalse;
     const CEs1Args args(call);
     entry(args.Get<TGLenum>(0).GetValue(), args.Get<SPtr<Item, 4, 1>>(1).GetData());
+    return kEs1Continue;
+}
+
+// The client-array pointer calls take "pointerPlayback", the recorded pointer
+// value: an offset into the bound buffer, or an address of the recording
+// process that the next draw replaces with its recorded block.
+inline const void* Es1RecordedPointer(u32 recorded)
+{
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded));
+}
+
+// glColorPointer, glTexCoordPointer, glVertexPointer: size, type, stride, pointer.
+template <typename Entry>
+EEs1ActionResult Es1SizedPointer(SEs1CallContext& call, Entry entry)
+{
+    if (!entry)
+        return kEs1ReturnFalse;
+    const CEs1Args args(call);
+    entry(args.Get<TintType<17>>(0).GetValue(), args.Get<TGLenum>(1).GetValue(), args.Get<TintType<18>>(2).GetValue(),
+          Es1RecordedPointer(args.Get<TPointer>(4).GetValue()));
+    return kEs1Continue;
+}
+
+// glNormalPointer, glPointSizePointerOES: type, stride, pointer.
+template <typename Entry>
+EEs1ActionResult Es1UnsizedPointer(SEs1CallContext& call, Entry entry)
+{
+    if (!entry)
+        return kEs1ReturnFalse;
+    const CEs1Args args(call);
+    entry(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<18>>(1).GetValue(),
+          Es1RecordedPointer(args.Get<TPointer>(3).GetValue()));
     return kEs1Continue;
 }

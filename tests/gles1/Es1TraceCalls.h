@@ -29,14 +29,9 @@ const u32 kProjection = 0x1701;
 const u32 kTexture2D = 0x0DE1;
 const u32 kRgba = 0x1908;
 
-// A client block of a draw: the array kind it fed (written from trace version
-// 14 on; -1 for blocks used in order), the application's address and the bytes.
-struct ClientBlock
-{
-    i32 kind;
-    u32 pointer;
-    std::vector<u8> bytes;
-};
+// A client block of a draw; for ES1 its "location" is the array kind it fed
+// (-1 for blocks used in order).
+using es2trace::ClientBlock;
 
 class Es1Calls
 {
@@ -140,32 +135,15 @@ public:
     }
     Es1Calls& DrawArrays(u32 mode, i32 first, i32 count, const std::vector<ClientBlock>& blocks = {})
     {
-        PayloadBuilder p = Fields();
-        p.U32(kTypeGLenum, mode).I32(kTypeGLint, first).I32(kTypeGLsizei, count);
-        return Call(3036, Blocks(p, blocks));
+        return Call(3036, es2trace::DrawArraysFields(m_w, mode, first, count, blocks));
     }
-    // Client indices when indices is not empty, else the offset into the bound
-    // element-array buffer.
     Es1Calls& DrawElements(u32 mode, i32 count, u32 type, const std::vector<u8>& indices, u32 offset,
                            const std::vector<ClientBlock>& blocks = {})
     {
-        PayloadBuilder p = Fields();
-        p.U32(kTypeGLenum, mode).I32(kTypeGLsizei, count).U32(kTypeGLenum, type);
-        p.Block(indices.empty() ? 0 : 0x4000, indices).Pointer(indices.empty() ? offset : 0x4000);
-        return Call(3037, Blocks(p, blocks));
+        return Call(3037, es2trace::DrawElementsFields(m_w, mode, count, type, indices, offset, blocks));
     }
 
 private:
-    PayloadBuilder& Blocks(PayloadBuilder& p, const std::vector<ClientBlock>& blocks) const
-    {
-        for (const ClientBlock& b : blocks) {
-            if (m_w.Header().version >= 14)
-                p.I32(kTypeGLint, b.kind);
-            p.Block(b.pointer, b.bytes);
-        }
-        return p;
-    }
-
     TraceWriter& m_w;
     u32 m_error = 0;
 };
