@@ -1,5 +1,6 @@
 #define _GNU_SOURCE
 #include "fk_runtime.h"
+#include "fk_check.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -774,6 +775,7 @@ FK_EXPORT void GxFakeReset(void)
     g_maps = NULL;
     g_mapCount = 0;
     memset(g_viewport, 0, sizeof g_viewport);
+    fkc_reset();
     if (fk_egl_reset)
         fk_egl_reset();
 }
