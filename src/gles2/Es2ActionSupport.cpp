@@ -7,6 +7,7 @@
 #include "gles2/Es2ObjectMaps.h"
 #include "model/ApiCall.h"
 #include "model/ScalarTypes.h"
+#include "model/UploadCheck.h"
 
 u32 Es2RecordedName(const CEs2Args& args, size_t k) { return args.Get<TuintType<21>>(k).GetValue(); }
 
@@ -77,15 +78,12 @@ EEs2ActionResult Es2Getter(SEs2CallContext&) { return kEs2Continue; }
 
 EEs2ActionResult Es2RefuseShortData(SEs2CallContext& call, u64 held, u64 needed, const char* unit)
 {
-    LogMessage(FormatString("%s: the record holds %llu %s of the %llu the call reads. Not played.",
-                            call.record->m_call->GetName(), static_cast<unsigned long long>(held), unit,
-                            static_cast<unsigned long long>(needed))
-                   .c_str());
+    LogShortData(call.record->m_call->GetName(), held, needed, unit);
     return kEs2ReturnFalse;
 }
 
 EEs2ActionResult Es2RefuseMissingData(SEs2CallContext& call, const char* what)
 {
-    LogMessage(FormatString("%s: the record holds no %s. Not played.", call.record->m_call->GetName(), what).c_str());
+    LogMissingData(call.record->m_call->GetName(), what);
     return kEs2ReturnFalse;
 }

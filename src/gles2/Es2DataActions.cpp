@@ -13,53 +13,15 @@
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2PlayActions.h"
+#include "gles2/GlUploadActions.h"
 #include "model/ApiCall.h"
 #include "model/DataBlocks.h"
 #include "model/GlDataSize.h"
 #include "model/NamedTypes.h"
 #include "model/ScalarTypes.h"
+#include "model/UploadCheck.h"
 
 namespace {
-
-// The driver's row alignment for unpacking or packing pixels; GL's initial 4
-// when it answers something that is none.
-GLint LiveAlignment(SEs2Host* host, GLenum pname)
-{
-    GLint alignment = 4;
-    if (host->glGetIntegerv)
-        host->glGetIntegerv(pname, &alignment);
-    return (alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8) ? alignment : 4;
-}
-
-// Without a pixel size the bytes the driver would touch are not known.
-EEs2ActionResult RefuseUnknownPixels(SEs2CallContext& call, u32 format, u32 type)
-{
-    LogMessage(FormatString("%s: no pixel size is known for format 0x%x and type 0x%x. Not played.",
-                            call.record->m_call->GetName(), format, type)
-                   .c_str());
-    return kEs2ReturnFalse;
-}
-
-template <typename Block>
-u32 HeldBytes(Block& block)
-{
-    return block.GetData() ? block.m_size : 0;
-}
-
-// The bytes an upload hands the driver: null for a null recorded pointer when
-// the call only allocates (mayAllocate), else the recorded bytes when there
-// are at least `needed` of them. Sets `refused` when the call must not play.
-template <typename Block>
-const void* UploadBytes(SEs2CallContext& call, Block& block, u64 needed, bool mayAllocate, EEs2ActionResult& refused)
-{
-    refused = kEs2Continue;
-    if (mayAllocate && block.m_pointer.GetValue() == 0)
-        return nullptr;
-    const u32 held = HeldBytes(block);
-    if (needed > held)
-        refused = Es2RefuseShortData(call, held, needed);
-    return block.GetData();
-}
 
 // The query that names the live buffer bound to an upload's target; 0 for a
 // target the player does not know.
@@ -82,9 +44,10 @@ GLenum BindingQuery(GLenum target)
 // Keeps the buffer sizes and the element-array stores in step with an upload
 // just played: the bytes of an element-array buffer are kept, any other
 // buffer written is forgotten there.
-void NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset, i64 size, const void* data,
-                GLenum usage = 0)
+void NoteUpload(SEs2CallContext& call, const SBufferUpload& upload)
 {
+    const GLenum target = upload.target;
+    const bool whole = upload.whole;
     const bool element = target == GL_ELEMENT_ARRAY_BUFFER;
     if (!whole && !element && CEs2ElementBuffers::Empty())
         return;
@@ -102,143 +65,42 @@ void NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset, i6
         return;
     const GLuint live = static_cast<GLuint>(buffer);
     if (whole)
-        Es2BufferSizes().NoteBufferData(live, size, usage);
+        Es2BufferSizes().NoteBufferData(live, upload.size, upload.usage);
     if (!element)
         CEs2ElementBuffers::Forget(live);
     else if (whole)
-        CEs2ElementBuffers::Store(live, size, data);
+        CEs2ElementBuffers::Store(live, upload.size, upload.data);
     else
-        CEs2ElementBuffers::Update(live, offset, size, data);
+        CEs2ElementBuffers::Update(live, upload.offset, upload.size, upload.data);
 }
 
-// A recorded size as the bytes the driver reads: none for a negative one,
-// which the driver refuses.
-u64 SizeRead(i32 size) { return size > 0 ? static_cast<u64>(size) : 0; }
-
-EEs2ActionResult TexImageBytes(SEs2CallContext& call, SImage2D& pixels, u32 format, u32 type, i32 width, i32 height,
-                               i32 border, bool mayAllocate, const void*& data)
+EEs2ActionResult Es2Result(EUploadResult result)
 {
-    data = nullptr;
-    if (mayAllocate && pixels.m_pointer.GetValue() == 0)
-        return kEs2Continue;
-    u64 needed = 0;
-    if (!GetUploadSpan(format, type, width, height, 1, border, LiveAlignment(call.host, GL_UNPACK_ALIGNMENT), needed))
-        return RefuseUnknownPixels(call, format, type);
-    EEs2ActionResult refused;
-    data = UploadBytes(call, pixels, needed, false, refused);
-    return refused;
+    return result == EUploadResult::kPlayed ? kEs2Continue : kEs2ReturnFalse;
 }
 
 }  // namespace
 
-EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call)
-{
-    if (!call.host->glBufferData)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const i32 size = args.Get<TintType<26>>(1).GetValue();
-    EEs2ActionResult refused;
-    const void* data = UploadBytes(call, args.Get<SDataPtr>(2), SizeRead(size), true, refused);
-    if (refused != kEs2Continue)
-        return refused;
-    const GLenum target = args.Get<TGLenum>(0).GetValue();
-    call.host->glBufferData(target, size, data, args.Get<TGLenum>(3).GetValue());
-    NoteUpload(call, target, true, 0, size, data, args.Get<TGLenum>(3).GetValue());
-    return kEs2Continue;
-}
+EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call) { return Es2Result(PlayGlBufferData(call, NoteUpload)); }
 
 EEs2ActionResult PlayEs2BufferSubData(SEs2CallContext& call)
 {
-    if (!call.host->glBufferSubData)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const i32 size = args.Get<TintType<26>>(2).GetValue();
-    EEs2ActionResult refused;
-    const void* data = UploadBytes(call, args.Get<SDataPtr>(3), SizeRead(size), false, refused);
-    if (refused != kEs2Continue)
-        return refused;
-    const GLenum target = args.Get<TGLenum>(0).GetValue();
-    const i32 offset = args.Get<TintType<25>>(1).GetValue();
-    call.host->glBufferSubData(target, offset, size, data);
-    NoteUpload(call, target, false, offset, size, data);
-    return kEs2Continue;
+    return Es2Result(PlayGlBufferSubData(call, NoteUpload));
 }
 
 EEs2ActionResult PlayEs2CompressedTexImage2D(SEs2CallContext& call)
 {
-    if (!call.host->glCompressedTexImage2D)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const GLsizei imageSize = args.Get<TintType<18>>(6).GetValue();
-    EEs2ActionResult refused;
-    const void* data = UploadBytes(call, args.Get<SImage2D>(7), SizeRead(imageSize), true, refused);
-    if (refused != kEs2Continue)
-        return refused;
-    call.host->glCompressedTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                                      args.Get<TGLenum>(2).GetValue(), args.Get<TintType<18>>(3).GetValue(),
-                                      args.Get<TintType<18>>(4).GetValue(), args.Get<TintType<17>>(5).GetValue(),
-                                      imageSize, data);
-    return kEs2Continue;
+    return Es2Result(PlayGlCompressedTexImage2D<TGLenum>(call));
 }
 
 EEs2ActionResult PlayEs2CompressedTexSubImage2D(SEs2CallContext& call)
 {
-    if (!call.host->glCompressedTexSubImage2D)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const GLsizei imageSize = args.Get<TintType<18>>(7).GetValue();
-    EEs2ActionResult refused;
-    const void* data = UploadBytes(call, args.Get<SImage2D>(8), SizeRead(imageSize), false, refused);
-    if (refused != kEs2Continue)
-        return refused;
-    call.host->glCompressedTexSubImage2D(
-        args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(), args.Get<TintType<17>>(2).GetValue(),
-        args.Get<TintType<17>>(3).GetValue(), args.Get<TintType<18>>(4).GetValue(),
-        args.Get<TintType<18>>(5).GetValue(), args.Get<TGLenum>(6).GetValue(), imageSize, data);
-    return kEs2Continue;
+    return Es2Result(PlayGlCompressedTexSubImage2D(call));
 }
 
-EEs2ActionResult PlayEs2TexImage2D(SEs2CallContext& call)
-{
-    if (!call.host->glTexImage2D)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const i32 width = args.Get<TintType<18>>(3).GetValue();
-    const i32 height = args.Get<TintType<18>>(4).GetValue();
-    const i32 border = args.Get<TintType<17>>(5).GetValue();
-    const GLenum format = args.Get<TGLenum>(6).GetValue();
-    const GLenum type = args.Get<TGLenum>(7).GetValue();
-    const void* data = nullptr;
-    const EEs2ActionResult checked =
-        TexImageBytes(call, args.Get<SImage2D>(8), format, type, width, height, border, true, data);
-    if (checked != kEs2Continue)
-        return checked;
-    // The recorded "alignment" is not used: the driver unpacks at its own.
-    call.host->glTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                            static_cast<GLint>(args.Get<TGLenum>(2).GetValue()), width, height, border, format, type,
-                            data);
-    return kEs2Continue;
-}
+EEs2ActionResult PlayEs2TexImage2D(SEs2CallContext& call) { return Es2Result(PlayGlTexImage2D<TGLenum>(call)); }
 
-EEs2ActionResult PlayEs2TexSubImage2D(SEs2CallContext& call)
-{
-    if (!call.host->glTexSubImage2D)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const i32 width = args.Get<TintType<18>>(4).GetValue();
-    const i32 height = args.Get<TintType<18>>(5).GetValue();
-    const GLenum format = args.Get<TGLenum>(6).GetValue();
-    const GLenum type = args.Get<TGLenum>(7).GetValue();
-    const void* data = nullptr;
-    const EEs2ActionResult checked =
-        TexImageBytes(call, args.Get<SImage2D>(8), format, type, width, height, 0, false, data);
-    if (checked != kEs2Continue)
-        return checked;
-    call.host->glTexSubImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                               args.Get<TintType<17>>(2).GetValue(), args.Get<TintType<17>>(3).GetValue(), width,
-                               height, format, type, data);
-    return kEs2Continue;
-}
+EEs2ActionResult PlayEs2TexSubImage2D(SEs2CallContext& call) { return Es2Result(PlayGlTexSubImage2D(call)); }
 
 EEs2ActionResult PlayEs2ReleaseShaderCompiler(SEs2CallContext& call)
 {
