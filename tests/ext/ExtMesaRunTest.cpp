@@ -19,6 +19,18 @@ using exttrace::ExtCalls;
 const Rgba kRed = {255, 0, 0, 255};
 const Rgba kBlue = {0, 0, 255, 255};
 
+// A run with no failed call, no warning and the frames expected.
+testing::AssertionResult PlayedCleanly(const MesaRun& run, size_t frames)
+{
+    if (!run.result.Succeeded())
+        return testing::AssertionFailure() << run.result.Describe();
+    if (Contains(run.result.out, "Error call:") || Contains(run.result.out, "WARNING"))
+        return testing::AssertionFailure() << run.result.out;
+    if (run.frames.size() != frames)
+        return testing::AssertionFailure() << run.frames.size() << " frames\n" << run.result.Describe();
+    return testing::AssertionSuccess();
+}
+
 TEST(ExtMesaRun, Es2UnmapUploadsTheRecordedBytes)
 {
     using namespace es2trace;
@@ -43,10 +55,7 @@ TEST(ExtMesaRun, Es2UnmapUploadsTheRecordedBytes)
     egl.SwapBuffers(1, 2, 1);
 
     MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
-    ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
-    EXPECT_FALSE(Contains(run.result.out, "Error call:")) << run.result.out;
-    EXPECT_FALSE(Contains(run.result.out, "WARNING")) << run.result.out;
-    ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
+    ASSERT_TRUE(PlayedCleanly(run, 1));
     EXPECT_TRUE(Near(kRed, run.frames[0].Pixel(32, 24))) << Show(run.frames[0].Pixel(32, 24));
     EXPECT_TRUE(Near(kBlue, run.frames[0].Pixel(1, 1))) << Show(run.frames[0].Pixel(1, 1));
 }
@@ -119,10 +128,7 @@ TEST(ExtMesaRun, Es1DrawsIntoATextureThroughAnOesFramebuffer)
     Es1TextureFrame(egl, 0, red);
 
     MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
-    ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
-    EXPECT_FALSE(Contains(run.result.out, "Error call:")) << run.result.out;
-    EXPECT_FALSE(Contains(run.result.out, "WARNING")) << run.result.out;
-    ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
+    ASSERT_TRUE(PlayedCleanly(run, 1));
     const CapturedFrame& f = run.frames[0];
     const Rgba green = {0, 255, 0, 255};
     // The triangle in the middle of the texture, its red background around
