@@ -41,6 +41,12 @@ private:
     std::unordered_map<GLuint, i64> m_sizes;
 };
 
+// Whether glDrawElements' count indices of indexSize bytes at offset lie in
+// the store of the bound element-array buffer; false after the message.
+bool ElementRangeHeld(CLiveBufferSizes& sizes, GLuint buffer, u64 offset, u64 count, u32 indexSize,
+                      CLiveBufferSizes::GetIntegervFn getIntegerv, CLiveBufferSizes::BindBufferFn bindBuffer,
+                      CLiveBufferSizes::GetBufferParameterivFn getBufferParameteriv);
+
 // The ES2/ES3 context's buffer sizes (process-wide, reset with the object maps).
 CLiveBufferSizes& Es2BufferSizes();
 

@@ -438,18 +438,10 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(at));
         const u32 indexSize = Es2IndexSize(type);
         if (count > 0 && indexSize != 0) {
-            const GLuint live = static_cast<GLuint>(elementBuffer);
-            const i64 held =
-                Es2BufferSizes().Learn(live, host->glGetIntegerv, host->glBindBuffer, host->glGetBufferParameteriv,
-                                       GL_ELEMENT_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER_BINDING);
-            const u64 end = static_cast<u64>(at) + static_cast<u64>(count) * indexSize;
-            if (end > static_cast<u64>(held)) {
-                LogMessage(FormatString("glDrawElements: the indices reach byte %llu of element-array buffer %u, "
-                                        "which holds %lld. Not played.",
-                                        static_cast<unsigned long long>(end), live, static_cast<long long>(held))
-                               .c_str());
+            if (!ElementRangeHeld(Es2BufferSizes(), static_cast<GLuint>(elementBuffer), at,
+                                  static_cast<u64>(count), indexSize, host->glGetIntegerv, host->glBindBuffer,
+                                  host->glGetBufferParameteriv))
                 return kEs2ReturnFalse;
-            }
         }
         // The indices the player stored into that buffer say how far the draw reads.
         if (count > 0)
