@@ -54,9 +54,9 @@ SExtEntries Es2Entries()
     return entries;
 }
 
-// The live buffer bound to an ES2 buffer target; 0 when the target is not
-// one whose binding can be asked.
-GLuint Es2BoundBuffer(const SExtEntries& host, GLenum target)
+// The live buffer bound to a buffer target; 0 when the target is not one
+// whose binding can be asked.
+GLuint BoundBuffer(const SExtEntries& host, GLenum target)
 {
     GLenum binding = 0;
     if (target == GL_ARRAY_BUFFER)
@@ -69,10 +69,11 @@ GLuint Es2BoundBuffer(const SExtEntries& host, GLenum target)
     return static_cast<GLuint>(bound);
 }
 
-// The index bytes kept for the ES2 buffer the unmap wrote to follow the write.
-void NoteEs2MappedWrite(const SExtEntries& host, GLenum target, u32 bytes, const void* data)
+// The index bytes the draws keep for the buffer the unmap wrote to follow the
+// write (both players keep them, by live name).
+void NoteMappedWrite(const SExtEntries& host, GLenum target, u32 bytes, const void* data)
 {
-    const GLuint buffer = Es2BoundBuffer(host, target);
+    const GLuint buffer = BoundBuffer(host, target);
     if (buffer)
         CEs2ElementBuffers::Update(buffer, 0, bytes, data);
     else
@@ -153,8 +154,7 @@ EExtActionResult PlayExtUnmapBuffer(SExtCallContext& call)
         const u32 bytes = data.GetData() ? (data.GetSize() < room ? data.GetSize() : room) : 0;
         if (pointer && bytes) {
             std::memcpy(pointer, data.GetData(), bytes);
-            if (call.api == 2)
-                NoteEs2MappedWrite(host, target, bytes, data.GetData());
+            NoteMappedWrite(host, target, bytes, data.GetData());
         }
     }
     host.glUnmapBufferOES(target);
