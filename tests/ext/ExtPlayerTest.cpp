@@ -297,7 +297,8 @@ TEST_F(ExtPlay, DiscardAndPointerCallsPassWhatTheRecordHolds)
     EXPECT_EQ("2", m_driver->Log().Find("glDiscardFramebufferEXT")->args.at(1));
     EXPECT_TRUE(Play(1, 4013, Fields().I32(kTypeGLint, 3).U32(kTypeGLenum, 0x1401).I32(kTypeGLsizei, 0)
                                   .Pointer(0x4000)));
-    const FakeGlCall* pointer = m_driver->Log().Find("glMatrixIndexPointerOES");
+    const FakeGlLog log = m_driver->Log();
+    const FakeGlCall* pointer = log.Find("glMatrixIndexPointerOES");
     ASSERT_NE(nullptr, pointer);
     EXPECT_EQ((std::vector<std::string>{"3", "0x1401", "0", "0x4000"}), pointer->args);
 }
