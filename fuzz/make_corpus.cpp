@@ -14,6 +14,7 @@
 #include "ReaderTestCalls.h"
 #include "egl/EglCallTable.inc"
 #include "ext/ExtCallTable.inc"
+#include "ext/ExtTraceCalls.h"
 #include "gles1/Es1CallTable.inc"
 #include "gles1/Es1TraceCalls.h"
 #include "gles2/Es2CallTable.inc"
@@ -241,6 +242,42 @@ TraceWriter Es1Scene()
     return egl.Writer();
 }
 
+// Extension calls on either API: a mapped element buffer written through the
+// map, then drawn from; an offscreen framebuffer with a renderbuffer.
+TraceWriter ExtScene(u32 api)
+{
+    EglRecords egl;
+    exttrace::ExtCalls ext(egl.Writer(), api);
+    if (api == 1) {
+        es1trace::StartEs1(egl, 32, 32);
+        es1trace::Es1Calls gl(egl.Writer());
+        gl.Names(3053, 1, {5}).Bind(3004, kElementArrayBuffer, 5);
+        gl.Call(3007, gl.Fields()
+                          .U32(kTypeGLenum, kElementArrayBuffer)
+                          .I32(kTypeGLsizeiptr, 12)
+                          .Block(0x6000, ToBytes(kQuadIndices))
+                          .U32(kTypeGLenum, 0x88E4));
+        ext.MapBuffer(kElementArrayBuffer).UnmapBuffer(kElementArrayBuffer, ToBytes(kQuadIndices));
+        gl.EnableClientState(es1trace::kVertexArray)
+            .VertexPointer(2, kFloat, 0x1000)
+            .DrawElements(kTriangles, 6, kUnsignedShort, {}, 0, {{-1, 0x1000, ToBytes(kQuad)}});
+    } else {
+        egl.Setup(32, 32);
+        Es2Calls gl(egl.Writer());
+        gl.FlatProgram(1.0f, 1.0f, 0.0f).EnableVertexAttribArray(0).Names(2050, 1, {5}).BindBuffer(kElementArrayBuffer, 5)
+            .BufferData(kElementArrayBuffer, 12, 0x6000, ToBytes(kQuadIndices));
+        ext.MapBuffer(kElementArrayBuffer).UnmapBuffer(kElementArrayBuffer, ToBytes(kQuadIndices));
+        gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000)
+            .DrawElements(kTriangles, 6, kUnsignedShort, {}, 0, {{0, 0x1000, ToBytes(kQuad)}});
+    }
+    ext.GenFramebuffers({8}).BindFramebuffer(8).GenRenderbuffers({9}).BindRenderbuffer(9)
+        .RenderbufferStorage(0x8056, 16, 16)
+        .FramebufferRenderbuffer(0x8CE0, 9)
+        .BindFramebuffer(0);
+    egl.SwapBuffers(1, 2, 1);
+    return egl.Writer();
+}
+
 // Textures, renderbuffers and framebuffers, a shader that fails to compile and
 // the objects deleted again.
 TraceWriter ObjectScene()
@@ -359,7 +396,8 @@ int main(int argc, char** argv)
         ++written;
     }
     const std::pair<const char*, TraceWriter> scenes[] = {
-        {"scene-sample", sample::Scene()}, {"scene-draws", DrawScene()}, {"scene-objects", ObjectScene()}, {"scene-es1", Es1Scene()}};
+        {"scene-sample", sample::Scene()}, {"scene-draws", DrawScene()}, {"scene-objects", ObjectScene()}, {"scene-es1", Es1Scene()},
+        {"scene-ext-es1", ExtScene(1)}, {"scene-ext-es2", ExtScene(2)}};
     for (const auto& scene : scenes) {
         if (!scene.second.WriteFile(dir + "/" + scene.first + ".gx")) {
             fprintf(stderr, "cannot write %s/%s.gx\n", dir.c_str(), scene.first);
