@@ -15,6 +15,7 @@
 #include "egl/EglCallTable.inc"
 #include "ext/ExtCallTable.inc"
 #include "gles1/Es1CallTable.inc"
+#include "gles1/Es1TraceCalls.h"
 #include "gles2/Es2CallTable.inc"
 #include "gles2/Es2TraceCalls.h"
 #include "gles2/SampleScene.h"
@@ -198,6 +199,48 @@ TraceWriter DrawScene()
     return egl.Writer();
 }
 
+// An ES1 window: matrices, client arrays of two kinds, buffers, indices and a texture.
+TraceWriter Es1Scene()
+{
+    EglRecords egl;
+    es1trace::Es1Calls gl(egl.Writer());
+    es1trace::StartEs1(egl, 64, 48);
+    const std::vector<float> colours = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
+    gl.Viewport(0, 0, 64, 48)
+        .ClearColor(0.0f, 0.0f, 1.0f, 1.0f)
+        .Clear(0x4000)
+        .MatrixMode(es1trace::kProjection)
+        .LoadIdentity()
+        .MatrixMode(es1trace::kModelview)
+        .LoadIdentity()
+        .PushMatrix()
+        .Translatef(0.1f, 0.0f, 0.0f)
+        .EnableClientState(es1trace::kVertexArray)
+        .EnableClientState(es1trace::kColorArray)
+        .ColorPointer(4, kFloat, 0x2000)
+        .VertexPointer(2, kFloat, 0x1000)
+        .DrawArrays(kTriangles, 0, 3, {{-1, 0x2000, ToBytes(colours)}, {-1, 0x1000, ToBytes(kTriangle)}})
+        .DrawElements(kTriangles, 6, kUnsignedShort, ToBytes(kQuadIndices), 0,
+                      {{0, 0x2000, ToBytes(colours)}, {2, 0x1000, ToBytes(kQuad)}})
+        .PopMatrix();
+    egl.SwapBuffers(1, 2, 1);
+    gl.Names(3053, 2, {5, 6})
+        .Bind(3004, kArrayBuffer, 5)
+        .Call(3007, gl.Fields()
+                        .U32(kTypeGLenum, kArrayBuffer)
+                        .I32(kTypeGLsizeiptr, 32)
+                        .Block(0x6000, ToBytes(kQuad))
+                        .U32(kTypeGLenum, 0x88E4))
+        .VertexPointer(2, kFloat, 0)
+        .Bind(3004, kArrayBuffer, 0)
+        .Names(3054, 1, {7})
+        .Bind(3005, 0x0DE1, 7)
+        .TexImage2D(2, 2, 0x1908, 0x1401, 0x7000, std::vector<u8>(16, 100))
+        .DrawArrays(kTriangles, 0, 3, {{0, 0x2000, ToBytes(colours)}});
+    egl.SwapBuffers(1, 2, 1);
+    return egl.Writer();
+}
+
 // Textures, renderbuffers and framebuffers, a shader that fails to compile and
 // the objects deleted again.
 TraceWriter ObjectScene()
@@ -316,7 +359,7 @@ int main(int argc, char** argv)
         ++written;
     }
     const std::pair<const char*, TraceWriter> scenes[] = {
-        {"scene-sample", sample::Scene()}, {"scene-draws", DrawScene()}, {"scene-objects", ObjectScene()}};
+        {"scene-sample", sample::Scene()}, {"scene-draws", DrawScene()}, {"scene-objects", ObjectScene()}, {"scene-es1", Es1Scene()}};
     for (const auto& scene : scenes) {
         if (!scene.second.WriteFile(dir + "/" + scene.first + ".gx")) {
             fprintf(stderr, "cannot write %s/%s.gx\n", dir.c_str(), scene.first);

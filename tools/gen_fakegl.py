@@ -189,6 +189,16 @@ CHECKS = {
     'glGetVertexAttribPointerv': 'if (fkc_get_vertex_attrib_pointerv(index, pointer)) return;',
     'glGetBufferParameteriv': 'if (fkc_get_buffer_parameteriv((unsigned)target, (unsigned)pname, params)) return;',
 }
+for _name, _kind in (('glColorPointer', 0), ('glVertexPointer', 2), ('glTexCoordPointer', 6),
+                     ('glMatrixIndexPointerOES', 4), ('glWeightPointerOES', 5)):
+    CHECKS[_name] = 'fkc_es1_pointer(%d, size, (unsigned)type, stride, pointer);' % _kind
+CHECKS['glNormalPointer'] = 'fkc_es1_pointer(1, 3, (unsigned)type, stride, pointer);'
+CHECKS['glPointSizePointerOES'] = 'fkc_es1_pointer(3, 1, (unsigned)type, stride, pointer);'
+CHECKS['glEnableClientState'] = 'fkc_es1_client_state((unsigned)array, 1);'
+CHECKS['glDisableClientState'] = 'fkc_es1_client_state((unsigned)array, 0);'
+CHECKS['glClientActiveTexture'] = 'fkc_es1_client_active((unsigned)texture);'
+CHECKS['glIsEnabled'] = 'int on = 0; if (fkc_es1_is_enabled((unsigned)cap, &on)) return (GLboolean)on;'
+CHECKS['glGetPointerv'] = 'if (fkc_es1_get_pointerv((unsigned)pname, params)) return;'
 for _n in (1, 2, 3, 4):
     for _t in ('f', 'i'):
         CHECKS['glUniform%d%sv' % (_n, _t)] = 'fkc_read("glUniform%d%sv", value, (long long)count * %d * 4);' % (_n, _t, _n)

@@ -292,7 +292,8 @@ bool PointClientArrays(SEs1CallContext& call, const SClientBlocks& blocks, SVert
         }
         SClientArray array;
         const EArraySource source = SourceOf(host, kind, elements, array);
-        anyArray = anyArray || source != kNotRead;
+        // A client array bounds them only with a block to read: one without is disabled.
+        anyArray = anyArray || source == kBufferObject;
         if (source == kBufferObject) {
             buffersHold = BufferHolds(host, kind, array, reach, callName);
         } else if (source == kClientMemory) {
@@ -320,6 +321,7 @@ bool PointClientArrays(SEs1CallContext& call, const SClientBlocks& blocks, SVert
                     block->GetSize() < vertices * element) {
                     covered = false;
                 } else if (Respecify(host, kind, array.size, static_cast<GLenum>(array.type), block->GetData())) {
+                    anyArray = true;
                     if (sequential)
                         ++next;
                 }

@@ -311,6 +311,11 @@ TEST(Es1DrawRun, MesaRefusesDrawsThatReadPastTheirBuffers)
              gl.Enums(3035, {kVertexArray}).DrawArrays(kTriangles, 0, 0x7FFFFFFF);
          },
          "glDrawArrays: 2147483647 vertices without a vertex array to read them from. Not played."},
+        {"only a client array the record has no block for",
+         [](Es1Calls& gl) {
+             gl.Bind(3004, kArrayBuffer, 0).VertexPointer(2, kFloat, 0x1000).DrawArrays(kTriangles, 0, 0x7FFFFFFF);
+         },
+         "glDrawArrays: 2147483647 vertices without a vertex array to read them from. Not played."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

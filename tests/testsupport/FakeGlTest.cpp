@@ -248,6 +248,23 @@ TEST(FakeGl, TheCheckingFakeStopsOnWhatWouldHurtADriver)
     disable(0);
     EXPECT_DEATH(drawArrays(GL_TRIANGLES, 0, 1 << 25), "33554432 vertices without a vertex array");
 
+    // ES1: the client-state arrays, answered and checked the same way.
+    void* gl1 = libs.Gles1();
+    typedef void(GL_APIENTRYP PointerFn)(GLint, GLenum, GLsizei, const void*);
+    typedef void(GL_APIENTRYP ClientStateFn)(GLenum);
+    typedef GLboolean(GL_APIENTRYP IsEnabledFn)(GLenum);
+    Gl<PFNGLGENBUFFERSPROC>(gl1, "glGenBuffers")(1, buffers);
+    Gl<PFNGLBINDBUFFERPROC>(gl1, "glBindBuffer")(GL_ARRAY_BUFFER, buffers[0]);
+    Gl<PFNGLBUFFERDATAPROC>(gl1, "glBufferData")(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    Gl<PointerFn>(gl1, "glVertexPointer")(2, GL_FLOAT, 0, nullptr);
+    Gl<ClientStateFn>(gl1, "glEnableClientState")(0x8074);  // GL_VERTEX_ARRAY
+    EXPECT_EQ(GL_TRUE, Gl<IsEnabledFn>(gl1, "glIsEnabled")(0x8074));
+    Gl<PFNGLGETINTEGERVPROC>(gl1, "glGetIntegerv")(0x8896, &value);  // GL_VERTEX_ARRAY_BUFFER_BINDING
+    EXPECT_EQ(static_cast<GLint>(buffers[0]), value);
+    auto drawArrays1 = Gl<PFNGLDRAWARRAYSPROC>(gl1, "glDrawArrays");
+    drawArrays1(GL_TRIANGLES, 0, 3);
+    EXPECT_DEATH(drawArrays1(GL_TRIANGLES, 0, 4), "attribute 2 reads to byte 32 of buffer 1, which holds 24");
+
     unsetenv("GX_FAKEGL_CHECK");
     libs.Reset();
 }

@@ -16,9 +16,28 @@
 enum {
     kMaxName = 1 << 20,      /* names above are not followed */
     kMaxKept = 16 << 20,     /* element-buffer bytes kept per buffer */
-    kAttribs = 16,
+    kAttribs = 16,           /* ES2: generic attributes; ES1: the arrays below */
     kArraylessLimit = 1 << 24,
 };
+
+/* The ES1 arrays, in the attribute slots: colour, normal, vertex, point size,
+ * matrix index, weight, then the texture coordinates of units 0 to 7. */
+enum { kEs1Color, kEs1Normal, kEs1Vertex, kEs1PointSize, kEs1MatrixIndex, kEs1Weight, kEs1TexCoord0 };
+typedef struct fkc_es1_kind {
+    unsigned cap, size, type, stride, binding, pointer;
+    int fixedSize; /* 0: set by the pointer call */
+} fkc_es1_kind;
+static const fkc_es1_kind kEs1Kinds[7] = {
+    {0x8076, 0x8081, 0x8082, 0x8083, 0x8898, 0x8090, 0},
+    {0x8075, 0, 0x807E, 0x807F, 0x8897, 0x808F, 3},
+    {0x8074, 0x807A, 0x807B, 0x807C, 0x8896, 0x808E, 0},
+    {0x8B9C, 0, 0x898A, 0x898B, 0x8B9F, 0x898C, 1},
+    {0x8844, 0x8846, 0x8847, 0x8848, 0x8B9E, 0x8849, 0},
+    {0x86AD, 0x86AB, 0x86A9, 0x86AA, 0x889E, 0x86AC, 0},
+    {0x8078, 0x8088, 0x8089, 0x808A, 0x889A, 0x8092, 0},
+};
+static unsigned g_clientUnit; /* client-active texture unit */
+static int fkc_es1_get(unsigned pname, int* data) __attribute__((unused));
 
 typedef struct fkc_buffer {
     long long size; /* -1: never given a store */
@@ -250,12 +269,8 @@ static void fkc_read_arrays(const char* fn, long long vertices, long long drawn)
         fkc_finding("%s: %lld vertices without a vertex array", fn, drawn);
 }
 
-/* The ES1 library follows no client-state arrays: its draws are not checked. */
-#ifdef FK_LIB_GLESV1
-#define FKC_DRAWS_CHECKED 0
-#else
+/* Both libraries check their draws: ES2 by its attributes, ES1 by its arrays. */
 #define FKC_DRAWS_CHECKED 1
-#endif
 
 void fkc_draw_arrays(int first, int count)
 {
@@ -301,6 +316,10 @@ void fkc_draw_elements(int count, unsigned type, const void* indices)
 
 int fkc_get_integerv(unsigned pname, int* data)
 {
+#ifdef FK_LIB_GLESV1
+    if (fkc_es1_get(pname, data))
+        return 1;
+#endif
     switch (pname) {
     case 0x8894: *data = (int)g_arrayBuffer; return 1;   /* GL_ARRAY_BUFFER_BINDING */
     case 0x8895: *data = (int)g_elementBuffer; return 1; /* GL_ELEMENT_ARRAY_BUFFER_BINDING */
@@ -376,9 +395,104 @@ void fkc_tex_image(const char* fn, unsigned format, unsigned type, int width, in
     fkc_read(fn, pixels, stride * (height - 1) + row);
 }
 
+/* The ES1 slot of a kind (0 to 6, 6 for the client-active unit's coordinates). */
+static int fkc_es1_slot(int kind) { return kind < 6 ? kind : kEs1TexCoord0 + (int)(g_clientUnit & 7); }
+
+static int fkc_es1_kind_of_cap(unsigned cap)
+{
+    for (int k = 0; k < 7; ++k) {
+        if (kEs1Kinds[k].cap == cap)
+            return k;
+    }
+    return -1;
+}
+
+void fkc_es1_client_state(unsigned cap, int on)
+{
+    const int kind = fkc_es1_kind_of_cap(cap);
+    if (kind >= 0)
+        g_attribs[fkc_es1_slot(kind)].enabled = on;
+}
+
+void fkc_es1_client_active(unsigned texture)
+{
+    if (texture >= 0x84C0 && texture < 0x84C0 + 8)
+        g_clientUnit = texture - 0x84C0;
+}
+
+void fkc_es1_pointer(int kind, int size, unsigned type, int stride, const void* pointer)
+{
+    fkc_attrib* a = &g_attribs[fkc_es1_slot(kind)];
+    a->buffer = g_arrayBuffer;
+    a->size = kEs1Kinds[kind].fixedSize ? kEs1Kinds[kind].fixedSize : size;
+    a->type = type;
+    a->stride = stride;
+    a->pointer = pointer;
+}
+
+int fkc_es1_is_enabled(unsigned cap, int* enabled)
+{
+#ifndef FK_LIB_GLESV1
+    (void)cap;
+    (void)enabled;
+    return 0;
+#endif
+    const int kind = fkc_es1_kind_of_cap(cap);
+    if (kind < 0)
+        return 0;
+    *enabled = g_attribs[fkc_es1_slot(kind)].enabled;
+    return 1;
+}
+
+static int fkc_es1_get(unsigned pname, int* data)
+{
+    if (pname == 0x84E1) { /* GL_CLIENT_ACTIVE_TEXTURE */
+        *data = (int)(0x84C0 + g_clientUnit);
+        return 1;
+    }
+    for (int k = 0; k < 7; ++k) {
+        const fkc_es1_kind* kd = &kEs1Kinds[k];
+        const fkc_attrib* a = &g_attribs[fkc_es1_slot(k)];
+        if (pname == kd->size && kd->size) {
+            *data = a->size ? a->size : 4;
+            return 1;
+        }
+        if (pname == kd->type) {
+            *data = a->type ? (int)a->type : 0x1406;
+            return 1;
+        }
+        if (pname == kd->stride) {
+            *data = a->stride;
+            return 1;
+        }
+        if (pname == kd->binding) {
+            *data = (int)a->buffer;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int fkc_es1_get_pointerv(unsigned pname, void** pointer)
+{
+#ifndef FK_LIB_GLESV1
+    (void)pname;
+    (void)pointer;
+    return 0;
+#endif
+    for (int k = 0; k < 7; ++k) {
+        if (pname == kEs1Kinds[k].pointer) {
+            *pointer = (void*)g_attribs[fkc_es1_slot(k)].pointer;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 void fkc_reset(void)
 {
     g_checking = -1;
+    g_clientUnit = 0;
     for (int k = 0; k < FKC_KINDS; ++k) {
         free(g_generated[k]);
         g_generated[k] = NULL;

@@ -36,6 +36,13 @@ FK_HIDDEN int fkc_get_vertex_attribiv(unsigned index, unsigned pname, int* param
 FK_HIDDEN int fkc_get_vertex_attrib_pointerv(unsigned index, void** pointer);
 FK_HIDDEN int fkc_get_buffer_parameteriv(unsigned target, unsigned pname, int* params);
 
+/* The ES1 client-state arrays. */
+FK_HIDDEN void fkc_es1_client_state(unsigned cap, int on);
+FK_HIDDEN void fkc_es1_client_active(unsigned texture);
+FK_HIDDEN void fkc_es1_pointer(int kind, int size, unsigned type, int stride, const void* pointer);
+FK_HIDDEN int fkc_es1_is_enabled(unsigned cap, int* enabled);
+FK_HIDDEN int fkc_es1_get_pointerv(unsigned pname, void** pointer);
+
 FK_HIDDEN void fkc_sources(int count, const char* const* strings, const int* lengths);
 
 FK_HIDDEN void fkc_reset(void);
