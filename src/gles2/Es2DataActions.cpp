@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/TraceModel.h"
 #include "gles2/Es2ActionSupport.h"
+#include "gles2/Es2UploadChecks.h"
 #include "gles2/Es2DrawActions.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
@@ -20,9 +21,13 @@
 
 namespace {
 
-// The driver's row alignment for unpacking or packing pixels; GL's initial 4
-// when it answers something that is none.
-GLint LiveAlignment(SEs2Host* host, GLenum pname)
+// A recorded size as the bytes the driver reads: none for a negative one,
+// which the driver refuses.
+u64 SizeRead(i32 size) { return Es2SizeRead(size); }
+
+}  // namespace
+
+GLint Es2LiveAlignment(SEs2Host* host, GLenum pname)
 {
     GLint alignment = 4;
     if (host->glGetIntegerv)
@@ -30,8 +35,7 @@ GLint LiveAlignment(SEs2Host* host, GLenum pname)
     return (alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8) ? alignment : 4;
 }
 
-// Without a pixel size the bytes the driver would touch are not known.
-EEs2ActionResult RefuseUnknownPixels(SEs2CallContext& call, u32 format, u32 type)
+EEs2ActionResult Es2RefuseUnknownPixels(SEs2CallContext& call, u32 format, u32 type)
 {
     LogMessage(FormatString("%s: no pixel size is known for format 0x%x and type 0x%x. Not played.",
                             call.record->m_call->GetName(), format, type)
@@ -39,30 +43,7 @@ EEs2ActionResult RefuseUnknownPixels(SEs2CallContext& call, u32 format, u32 type
     return kEs2ReturnFalse;
 }
 
-template <typename Block>
-u32 HeldBytes(Block& block)
-{
-    return block.GetData() ? block.m_size : 0;
-}
-
-// The bytes an upload hands the driver: null for a null recorded pointer when
-// the call only allocates (mayAllocate), else the recorded bytes when there
-// are at least `needed` of them. Sets `refused` when the call must not play.
-template <typename Block>
-const void* UploadBytes(SEs2CallContext& call, Block& block, u64 needed, bool mayAllocate, EEs2ActionResult& refused)
-{
-    refused = kEs2Continue;
-    if (mayAllocate && block.m_pointer.GetValue() == 0)
-        return nullptr;
-    const u32 held = HeldBytes(block);
-    if (needed > held)
-        refused = Es2RefuseShortData(call, held, needed);
-    return block.GetData();
-}
-
-// The query that names the live buffer bound to an upload's target; 0 for a
-// target the player does not know.
-GLenum BindingQuery(GLenum target)
+GLenum Es2BufferBindingQuery(GLenum target)
 {
     switch (target) {
     case GL_ARRAY_BUFFER: return GL_ARRAY_BUFFER_BINDING;
@@ -78,14 +59,12 @@ GLenum BindingQuery(GLenum target)
     }
 }
 
-// Keeps the element-array stores in step with an upload just played: the bytes
-// of an element-array buffer are kept, any other buffer written is forgotten.
-void NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset, i64 size, const void* data)
+void Es2NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset, i64 size, const void* data)
 {
     const bool element = target == GL_ELEMENT_ARRAY_BUFFER;
     if (!element && CEs2ElementBuffers::Empty())
         return;
-    const GLenum query = BindingQuery(target);
+    const GLenum query = Es2BufferBindingQuery(target);
     if (!query || !call.host->glGetIntegerv) {
         CEs2ElementBuffers::ForgetAll();
         return;
@@ -103,25 +82,20 @@ void NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset, i6
         CEs2ElementBuffers::Update(live, offset, size, data);
 }
 
-// A recorded size as the bytes the driver reads: none for a negative one,
-// which the driver refuses.
-u64 SizeRead(i32 size) { return size > 0 ? static_cast<u64>(size) : 0; }
-
-EEs2ActionResult TexImageBytes(SEs2CallContext& call, SImage2D& pixels, u32 format, u32 type, i32 width, i32 height,
-                               i32 border, bool mayAllocate, const void*& data)
+void Es2ForgetBoundBuffer(SEs2CallContext& call, GLenum target)
 {
-    data = nullptr;
-    if (mayAllocate && pixels.m_pointer.GetValue() == 0)
-        return kEs2Continue;
-    u64 needed = 0;
-    if (!GetUploadSpan(format, type, width, height, 1, border, LiveAlignment(call.host, GL_UNPACK_ALIGNMENT), needed))
-        return RefuseUnknownPixels(call, format, type);
-    EEs2ActionResult refused;
-    data = UploadBytes(call, pixels, needed, false, refused);
-    return refused;
+    if (CEs2ElementBuffers::Empty())
+        return;
+    const GLenum query = Es2BufferBindingQuery(target);
+    if (!query || !call.host->glGetIntegerv) {
+        CEs2ElementBuffers::ForgetAll();
+        return;
+    }
+    GLint buffer = 0;
+    call.host->glGetIntegerv(query, &buffer);
+    if (buffer != 0)
+        CEs2ElementBuffers::Forget(static_cast<GLuint>(buffer));
 }
-
-}  // namespace
 
 EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call)
 {
@@ -130,12 +104,12 @@ EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call)
     const CEs2Args args(call);
     const i32 size = args.Get<TintType<26>>(1).GetValue();
     EEs2ActionResult refused;
-    const void* data = UploadBytes(call, args.Get<SDataPtr>(2), SizeRead(size), true, refused);
+    const void* data = Es2UploadBytes(call, args.Get<SDataPtr>(2), SizeRead(size), true, refused);
     if (refused != kEs2Continue)
         return refused;
     const GLenum target = args.Get<TGLenum>(0).GetValue();
     call.host->glBufferData(target, size, data, args.Get<TGLenum>(3).GetValue());
-    NoteUpload(call, target, true, 0, size, data);
+    Es2NoteUpload(call, target, true, 0, size, data);
     return kEs2Continue;
 }
 
@@ -146,13 +120,13 @@ EEs2ActionResult PlayEs2BufferSubData(SEs2CallContext& call)
     const CEs2Args args(call);
     const i32 size = args.Get<TintType<26>>(2).GetValue();
     EEs2ActionResult refused;
-    const void* data = UploadBytes(call, args.Get<SDataPtr>(3), SizeRead(size), false, refused);
+    const void* data = Es2UploadBytes(call, args.Get<SDataPtr>(3), SizeRead(size), false, refused);
     if (refused != kEs2Continue)
         return refused;
     const GLenum target = args.Get<TGLenum>(0).GetValue();
     const i32 offset = args.Get<TintType<25>>(1).GetValue();
     call.host->glBufferSubData(target, offset, size, data);
-    NoteUpload(call, target, false, offset, size, data);
+    Es2NoteUpload(call, target, false, offset, size, data);
     return kEs2Continue;
 }
 
@@ -163,7 +137,7 @@ EEs2ActionResult PlayEs2CompressedTexImage2D(SEs2CallContext& call)
     const CEs2Args args(call);
     const GLsizei imageSize = args.Get<TintType<18>>(6).GetValue();
     EEs2ActionResult refused;
-    const void* data = UploadBytes(call, args.Get<SImage2D>(7), SizeRead(imageSize), true, refused);
+    const void* data = Es2UploadBytes(call, args.Get<SImage2D>(7), SizeRead(imageSize), true, refused);
     if (refused != kEs2Continue)
         return refused;
     call.host->glCompressedTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
@@ -180,7 +154,7 @@ EEs2ActionResult PlayEs2CompressedTexSubImage2D(SEs2CallContext& call)
     const CEs2Args args(call);
     const GLsizei imageSize = args.Get<TintType<18>>(7).GetValue();
     EEs2ActionResult refused;
-    const void* data = UploadBytes(call, args.Get<SImage2D>(8), SizeRead(imageSize), false, refused);
+    const void* data = Es2UploadBytes(call, args.Get<SImage2D>(8), SizeRead(imageSize), false, refused);
     if (refused != kEs2Continue)
         return refused;
     call.host->glCompressedTexSubImage2D(
@@ -202,7 +176,7 @@ EEs2ActionResult PlayEs2TexImage2D(SEs2CallContext& call)
     const GLenum type = args.Get<TGLenum>(7).GetValue();
     const void* data = nullptr;
     const EEs2ActionResult checked =
-        TexImageBytes(call, args.Get<SImage2D>(8), format, type, width, height, border, true, data);
+        Es2TexImageBytes(call, args.Get<SImage2D>(8), format, type, width, height, 1, border, true, data);
     if (checked != kEs2Continue)
         return checked;
     // The recorded "alignment" is not used: the driver unpacks at its own.
@@ -223,7 +197,7 @@ EEs2ActionResult PlayEs2TexSubImage2D(SEs2CallContext& call)
     const GLenum type = args.Get<TGLenum>(7).GetValue();
     const void* data = nullptr;
     const EEs2ActionResult checked =
-        TexImageBytes(call, args.Get<SImage2D>(8), format, type, width, height, 0, false, data);
+        Es2TexImageBytes(call, args.Get<SImage2D>(8), format, type, width, height, 1, 0, false, data);
     if (checked != kEs2Continue)
         return checked;
     call.host->glTexSubImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
