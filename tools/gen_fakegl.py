@@ -326,7 +326,7 @@ def main():
     write(out('fake_glesv2.c'), emit_fake(gles2, ['GLES3/gl3.h', 'GLES2/gl2ext.h'],
                                           gles_body, omit={'glViewport', 'glTexStorage3D'}))
     write(out('fake_glesv1.c'), emit_fake(gles1, ['GLES/gl.h', 'GLES/glext.h'],
-                                          gles_body))
+                                          gles_body, omit={'glLogicOp'}))
     write(out('fk_enums.c'), emit_enums(enums))
     write(out('capture_egl.c'), emit_capture(egl_core))
 

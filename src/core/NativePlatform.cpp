@@ -8,15 +8,26 @@ CKeyedPtrMap<u64, EGLNativeWindowType> g_nativeWindows;
 
 namespace {
 const char* const kWindowTitle = "GandolexPlayback";
-}
+
+struct SNativeFunctions
+{
+    EGLNativeDisplayType (*createDisplay)();
+    EGLNativeWindowType (*createWindow)(int, int, const char*, EGLNativeDisplayType);
+    void (*destroyWindow)(EGLNativeWindowType, EGLNativeDisplayType);
+    bool (*processEvents)(EGLNativeWindowType, EGLNativeDisplayType);
+};
+SNativeFunctions g_defaults = {X11CreateDisplay, X11CreateWindow, X11DestroyWindow, X11ProcessEvents};
+}  // namespace
 
 CNativePlatform::CNativePlatform()
-    : CreateDisplay(nullptr), CreateWindow(nullptr), DestroyWindow(nullptr), ProcessEvents(nullptr)
+    : CreateDisplay(g_defaults.createDisplay), CreateWindow(g_defaults.createWindow),
+      DestroyWindow(g_defaults.destroyWindow), ProcessEvents(g_defaults.processEvents)
 {
-    CreateDisplay = X11CreateDisplay;
-    CreateWindow = X11CreateWindow;
-    DestroyWindow = X11DestroyWindow;
-    ProcessEvents = X11ProcessEvents;
+}
+
+void CNativePlatform::SetDefaults(const CNativePlatform& functions)
+{
+    g_defaults = {functions.CreateDisplay, functions.CreateWindow, functions.DestroyWindow, functions.ProcessEvents};
 }
 
 EGLNativeDisplayType CNativePlatform::GetOrCreateDisplay(u64 recordedDisplay)

@@ -20,6 +20,10 @@ public:
     void (*DestroyWindow)(EGLNativeWindowType window, EGLNativeDisplayType display);
     bool (*ProcessEvents)(EGLNativeWindowType window, EGLNativeDisplayType display);
 
+    // The functions every platform object made from now on starts with: the
+    // X11 ones until this replaces them (a harness playing without a display).
+    static void SetDefaults(const CNativePlatform& functions);
+
     EGLNativeDisplayType GetOrCreateDisplay(u64 recordedDisplay);
 
     // One native window per recorded window handle, created on first use; a

@@ -1,8 +1,11 @@
 #include "core/Playback.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/CallRanges.h"
 #include "core/Log.h"
@@ -29,38 +32,67 @@ void LogPlayCallError()
     fwrite(kLine, 1, sizeof kLine - 1, stdout);
 }
 
-// The buffers only grow: once a run's longest line has been seen, logging
-// allocates nothing.
-void Append(CDulmString& s, const char* p, u32 n)
+// The log line is built in one pass into a kept buffer that only grows: once
+// a run's longest line has been seen, logging allocates nothing. Room makes
+// sure the pieces after it fit, so they are copied without a check each.
+class CLineWriter
 {
-    s.append(p, n);
-}
+public:
+    explicit CLineWriter(std::vector<char>& buffer)
+        : m_buffer(buffer), m_p(buffer.data()), m_end(buffer.data() + buffer.size())
+    {
+    }
 
-void Append(CDulmString& s, const char* text)
-{
-    Append(s, text, static_cast<u32>(strlen(text)));
-}
+    void Room(size_t n)
+    {
+        if (static_cast<size_t>(m_end - m_p) < n)
+            Grow(n);
+    }
+    void Put(const char* s, size_t n)
+    {
+        memcpy(m_p, s, n);
+        m_p += n;
+    }
+    template <size_t N>
+    void Put(const char (&s)[N])
+    {
+        Put(s, N - 1);
+    }
+    void Add(const char* s, size_t n)
+    {
+        Room(n);
+        Put(s, n);
+    }
+    // "%d" of the value; room for 11 bytes must have been made.
+    void PutInt(i32 value) { m_p = std::to_chars(m_p, m_end, value).ptr; }
 
-// "%d" of the value.
-void AppendInt(CDulmString& s, i32 value)
-{
-    char digits[12];
-    char* end = digits + sizeof digits;
-    char* p = end;
-    u32 magnitude = value < 0 ? 0u - static_cast<u32>(value) : static_cast<u32>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0)
-        *--p = '-';
-    Append(s, p, static_cast<u32>(end - p));
-}
+    const char* Data() const { return m_buffer.data(); }
+    size_t Length() const { return static_cast<size_t>(m_p - m_buffer.data()); }
 
-void Empty(CDulmString& s)
+private:
+    void Grow(size_t n)
+    {
+        const size_t at = Length();
+        m_buffer.resize(std::max(m_buffer.size() * 2, at + n));
+        m_p = m_buffer.data() + at;
+        m_end = m_buffer.data() + m_buffer.size();
+    }
+
+    std::vector<char>& m_buffer;
+    char* m_p;
+    char* m_end;
+};
+
+// The first zero byte of a printed value; numbers are a few bytes long.
+const char* FindZero(const char* text, u32 n)
 {
-    // Keeps the buffer (clear would free it).
-    s.resize(0, 0);
+    if (n > 32)
+        return static_cast<const char*>(memchr(text, 0, n));
+    for (u32 i = 0; i < n; ++i) {
+        if (text[i] == 0)
+            return text + i;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -71,7 +103,7 @@ CPlayback::CPlayback()
       m_skipFrameEnd(0), m_abort(0), m_androidDetected(0), m_nativeWindow(0), m_checkErrors(0), m_callIndex(0),
       m_logFrame(0), m_logFrameFirst(1), m_logFrameLast(0)
 {
-    m_line.reserve(1024);
+    m_line.resize(1024);
 }
 
 CPlayback::~CPlayback() {}
@@ -187,45 +219,52 @@ void CPlayback::LogCall(CCallRecord* record)
     const char* name = record->m_call->GetName();
 
     // Built in one pass into the kept buffer and written at once.
-    Empty(m_line);
-    Append(m_line, "GANDOLEX(M) Frame(P): ", 22);
-    AppendInt(m_line, static_cast<i32>(FrameOfCall(index)));
-    Append(m_line, " Call:", 6);
-    AppendInt(m_line, static_cast<i32>(number));
-    Append(m_line, " ", 1);
-    Append(m_line, name ? name : "");
-    Append(m_line, " ", 1);
+    CLineWriter line(m_line);
+    if (!name)
+        name = "";
+    const size_t nameLength = strlen(name);
+    static const char kPrefix[] = "GANDOLEX(M) Frame(P): ";
+    line.Room(sizeof kPrefix + 11 + 6 + 11 + 1 + nameLength + 1 + 2);
+    line.Put(kPrefix);
+    line.PutInt(static_cast<i32>(FrameOfCall(index)));
+    line.Put(" Call:");
+    line.PutInt(static_cast<i32>(number));
+    line.Put(" ");
+    line.Put(name, nameLength);
+    line.Put(" ");
     if (std::vector<SApiTypeBase*>* fields = info->GetFields()) {
         // The argument text is printed as "%s" would: it ends at its first zero byte.
         bool cut = false;
-        Append(m_line, " (", 2);
+        line.Put(" (");
         for (SApiTypeBase* value : *fields) {
             value->Print(m_value, nullptr);
-            const void* zero = memchr(m_value.data(), 0, m_value.length());
-            if (zero) {
-                Append(m_line, m_value.data(), static_cast<u32>(static_cast<const char*>(zero) - m_value.data()));
+            const char* text = m_value.data();
+            const u32 n = m_value.length();
+            if (const char* zero = FindZero(text, n)) {
+                line.Add(text, static_cast<size_t>(zero - text));
                 cut = true;
                 break;
             }
-            Append(m_line, m_value.data(), m_value.length());
-            Append(m_line, " , ", 3);
+            line.Room(n + 3);
+            line.Put(text, n);
+            line.Put(" , ");
         }
         if (!cut)
-            Append(m_line, ")", 1);
+            line.Add(")", 1);
     }
     g_callCounter = number;
-    Append(m_line, " => ", 4);
+    line.Add(" => ", 4);
     if (SApiTypeBase* ret = info->GetReturn()) {
         ret->Print(m_value, nullptr);
-        Append(m_line, m_value.c_str());
+        line.Add(m_value.c_str(), strlen(m_value.c_str()));
     }
-    Append(m_line, " :: Error: ", 11);
+    line.Add(" :: Error: ", 11);
     if (SApiTypeBase* error = info->GetError()) {
         error->Print(m_value, nullptr);
-        Append(m_line, m_value.c_str());
+        line.Add(m_value.c_str(), strlen(m_value.c_str()));
     }
-    Append(m_line, " \n", 2);
-    fwrite_unlocked(m_line.data(), 1, m_line.length(), stdout);
+    line.Add(" \n", 2);
+    fwrite_unlocked(line.Data(), 1, line.Length(), stdout);
 }
 
 u32 CPlayback::FrameOfCall(u32 index)
@@ -329,15 +368,20 @@ bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
     if (!played) {
         // "Error call:%s %d" behind the message prefix, built like the call line:
         // with a player that fails a whole trace this runs once per call.
-        static CDulmString s_line;
+        static std::vector<char> s_buffer(64);
         const char* name = call->GetName();
-        Empty(s_line);
-        Append(s_line, "GANDOLEX(M) Error call:", 23);
-        Append(s_line, name ? name : "");
-        Append(s_line, " ", 1);
-        AppendInt(s_line, id);
-        Append(s_line, "\n", 1);
-        fwrite(s_line.data(), 1, s_line.length(), stdout);
+        if (!name)
+            name = "";
+        const size_t nameLength = strlen(name);
+        static const char kPrefix[] = "GANDOLEX(M) Error call:";
+        CLineWriter line(s_buffer);
+        line.Room(sizeof kPrefix + nameLength + 1 + 11 + 1);
+        line.Put(kPrefix);
+        line.Put(name, nameLength);
+        line.Put(" ");
+        line.PutInt(id);
+        line.Put("\n");
+        fwrite(line.Data(), 1, line.Length(), stdout);
     }
     return played;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <EGL/eglplatform.h>
 
 #include "core/DulmString.h"
@@ -79,7 +81,7 @@ private:
 
     // Reused from call to call so that logging costs no allocation once warm.
     CDulmString m_value;
-    CDulmString m_line;
+    std::vector<char> m_line;
     // The frame being played and its call range: looking a call's frame up in
     // the model walks the frames from the first, which makes long traces
     // quadratic. Frames do not overlap, so a call inside the range is in it.

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,6 +12,18 @@
 #include "core/TraceModel.h"
 
 namespace {
+
+// A log written to a file goes out in large writes: the default block-sized
+// buffer costs a write system call every few dozen calls. The buffer lives
+// as long as the process: stdout is flushed after every destructor.
+char g_stdoutBuffer[1u << 20];
+
+void UseLargeFileBuffer()
+{
+    struct stat st = {};
+    if (fstat(fileno(stdout), &st) == 0 && S_ISREG(st.st_mode))
+        setvbuf(stdout, g_stdoutBuffer, _IOFBF, sizeof g_stdoutBuffer);
+}
 
 void PrintUsage(const char* program)
 {
@@ -128,6 +142,7 @@ int RunAdvanced(const char* path, const SOptions& opt)
 
 int main(int argc, char** argv)
 {
+    UseLargeFileBuffer();
     LogMessage("Running GandolexPlayback....");
     if (argc < 2) {
         PrintUsage(argc > 0 && argv[0] ? argv[0] : "GandolexPlayback");

@@ -38,6 +38,17 @@ GLint Es2LiveUniform(i32 recorded);
 // a client address that the draws replace with the recorded vertex blocks.
 const void* Es2RecordedPointer(u32 recorded);
 
+// Whether every shader attached to the live program compiled; when one did
+// not, `failed` names it. Such a program is never handed to the driver's
+// linker: the link would fail anyway, and a linker may not survive a shader
+// that failed (a vertex shader given fragment-shader text).
+bool Es2AttachedShadersCompiled(SEs2Host* host, GLuint program, GLuint& failed);
+// The failed-link report for a program kept from the linker, with the log of
+// the shader that failed.
+void Es2ReportUncompiledLink(SEs2Host* host, GLuint program, GLuint failed);
+// The failed-link report: the status, the program, its first two shaders, the log.
+void Es2ReportFailedLink(SEs2Host* host, GLuint program, GLint status, const char* log);
+
 // Accepted without playing: true, with no driver call and no error check.
 EEs2ActionResult Es2Accept(SEs2CallContext& call);
 // A getter: no driver call; the closing error check decides.

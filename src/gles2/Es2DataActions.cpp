@@ -8,40 +8,19 @@
 #include "core/Log.h"
 #include "core/TraceModel.h"
 #include "gles2/Es2ActionSupport.h"
-#include "gles2/Es2UploadChecks.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2DrawActions.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2PlayActions.h"
+#include "gles2/Es2UploadChecks.h"
+#include "gles2/GlUploadActions.h"
 #include "model/ApiCall.h"
 #include "model/DataBlocks.h"
 #include "model/GlDataSize.h"
 #include "model/NamedTypes.h"
 #include "model/ScalarTypes.h"
-
-namespace {
-
-// A recorded size as the bytes the driver reads: none for a negative one,
-// which the driver refuses.
-u64 SizeRead(i32 size) { return Es2SizeRead(size); }
-
-}  // namespace
-
-GLint Es2LiveAlignment(SEs2Host* host, GLenum pname)
-{
-    GLint alignment = 4;
-    if (host->glGetIntegerv)
-        host->glGetIntegerv(pname, &alignment);
-    return (alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8) ? alignment : 4;
-}
-
-EEs2ActionResult Es2RefuseUnknownPixels(SEs2CallContext& call, u32 format, u32 type)
-{
-    LogMessage(FormatString("%s: no pixel size is known for format 0x%x and type 0x%x. Not played.",
-                            call.record->m_call->GetName(), format, type)
-                   .c_str());
-    return kEs2ReturnFalse;
-}
+#include "model/UploadCheck.h"
 
 GLenum Es2BufferBindingQuery(GLenum target)
 {
@@ -59,14 +38,19 @@ GLenum Es2BufferBindingQuery(GLenum target)
     }
 }
 
-void Es2NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset, i64 size, const void* data)
+void Es2NoteUpload(SEs2CallContext& call, const SBufferUpload& upload)
 {
+    const GLenum target = upload.target;
+    const bool whole = upload.whole;
     const bool element = target == GL_ELEMENT_ARRAY_BUFFER;
-    if (!element && CEs2ElementBuffers::Empty())
+    if (!whole && !element && CEs2ElementBuffers::Empty())
         return;
     const GLenum query = Es2BufferBindingQuery(target);
     if (!query || !call.host->glGetIntegerv) {
+        // Which buffer took it is not known.
         CEs2ElementBuffers::ForgetAll();
+        if (whole)
+            Es2BufferSizes().ForgetAll();
         return;
     }
     GLint buffer = 0;
@@ -74,12 +58,14 @@ void Es2NoteUpload(SEs2CallContext& call, GLenum target, bool whole, i64 offset,
     if (buffer == 0)
         return;
     const GLuint live = static_cast<GLuint>(buffer);
+    if (whole)
+        Es2BufferSizes().NoteBufferData(live, upload.size, upload.usage);
     if (!element)
         CEs2ElementBuffers::Forget(live);
     else if (whole)
-        CEs2ElementBuffers::Store(live, size, data);
+        CEs2ElementBuffers::Store(live, upload.size, upload.data);
     else
-        CEs2ElementBuffers::Update(live, offset, size, data);
+        CEs2ElementBuffers::Update(live, upload.offset, upload.size, upload.data);
 }
 
 void Es2ForgetBoundBuffer(SEs2CallContext& call, GLenum target)
@@ -97,114 +83,35 @@ void Es2ForgetBoundBuffer(SEs2CallContext& call, GLenum target)
         CEs2ElementBuffers::Forget(static_cast<GLuint>(buffer));
 }
 
-EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call)
+namespace {
+
+EEs2ActionResult Es2Result(EUploadResult result)
 {
-    if (!call.host->glBufferData)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const i32 size = args.Get<TintType<26>>(1).GetValue();
-    EEs2ActionResult refused;
-    const void* data = Es2UploadBytes(call, args.Get<SDataPtr>(2), SizeRead(size), true, refused);
-    if (refused != kEs2Continue)
-        return refused;
-    const GLenum target = args.Get<TGLenum>(0).GetValue();
-    call.host->glBufferData(target, size, data, args.Get<TGLenum>(3).GetValue());
-    Es2NoteUpload(call, target, true, 0, size, data);
-    return kEs2Continue;
+    return result == EUploadResult::kPlayed ? kEs2Continue : kEs2ReturnFalse;
 }
+
+}  // namespace
+
+EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call) { return Es2Result(PlayGlBufferData(call, Es2NoteUpload)); }
 
 EEs2ActionResult PlayEs2BufferSubData(SEs2CallContext& call)
 {
-    if (!call.host->glBufferSubData)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const i32 size = args.Get<TintType<26>>(2).GetValue();
-    EEs2ActionResult refused;
-    const void* data = Es2UploadBytes(call, args.Get<SDataPtr>(3), SizeRead(size), false, refused);
-    if (refused != kEs2Continue)
-        return refused;
-    const GLenum target = args.Get<TGLenum>(0).GetValue();
-    const i32 offset = args.Get<TintType<25>>(1).GetValue();
-    call.host->glBufferSubData(target, offset, size, data);
-    Es2NoteUpload(call, target, false, offset, size, data);
-    return kEs2Continue;
+    return Es2Result(PlayGlBufferSubData(call, Es2NoteUpload));
 }
 
 EEs2ActionResult PlayEs2CompressedTexImage2D(SEs2CallContext& call)
 {
-    if (!call.host->glCompressedTexImage2D)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const GLsizei imageSize = args.Get<TintType<18>>(6).GetValue();
-    EEs2ActionResult refused;
-    const void* data = Es2UploadBytes(call, args.Get<SImage2D>(7), SizeRead(imageSize), true, refused);
-    if (refused != kEs2Continue)
-        return refused;
-    call.host->glCompressedTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                                      args.Get<TGLenum>(2).GetValue(), args.Get<TintType<18>>(3).GetValue(),
-                                      args.Get<TintType<18>>(4).GetValue(), args.Get<TintType<17>>(5).GetValue(),
-                                      imageSize, data);
-    return kEs2Continue;
+    return Es2Result(PlayGlCompressedTexImage2D<TGLenum>(call));
 }
 
 EEs2ActionResult PlayEs2CompressedTexSubImage2D(SEs2CallContext& call)
 {
-    if (!call.host->glCompressedTexSubImage2D)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const GLsizei imageSize = args.Get<TintType<18>>(7).GetValue();
-    EEs2ActionResult refused;
-    const void* data = Es2UploadBytes(call, args.Get<SImage2D>(8), SizeRead(imageSize), false, refused);
-    if (refused != kEs2Continue)
-        return refused;
-    call.host->glCompressedTexSubImage2D(
-        args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(), args.Get<TintType<17>>(2).GetValue(),
-        args.Get<TintType<17>>(3).GetValue(), args.Get<TintType<18>>(4).GetValue(),
-        args.Get<TintType<18>>(5).GetValue(), args.Get<TGLenum>(6).GetValue(), imageSize, data);
-    return kEs2Continue;
+    return Es2Result(PlayGlCompressedTexSubImage2D(call));
 }
 
-EEs2ActionResult PlayEs2TexImage2D(SEs2CallContext& call)
-{
-    if (!call.host->glTexImage2D)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const i32 width = args.Get<TintType<18>>(3).GetValue();
-    const i32 height = args.Get<TintType<18>>(4).GetValue();
-    const i32 border = args.Get<TintType<17>>(5).GetValue();
-    const GLenum format = args.Get<TGLenum>(6).GetValue();
-    const GLenum type = args.Get<TGLenum>(7).GetValue();
-    const void* data = nullptr;
-    const EEs2ActionResult checked =
-        Es2TexImageBytes(call, args.Get<SImage2D>(8), format, type, width, height, 1, border, true, data);
-    if (checked != kEs2Continue)
-        return checked;
-    // The recorded "alignment" is not used: the driver unpacks at its own.
-    call.host->glTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                            static_cast<GLint>(args.Get<TGLenum>(2).GetValue()), width, height, border, format, type,
-                            data);
-    return kEs2Continue;
-}
+EEs2ActionResult PlayEs2TexImage2D(SEs2CallContext& call) { return Es2Result(PlayGlTexImage2D<TGLenum>(call)); }
 
-EEs2ActionResult PlayEs2TexSubImage2D(SEs2CallContext& call)
-{
-    if (!call.host->glTexSubImage2D)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const i32 width = args.Get<TintType<18>>(4).GetValue();
-    const i32 height = args.Get<TintType<18>>(5).GetValue();
-    const GLenum format = args.Get<TGLenum>(6).GetValue();
-    const GLenum type = args.Get<TGLenum>(7).GetValue();
-    const void* data = nullptr;
-    const EEs2ActionResult checked =
-        Es2TexImageBytes(call, args.Get<SImage2D>(8), format, type, width, height, 1, 0, false, data);
-    if (checked != kEs2Continue)
-        return checked;
-    call.host->glTexSubImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                               args.Get<TintType<17>>(2).GetValue(), args.Get<TintType<17>>(3).GetValue(), width,
-                               height, format, type, data);
-    return kEs2Continue;
-}
+EEs2ActionResult PlayEs2TexSubImage2D(SEs2CallContext& call) { return Es2Result(PlayGlTexSubImage2D(call)); }
 
 EEs2ActionResult PlayEs2ReleaseShaderCompiler(SEs2CallContext& call)
 {

@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "gles1/ViewportRescale.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2ObjectMaps.h"
@@ -384,6 +386,23 @@ bool Es2LargestIndex(u32 type, const u8* bytes, u64 size, u32 count, u32& larges
     return true;
 }
 
+bool Es2ElementIndicesHold(SEs2Host* host, GLuint buffer, u32 offset, u32 type, i32 count, const char* callName)
+{
+    const u32 indexSize = Es2IndexSize(type);
+    if (count <= 0 || indexSize == 0)
+        return true;
+    const i64 held = Es2BufferSizes().Learn(buffer, host->glGetIntegerv, host->glBindBuffer,
+                                            host->glGetBufferParameteriv, GL_ELEMENT_ARRAY_BUFFER,
+                                            GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    const u64 end = static_cast<u64>(offset) + static_cast<u64>(count) * indexSize;
+    if (end <= static_cast<u64>(held))
+        return true;
+    LogMessage(FormatString("%s: the indices reach byte %llu of element-array buffer %u, which holds %lld. Not played.",
+                            callName, static_cast<unsigned long long>(end), buffer, static_cast<long long>(held))
+                   .c_str());
+    return false;
+}
+
 void RescaleEs2Viewport(CPlayback* playback)
 {
     SEs2Host* host = GetEs2Host();
@@ -408,6 +427,11 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
     // Vertices first to first + count - 1; a negative first or count the
     // driver refuses without reading.
     CEs2VertexRange range(count > 0 && first >= 0 ? static_cast<u64>(first) + static_cast<u64>(count) : 0);
+    SDrawReach reach;
+    range.Get(reach.vertices);
+    reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
+    if (!Es2BufferAttributesHold(host, reach, "glDrawArrays"))
+        return kEs2ReturnFalse;
     if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData))
         return kEs2ReturnFalse;
     host->glDrawArrays(mode, first, count);
@@ -442,6 +466,8 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     if (elementBuffer != 0) {
         const u32 at = offset ? offset->GetValue() : 0;
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(at));
+        if (!Es2ElementIndicesHold(host, static_cast<GLuint>(elementBuffer), at, type, count, "glDrawElements"))
+            return kEs2ReturnFalse;
         // The indices the player stored into that buffer say how far the draw reads.
         if (count > 0)
             range = CEs2VertexRange(host, static_cast<GLuint>(elementBuffer), at, type, static_cast<u32>(count));
@@ -460,6 +486,11 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
         indices = indexBlock->GetData();
     }
 
+    SDrawReach reach;
+    reach.known = range.Get(reach.vertices);
+    reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
+    if (!Es2BufferAttributesHold(host, reach, "glDrawElements"))
+        return kEs2ReturnFalse;
     if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData))
         return kEs2ReturnFalse;
     CheckEs2Error(call.playback);

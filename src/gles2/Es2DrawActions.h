@@ -37,6 +37,11 @@ u32 Es2VertexElementSize(i32 size, u32 type);
 // 0 for any other type.
 u32 Es2IndexSize(u32 type);
 
+// Whether count indices of the type from offset lie inside the live
+// element-array buffer's store (its size as the player made it, else the
+// driver's); false after a message naming the call.
+bool Es2ElementIndicesHold(SEs2Host* host, GLuint buffer, u32 offset, u32 type, i32 count, const char* callName);
+
 // The largest of the first count indices of the given type in bytes; false
 // when the bytes hold fewer than count indices or the type has no size.
 bool Es2LargestIndex(u32 type, const u8* bytes, u64 size, u32 count, u32& largest);

@@ -18,9 +18,21 @@ struct SElementStore
     std::vector<u8> bytes;
     // The written ranges [first, second), sorted, apart from each other.
     std::vector<std::pair<u64, u64>> written;
+    // The largest index of the last index ranges drawn from the store, so
+    // that drawing the same range again reads none of it.
+    struct SLargest
+    {
+        u64 offset;
+        u32 count;
+        u32 type;
+        u32 largest;
+    };
+    std::vector<SLargest> drawn;
+    size_t nextDrawn = 0;
 
     void Write(u64 offset, u64 size)
     {
+        drawn.clear();
         if (size == 0)
             return;
         u64 first = offset, last = offset + size;
@@ -75,6 +87,7 @@ void CEs2ElementBuffers::Store(GLuint buffer, i64 size, const void* data)
     try {
         SElementStore& store = Stores()[buffer];
         store.written.clear();
+        store.drawn.clear();
         store.bytes.assign(static_cast<size_t>(size), 0);
         if (data && size > 0) {
             std::memcpy(store.bytes.data(), data, static_cast<size_t>(size));
@@ -117,10 +130,27 @@ bool CEs2ElementBuffers::LargestIndex(GLuint buffer, i64 liveSize, u64 offset, u
     auto found = Stores().find(buffer);
     if (found == Stores().end())
         return false;
-    const SElementStore& store = found->second;
+    SElementStore& store = found->second;
     const u64 bytes = static_cast<u64>(count) * Es2IndexSize(type);
     if (liveSize < 0 || static_cast<u64>(liveSize) != store.bytes.size() || offset > store.bytes.size() ||
         bytes > store.bytes.size() - offset || !store.Written(offset, bytes))
         return false;
-    return Es2LargestIndex(type, store.bytes.data() + offset, bytes, count, largest);
+    for (const SElementStore::SLargest& known : store.drawn) {
+        if (known.offset == offset && known.count == count && known.type == type) {
+            largest = known.largest;
+            return true;
+        }
+    }
+    if (!Es2LargestIndex(type, store.bytes.data() + offset, bytes, count, largest))
+        return false;
+    const size_t kRemembered = 16;
+    const SElementStore::SLargest entry = {offset, count, type, largest};
+    try {
+        if (store.drawn.size() < kRemembered)
+            store.drawn.push_back(entry);
+        else
+            store.drawn[store.nextDrawn++ % kRemembered] = entry;
+    } catch (const std::bad_alloc&) {
+    }
+    return true;
 }

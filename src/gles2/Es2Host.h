@@ -4,6 +4,7 @@
 #include <GLES2/gl2ext.h>
 
 #include "core/HostLib.h"
+#include "gles1/EmulationEntries.h"
 #include "gles2/Es2HostEntries.h"
 
 // Entry points of the two multisampled render-to-texture extension functions.
@@ -13,15 +14,6 @@ typedef void(GL_APIENTRYP PFNGLRENDERBUFFERSTORAGEMULTISAMPLEHUXPROC)(GLenum tar
 typedef void(GL_APIENTRYP PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEHUXPROC)(GLenum target, GLenum attachment,
                                                                         GLenum textarget, GLuint texture,
                                                                         GLint level, GLsizei samples);
-// Optional emulation-layer entry points; nothing calls them.
-typedef void(GL_APIENTRYP PFNMOLTRYTOGGLEWIREFRAMEPROC)(void);
-typedef void(GL_APIENTRYP PFNMOLTRYGETTEXIMAGEPROC)(GLenum target, GLint level, GLenum format, GLenum type,
-                                                     void* pixels);
-typedef void(GL_APIENTRYP PFNMOLTRYGETTEXLEVELPARAMETERIVPROC)(GLenum target, GLint level, GLenum pname,
-                                                               GLint* params);
-typedef void(GL_APIENTRYP PFNMOLTRYGETTEXLEVELPARAMETERFVPROC)(GLenum target, GLint level, GLenum pname,
-                                                               GLfloat* params);
-
 // The host's OpenGL ES 2.0 entry points: one per call ID from 2001 to 2142 in
 // call-ID order (the list comes from the call table), then the extension entry
 // points (null until the extension loader finds them in the live driver), then
@@ -50,10 +42,7 @@ struct SEs2Host : public SHostLib
     PFNGLGENVERTEXARRAYSOESPROC glGenVertexArraysOES;
     PFNGLISVERTEXARRAYOESPROC glIsVertexArrayOES;
 
-    PFNMOLTRYTOGGLEWIREFRAMEPROC Moltry_ToggleWireframe;
-    PFNMOLTRYGETTEXIMAGEPROC Moltry_GetTexImage;
-    PFNMOLTRYGETTEXLEVELPARAMETERIVPROC Moltry_GetTexLevelParameteriv;
-    PFNMOLTRYGETTEXLEVELPARAMETERFVPROC Moltry_GetTexLevelParameterfv;
+    GX_EMULATION_ENTRY_MEMBERS
 };
 
 // The process's OpenGL ES 2.0 table, built on first use and kept until exit.

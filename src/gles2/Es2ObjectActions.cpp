@@ -52,7 +52,7 @@ EEs2ActionResult BindGenerating(SEs2CallContext& call, PFNBINDPROC bind, PFNGENP
 EEs2ActionResult PlayEs2BindBuffer(SEs2CallContext& call)
 {
     return BindGenerating(call, call.host->glBindBuffer, call.host->glGenBuffers, CEs2ObjectMaps::GetBuffer,
-                          CEs2ObjectMaps::SetBuffer);
+                          Es2SetBuffer);
 }
 
 EEs2ActionResult PlayEs2BindRenderbuffer(SEs2CallContext& call)

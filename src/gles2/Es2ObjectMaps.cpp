@@ -1,6 +1,7 @@
 #include "gles2/Es2ObjectMaps.h"
 
 #include "ext/ExtLoader.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "state/KeyedPtrMap.h"
 
@@ -255,6 +256,8 @@ GLsync CEs2ObjectMaps::TakePendingSync()
 void CEs2ObjectMaps::Reset()
 {
     CEs2ElementBuffers::ForgetAll();
+    Es2BufferSizes().ForgetAll();
+    CEs2ProgramInputs::ForgetAll();
     delete g_extLoader;
     g_extLoader = nullptr;
 

@@ -12,6 +12,7 @@
 #include "core/RenderStateData.h"
 #include "core/TraceModel.h"
 #include "gles2/Es2ActionSupport.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2PlayActions.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/ApiCall.h"
@@ -125,6 +126,7 @@ EEs2ActionResult PlayEs2DeleteProgram(SEs2CallContext& call)
     if (!call.host->glDeleteProgram || !program)
         return kEs2ReturnFalse;
     call.host->glDeleteProgram(program->liveName);
+    CEs2ProgramInputs::Forget(program->liveName);
     CEs2ObjectMaps::RemoveProgram(Es2RecordedName(args, 0));
     return kEs2Continue;
 }
@@ -182,6 +184,12 @@ EEs2ActionResult PlayEs2LinkProgram(SEs2CallContext& call)
     if (!host->glLinkProgram || !program)
         return kEs2ReturnFalse;
     const GLuint live = program->liveName;
+    CEs2ProgramInputs::Forget(live);
+    GLuint failed = 0;
+    if (!Es2AttachedShadersCompiled(host, live, failed)) {
+        Es2ReportUncompiledLink(host, live, failed);
+        return kEs2Continue;
+    }
     host->glLinkProgram(live);
     GLint status = -1;
     if (host->glGetProgramiv)
@@ -191,14 +199,7 @@ EEs2ActionResult PlayEs2LinkProgram(SEs2CallContext& call)
         GLsizei length = 0;
         if (host->glGetProgramInfoLog)
             host->glGetProgramInfoLog(live, 400, &length, log);
-        GLuint shaders[2] = {0, 0};
-        GLsizei count = 0;
-        if (host->glGetAttachedShaders)
-            host->glGetAttachedShaders(live, 2, &count, shaders);
-        LogMessage(FormatString("Playback Link Status: %d <Link Program: %d> Shaders(%d,%d)     \n Log: %s", status,
-                                static_cast<int>(live), static_cast<int>(shaders[0]), static_cast<int>(shaders[1]),
-                                log)
-                       .c_str());
+        Es2ReportFailedLink(host, live, status, log);
     }
     return kEs2Continue;
 }

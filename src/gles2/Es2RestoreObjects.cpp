@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gles2/Es2ActionSupport.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
@@ -421,6 +422,7 @@ void RestoreEs2Buffers(CEs2AnalysisState& target, CEs2AnalysisState& current)
         const GLsizeiptr size = buffer.size > 0 ? buffer.size : 0;
         const bool whole = buffer.data != nullptr && static_cast<GLsizeiptr>(usable) >= size;
         GX_RESTORE_CALL(h, glBufferData, buffer.target, size, whole ? buffer.data : nullptr, buffer.usage);
+        Es2BufferSizes().NoteBufferData(live, size, buffer.usage);
         if (!whole && usable != 0)
             GX_RESTORE_CALL(h, glBufferSubData, buffer.target, 0, static_cast<GLsizeiptr>(usable), buffer.data);
         // What indexed draws beside client arrays read of it.

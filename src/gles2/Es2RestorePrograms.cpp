@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "gles2/Es2ActionSupport.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
 #include "state/Es2AnalysisState.h"
@@ -242,8 +244,12 @@ void RestoreEs2Programs(CEs2AnalysisState& target, CEs2AnalysisState& current)
             BindAttribLocations(h, live, values);
         LogMessage("\n");
         CheckContextStateError(target);
-        if (p.linked) {
+        GLuint failed = 0;
+        if (p.linked && !Es2AttachedShadersCompiled(h, live, failed)) {
+            Es2ReportUncompiledLink(h, live, failed);
+        } else if (p.linked) {
             GX_RESTORE_CALL(h, glLinkProgram, live);
+            CEs2ProgramInputs::Forget(live);
             CheckContextStateError(target);
         }
         BindAttribLocations(h, live, target.attribBindings.Find(name));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gles2/Es2ActionSupport.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/ArrayPtr.h"
@@ -29,10 +30,18 @@ struct SEs2Names
 // bytes kept for it go with it.
 inline void Es2RemoveBuffer(u32 recorded)
 {
-    CEs2ElementBuffers::Forget(CEs2ObjectMaps::GetBuffer(recorded));
+    const u32 live = CEs2ObjectMaps::GetBuffer(recorded);
+    CEs2ElementBuffers::Forget(live);
+    Es2BufferSizes().Forget(live);
     CEs2ObjectMaps::RemoveBuffer(recorded);
 }
-typedef SEs2Names<CEs2ObjectMaps::GetBuffer, CEs2ObjectMaps::SetBuffer, Es2RemoveBuffer> SEs2BufferNames;
+// A name the driver hands out may be one it took back unseen: its size is asked anew.
+inline void Es2SetBuffer(u32 recorded, u32 live)
+{
+    Es2BufferSizes().Forget(live);
+    CEs2ObjectMaps::SetBuffer(recorded, live);
+}
+typedef SEs2Names<CEs2ObjectMaps::GetBuffer, Es2SetBuffer, Es2RemoveBuffer> SEs2BufferNames;
 typedef SEs2Names<CEs2ObjectMaps::GetFramebuffer, CEs2ObjectMaps::SetFramebuffer, CEs2ObjectMaps::RemoveFramebuffer>
     SEs2FramebufferNames;
 typedef SEs2Names<CEs2ObjectMaps::GetRenderbuffer, CEs2ObjectMaps::SetRenderbuffer,

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2DrawActions.h"
 #include "gles2/Es2Player.h"
 #include "gles2/Es2UploadChecks.h"
@@ -50,6 +51,8 @@ struct SIndexedDraw
     u32 offset;       // the recorded pointer: an offset into a bound element-array buffer
     const std::vector<SDataPtr*>* vertexBlocks;
     const char* message;
+    const char* name;
+    GLsizei instances;  // 1 for a draw that is not instanced
 };
 
 // Points the client-side attributes at the blocks and works out the index
@@ -65,6 +68,9 @@ bool PrepareIndexedDraw(SEs3CallContext& call, const SIndexedDraw& draw, const v
     CEs2VertexRange range(0);
     if (elementBuffer != 0) {
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.offset));
+        if (!Es2ElementIndicesHold(host, static_cast<GLuint>(elementBuffer), draw.offset, draw.type, draw.count,
+                                   draw.name))
+            return false;
         if (draw.count > 0)
             range = CEs2VertexRange(host, static_cast<GLuint>(elementBuffer), draw.offset, draw.type,
                                     static_cast<u32>(draw.count));
@@ -82,6 +88,12 @@ bool PrepareIndexedDraw(SEs3CallContext& call, const SIndexedDraw& draw, const v
     } else if (draw.block) {
         indices = draw.block->GetData();
     }
+    SDrawReach reach;
+    reach.known = range.Get(reach.vertices);
+    reach.drawn = draw.count > 0 ? static_cast<u64>(draw.count) : 0;
+    reach.instances = draw.instances > 0 ? static_cast<u64>(draw.instances) : 0;
+    if (!Es2BufferAttributesHold(host, reach, draw.name))
+        return false;
     static const std::vector<SDataPtr*> kNoBlocks;
     return Es2PointClientBlocks(host, draw.vertexBlocks ? *draw.vertexBlocks : kNoBlocks, range, draw.message,
                                 WalkOf(call));
@@ -121,6 +133,8 @@ EEs3ActionResult PlayEs3DrawRangeElements(SEs3CallContext& call)
     draw.offset = RecordedIndexPointer(call, 6, recorded->m_indicesPtr);
     draw.vertexBlocks = &recorded->m_vertexBlocks.m_vector;
     draw.message = kDrawRangeElementsNoData;
+    draw.name = "glDrawRangeElements";
+    draw.instances = 1;
 
     const void* indices = nullptr;
     if (!PrepareIndexedDraw(call, draw, indices))
@@ -150,6 +164,8 @@ EEs3ActionResult PlayEs3DrawElementsInstanced(SEs3CallContext& call)
     draw.offset = RecordedIndexPointer(call, 5, recorded->m_indicesPtr);
     draw.vertexBlocks = &recorded->m_vertexBlocks.m_vector;
     draw.message = kDrawElementsInstancedNoData;
+    draw.name = "glDrawElementsInstanced";
+    draw.instances = instances;
 
     const void* indices = nullptr;
     if (!PrepareIndexedDraw(call, draw, indices))
@@ -171,6 +187,13 @@ EEs3ActionResult PlayEs3DrawArraysInstanced(SEs3CallContext& call)
     const GLint first = args.Get<TintType<17>>(1).GetValue();
     const GLsizei count = args.Get<TintType<18>>(2).GetValue();
     const GLsizei instances = args.Get<TintType<18>>(3).GetValue();
+    RescaleEs2Viewport(call.playback);
+    SDrawReach reach;
+    reach.vertices = count > 0 && first >= 0 ? static_cast<u64>(first) + static_cast<u64>(count) : 0;
+    reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
+    reach.instances = instances > 0 ? static_cast<u64>(instances) : 0;
+    if (!Es2BufferAttributesHold(host, reach, "glDrawArraysInstanced"))
+        return kEs3ReturnFalse;
     // The record has no blocks: a client-side attribute is kept from the draw.
     static const std::vector<SDataPtr*> kNoBlocks;
     CEs2VertexRange range(0);
@@ -197,6 +220,7 @@ EEs3ActionResult PlayEs3EndTransformFeedback(SEs3CallContext& call)
     const u32 size = captured.GetData() ? captured.GetSize() : 0;
     call.host->glBufferData(kTransformFeedbackBuffer, static_cast<GLsizeiptr>(size), captured.GetData(),
                             static_cast<GLenum>(usage));
-    Es2ForgetBoundBuffer(call, kTransformFeedbackBuffer);
+    Es2NoteUpload(call, SBufferUpload{kTransformFeedbackBuffer, true, 0, size, captured.GetData(),
+                                      static_cast<u32>(usage)});
     return kEs3Continue;
 }

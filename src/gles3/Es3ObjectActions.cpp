@@ -6,6 +6,7 @@
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2UploadChecks.h"
 #include "gles3/Es3PlayActions.h"
+#include "model/UploadCheck.h"
 #include "model/DataBlocks.h"
 #include "model/NamedTypes.h"
 #include "model/ScalarTypes.h"
@@ -113,11 +114,10 @@ EEs3ActionResult PlayEs3ProgramBinary(SEs3CallContext& call)
     if (!program)
         return kEs3ReturnFalse;
     const GLsizei length = args.Get<TintType<18>>(3).GetValue();
-    EEs3ActionResult refused;
-    const void* binary = Es2UploadBytes(call, args.Get<SDataPtr>(2), Es2SizeRead(length), false, refused);
-    if (refused != kEs3Continue)
-        return refused;
-    call.host->glProgramBinary(program->liveName, args.Get<TGLenum>(1).GetValue(), binary, length);
+    const SUploadBytes binary = CheckUpload(args.Get<SDataPtr>(2), gx_upload::SizeRead(length), false);
+    if (gx_upload::Refused(call, binary))
+        return kEs3ReturnFalse;
+    call.host->glProgramBinary(program->liveName, args.Get<TGLenum>(1).GetValue(), binary.data, length);
     return kEs3Continue;
 }
 

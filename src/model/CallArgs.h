@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <typeinfo>
 #include <vector>
 
 #include "model/ApiTypeBase.h"
@@ -23,7 +24,7 @@ public:
     {
         if (!m_fields)
             throw std::out_of_range("call without fields");
-        V* value = dynamic_cast<V*>(m_fields->at(k));
+        V* value = Cast<V>(m_fields->at(k));
         if (!value)
             throw std::logic_error("call field of an unexpected type");
         return *value;
@@ -33,13 +34,24 @@ public:
     template <typename V>
     V& Return() const
     {
-        V* value = m_info ? dynamic_cast<V*>(m_info->GetReturn()) : nullptr;
+        V* value = m_info ? Cast<V>(m_info->GetReturn()) : nullptr;
         if (!value)
             throw std::logic_error("call without the expected return value");
         return *value;
     }
 
 private:
+    // Arguments are nearly always read as their own class: that is one
+    // comparison, where the general cast walks the class tree for every
+    // argument of every call played.
+    template <typename V>
+    static V* Cast(SApiTypeBase* value)
+    {
+        if (value && &typeid(*value) == &typeid(V))
+            return static_cast<V*>(value);
+        return dynamic_cast<V*>(value);
+    }
+
     std::vector<SApiTypeBase*>* m_fields;
     CGenCallInfo* m_info;
 };

@@ -281,6 +281,14 @@ void FormatHex(CDulmString& out, u64 value)
     out.assign(text, static_cast<u32>(end - text));
 }
 
+namespace {
+
+const char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                           "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                           "8081828384858687888990919293949596979899";
+
+} // namespace
+
 void FormatFloat(CDulmString& out, float value)
 {
     char text[64];
@@ -291,14 +299,19 @@ void FormatFloat(CDulmString& out, float value)
     if (scaled < 1e18) {
         if (std::signbit(value))
             *p++ = '-';
-        const u64 units = static_cast<u64>(std::nearbyint(scaled));
+        // Rounded half to even by hand: nearbyint keeps the floating-point
+        // environment, which costs more than the rest of the conversion.
+        u64 units = static_cast<u64>(scaled);
+        const double rest = scaled - static_cast<double>(units);
+        if (rest > 0.5 || (rest == 0.5 && (units & 1u)))
+            ++units;
         p = std::to_chars(p, text + sizeof text, units / 1000000u).ptr;
         *p++ = '.';
-        u32 fraction = static_cast<u32>(units % 1000000u);
-        for (int i = 5; i >= 0; --i) {
-            p[i] = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
+        // Two digits at a time: three short divisions instead of six chained ones.
+        const u32 fraction = static_cast<u32>(units % 1000000u);
+        memcpy(p, kDigitPairs + 2 * (fraction / 10000u), 2);
+        memcpy(p + 2, kDigitPairs + 2 * (fraction / 100u % 100u), 2);
+        memcpy(p + 4, kDigitPairs + 2 * (fraction % 100u), 2);
         out.assign(text, static_cast<u32>(p + 6 - text));
         return;
     }

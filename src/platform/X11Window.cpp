@@ -106,19 +106,17 @@ bool X11ProcessEvents(EGLNativeWindowType, EGLNativeDisplayType)
 {
     if (!g_connection)
         return true;
-    // The pump runs for every call: asking the server (XPending) is a system
-    // call, so it happens about once a millisecond; what Xlib already read is
-    // handled at once. The coarse clock is read without a system call.
-    if (XEventsQueued(g_connection, QueuedAlready) == 0) {
-        timespec now = {};
-        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-        if (ns < g_nextPoll)
-            return true;
-        g_nextPoll = ns + kPollInterval;
-        if (XPending(g_connection) == 0)
-            return true;
-    }
+    // The pump runs for every call: the connection (its lock, its queue, the
+    // server) is looked at about once a millisecond of the coarse clock, which
+    // is read without a system call; what is queued then is handled at once.
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    if (ns < g_nextPoll)
+        return true;
+    g_nextPoll = ns + kPollInterval;
+    if (XEventsQueued(g_connection, QueuedAlready) == 0 && XPending(g_connection) == 0)
+        return true;
     bool keepPlaying = true;
     while (XEventsQueued(g_connection, QueuedAlready) > 0) {
         XEvent event;

@@ -240,8 +240,9 @@ TEST_F(Es2Actions, FailedLinkPrintsTheReportWithTheDriversLog)
     FakeGlLog log = driver.Log();
     EXPECT_EQ(Args({"12", "400"}), std::vector<std::string>(log.Find("glGetProgramInfoLog")->args.begin(),
                                                           log.Find("glGetProgramInfoLog")->args.begin() + 2));
-    EXPECT_EQ(Args({"12", "2"}), std::vector<std::string>(log.Find("glGetAttachedShaders")->args.begin(),
-                                                         log.Find("glGetAttachedShaders")->args.begin() + 2));
+    // The report's own query comes after the one that looks for failed compiles.
+    const FakeGlCall report = log.All("glGetAttachedShaders").back();
+    EXPECT_EQ(Args({"12", "2"}), std::vector<std::string>(report.args.begin(), report.args.begin() + 2));
     // A good link says nothing.
     m_calls.LinkProgram(4);
     EXPECT_EQ("", Play());

@@ -184,6 +184,105 @@ TEST(Es2DrawRun, MesaDrawsClientVerticesByIndicesInAnElementBuffer)
     }
 }
 
+// Draws that would read past their buffers, or walk billions of vertices with
+// nothing to read them from, are refused with a message before the driver
+// sees them; the draw after each still plays.
+TEST(Es2DrawRun, MesaIsSparedDrawsBeyondTheirBuffers)
+{
+    GX_START_XVFB(xvfb);
+    const i32 kHuge = 0x7FFFFFFF;
+    struct Case
+    {
+        const char* what;
+        void (*draw)(Es2Calls& gl);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"glDrawArrays, huge count over a 24-byte buffer",
+         [](Es2Calls& gl) { gl.DrawArrays(kTriangles, 0, kHuge); },
+         "glDrawArrays: vertex attribute 0 reads to byte 17179869176 of buffer 1, which holds 24. Not played."},
+        {"glDrawArrays, first past the buffer",
+         [](Es2Calls& gl) { gl.DrawArrays(kTriangles, 3, 3); },
+         "glDrawArrays: vertex attribute 0 reads to byte 48 of buffer 1, which holds 24. Not played."},
+        {"glDrawElements, huge count over a 12-byte element buffer",
+         [](Es2Calls& gl) { gl.DrawElements(kTriangles, kHuge, kUnsignedShort, {}, 0); },
+         "glDrawElements: the indices reach byte 4294967294 of element-array buffer 2, which holds 12. Not played."},
+        {"glDrawElements, an index past the vertex buffer",
+         [](Es2Calls& gl) {
+             gl.BufferSubData(kElementArrayBuffer, 0, 2, 0x6300, ToBytes(std::vector<u16>{40000}))
+                 .DrawElements(kTriangles, 3, kUnsignedShort, {}, 0);
+         },
+         "glDrawElements: vertex attribute 0 reads to byte 320008 of buffer 1, which holds 24. Not played."},
+        {"glDrawArrays, huge count without any vertex array",
+         [](Es2Calls& gl) { gl.Call(2040, gl.Fields().U32(kTypeGLuint, 0)).DrawArrays(kTriangles, 0, kHuge); },
+         "glDrawArrays: 2147483647 vertices without a vertex array to read them from. Not played."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EglRecords egl;
+        Es2Calls gl(egl.Writer());
+        Start(egl, gl);
+        gl.Names(2050, 2, {5, 6})
+            .BindBuffer(kArrayBuffer, 5)
+            .BufferData(kArrayBuffer, 24, 0x6000, ToBytes(kTriangle))
+            .BindBuffer(kElementArrayBuffer, 6)
+            .BufferData(kElementArrayBuffer, 12, 0x6100, ToBytes(kQuadIndices))
+            .VertexAttribPointer(0, 2, kFloat, 0, 0, 0);
+        c.draw(gl);
+        gl.EnableVertexAttribArray(0).DrawArrays(kTriangles, 0, 3);
+        egl.SwapBuffers(1, 2, 1);
+        MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
+        ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
+        EXPECT_TRUE(Contains(run.result.out, std::string("GANDOLEX(M) ") + c.message + "\n")) << run.result.out;
+        EXPECT_FALSE(Contains(run.result.out, "OGLES2 Error Code")) << run.result.out;
+        ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
+        EXPECT_TRUE(Near(kRed, run.frames[0].Pixel(32, 24))) << Show(run.frames[0].Pixel(32, 24));
+    }
+}
+
+// A vertex shader given fragment-shader text fails to compile; its program is
+// kept from the driver's linker (which does not survive it), the link is
+// reported as failed with the shader's log, and the trace plays on.
+TEST(Es2DrawRun, MesaIsSparedTheLinkOfAShaderThatFailedToCompile)
+{
+    GX_START_XVFB(xvfb);
+    EglRecords egl;
+    egl.Setup(64, 48);
+    Es2Calls gl(egl.Writer());
+    // Text that no test compiles as a fragment shader: the driver's shader
+    // cache, which knows sources that compiled before whatever their stage,
+    // would let it pass the compile and fail only in the link.
+    const std::string fragmentText = "precision mediump float;\n"
+                                     "uniform vec4 uTint;\n"
+                                     "void main() { gl_FragColor = uTint * 0.5; }\n";
+    gl.CreateShader(11, kVertexShader)
+        .ShaderSource(11, fragmentText)
+        .CompileShader(11)
+        .CreateShader(12, kFragmentShader)
+        .ShaderSource(12, "precision mediump float;\n"
+                          "uniform vec4 uColor;\n"
+                          "void main() { gl_FragColor = uColor; }\n")
+        .CompileShader(12)
+        .CreateProgram(13)
+        .AttachShader(13, 11)
+        .AttachShader(13, 12)
+        .LinkProgram(13)
+        .UseProgram(13)
+        .ClearColor(0.0f, 0.0f, 1.0f, 1.0f)
+        .Clear(kColorBufferBit)
+        .DrawArrays(kTriangles, 0, 3);
+    egl.SwapBuffers(1, 2, 1);
+    MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
+    ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
+    const std::string& out = run.result.out;
+    const size_t report = out.find("GANDOLEX(M) Playback Link Status: 0 <Link Program: ");
+    ASSERT_NE(std::string::npos, report) << out;
+    // The shader's own compile log follows.
+    EXPECT_NE(std::string::npos, out.find(" Log: 0:", report)) << out;
+    ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
+    EXPECT_TRUE(Near(kBlue, run.frames[0].Pixel(32, 24))) << Show(run.frames[0].Pixel(32, 24));
+}
+
 TEST(Es2DrawRun, TheRescaleHandsTheDriverTheRecordedViewportScaledOnce)
 {
     GX_START_XVFB(xvfb);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "Es2TraceCalls.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2DrawActions.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2Host.h"
@@ -37,6 +40,16 @@ struct ModelAttrib
     GLint type = GL_FLOAT;
     GLint normalized = 0;
     const void* pointer = nullptr;
+    GLint stride = 0;
+    GLint divisor = 0;
+};
+
+// An input of the model's program: name, type, location.
+struct ModelInput
+{
+    const char* name;
+    GLenum type;
+    GLint location;
 };
 
 struct ModelDraw
@@ -56,6 +69,10 @@ struct ModelGl
     GLint arrayBuffer = 0;
     GLint elementBuffer = 0;
     std::vector<u8> elementBytes;  // the bound element-array buffer's store
+    std::map<GLint, GLint> sizes;  // of other buffers; 4096 bytes unless set
+    u32 sizeQueries = 0;
+    GLint program = 0;  // current; its inputs below (none: no program reads)
+    std::vector<ModelInput> inputs;
     std::vector<ModelDraw> draws;
     std::vector<std::string> recordedReads;  // attributes a draw would have read at a recorded address
     u64 checksum = 0;
@@ -89,6 +106,7 @@ void GL_APIENTRY ModelGetIntegerv(GLenum pname, GLint* data)
     case GL_ELEMENT_ARRAY_BUFFER_BINDING: *data = g_gl.elementBuffer; break;
     case GL_MAX_VERTEX_ATTRIBS: *data = 16; break;
     case GL_FRAMEBUFFER_BINDING: *data = 0; break;
+    case GL_CURRENT_PROGRAM: *data = g_gl.program; break;
     }
 }
 GLenum GL_APIENTRY ModelGetError() { return GL_NO_ERROR; }
@@ -108,6 +126,8 @@ void GL_APIENTRY ModelGetVertexAttribiv(GLuint index, GLenum pname, GLint* param
     case GL_VERTEX_ATTRIB_ARRAY_SIZE: *params = a.size; break;
     case GL_VERTEX_ATTRIB_ARRAY_TYPE: *params = a.type; break;
     case GL_VERTEX_ATTRIB_ARRAY_NORMALIZED: *params = a.normalized; break;
+    case GL_VERTEX_ATTRIB_ARRAY_STRIDE: *params = a.stride; break;
+    case 0x88FE: *params = a.divisor; break;  // GL_VERTEX_ATTRIB_ARRAY_DIVISOR
     }
 }
 void GL_APIENTRY ModelGetVertexAttribPointerv(GLuint index, GLenum, void** pointer)
@@ -137,8 +157,37 @@ void GL_APIENTRY ModelDisableVertexAttribArray(GLuint index)
 }
 void GL_APIENTRY ModelGetBufferParameteriv(GLenum target, GLenum pname, GLint* params)
 {
-    if (target == GL_ELEMENT_ARRAY_BUFFER && pname == GL_BUFFER_SIZE && g_gl.elementBuffer != 0)
+    if (pname != GL_BUFFER_SIZE)
+        return;
+    ++g_gl.sizeQueries;
+    const GLint buffer = target == GL_ELEMENT_ARRAY_BUFFER ? g_gl.elementBuffer : g_gl.arrayBuffer;
+    if (buffer == 0)
+        return;
+    if (target == GL_ELEMENT_ARRAY_BUFFER && !g_gl.elementBytes.empty())
         *params = static_cast<GLint>(g_gl.elementBytes.size());
+    else
+        *params = g_gl.sizes.count(buffer) ? g_gl.sizes[buffer] : 4096;
+}
+void GL_APIENTRY ModelGetProgramiv(GLuint, GLenum pname, GLint* params)
+{
+    if (pname == GL_ACTIVE_ATTRIBUTES)
+        *params = static_cast<GLint>(g_gl.inputs.size());
+}
+void GL_APIENTRY ModelGetActiveAttrib(GLuint, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size,
+                                      GLenum* type, GLchar* name)
+{
+    const ModelInput& input = g_gl.inputs.at(index);
+    *length = static_cast<GLsizei>(std::snprintf(name, static_cast<size_t>(bufSize), "%s", input.name));
+    *size = 1;
+    *type = input.type;
+}
+GLint GL_APIENTRY ModelGetAttribLocation(GLuint, const GLchar* name)
+{
+    for (const ModelInput& input : g_gl.inputs) {
+        if (std::string(input.name) == name)
+            return input.location;
+    }
+    return -1;
 }
 void GL_APIENTRY ModelDrawArrays(GLenum, GLint first, GLsizei count)
 {
@@ -259,6 +308,9 @@ protected:
         Replace(m_host->glEnableVertexAttribArray, ModelEnableVertexAttribArray);
         Replace(m_host->glDisableVertexAttribArray, ModelDisableVertexAttribArray);
         Replace(m_host->glGetBufferParameteriv, ModelGetBufferParameteriv);
+        Replace(m_host->glGetProgramiv, ModelGetProgramiv);
+        Replace(m_host->glGetActiveAttrib, ModelGetActiveAttrib);
+        Replace(m_host->glGetAttribLocation, ModelGetAttribLocation);
         g_gl = ModelGl();
         CEs2ObjectMaps::UseProgram(kUnmappedProgram, 0);
         CEs2ObjectMaps::ViewportChanged() = 0;
@@ -551,6 +603,7 @@ TEST_F(Es2Draw, IndexedDrawsFromAnElementBufferReadAsFarAsItsStoredIndices)
         i32 count;
         size_t blockBytes;
         bool drawn;
+        const char* message = kElementsMessage;  // when refused
     };
     const Case cases[] = {
         {"whole store", [&] { CEs2ElementBuffers::Store(kBuffer, 12, store.data()); }, 4, 2, 32, true},
@@ -580,7 +633,9 @@ TEST_F(Es2Draw, IndexedDrawsFromAnElementBufferReadAsFarAsItsStoredIndices)
          4, 2, 32, false},
         {"a store of another size than the live one", [&] { CEs2ElementBuffers::Store(kBuffer, 14, nullptr); }, 4, 2,
          32, false},
-        {"indices past the store", [&] { CEs2ElementBuffers::Store(kBuffer, 12, store.data()); }, 8, 4, 80, false},
+        {"indices past the store", [&] { CEs2ElementBuffers::Store(kBuffer, 12, store.data()); }, 8, 4, 80, false,
+         "GANDOLEX(M) glDrawElements: the indices reach byte 16 of element-array buffer 5, which holds 12. "
+         "Not played.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -594,7 +649,7 @@ TEST_F(Es2Draw, IndexedDrawsFromAnElementBufferReadAsFarAsItsStoredIndices)
             DrawElements(c.count, GL_UNSIGNED_SHORT, {}, c.offset, {{0, 0, Bytes(c.blockBytes)}});
         std::string out;
         EXPECT_EQ(c.drawn ? kEs2Continue : kEs2ReturnFalse, Play(*draw, out));
-        EXPECT_EQ(c.drawn ? "" : kElementsMessage, out);
+        EXPECT_EQ(c.drawn ? "" : c.message, out);
         EXPECT_EQ(c.drawn ? 1u : 0u, g_gl.draws.size());
         EXPECT_TRUE(g_gl.recordedReads.empty());
         if (c.drawn) {
@@ -602,6 +657,195 @@ TEST_F(Es2Draw, IndexedDrawsFromAnElementBufferReadAsFarAsItsStoredIndices)
         }
     }
     CEs2ElementBuffers::ForgetAll();
+}
+
+std::string BufferMessage(const char* call, GLuint location, u64 end, GLuint buffer, i64 held)
+{
+    return std::string("GANDOLEX(M) ") + call + ": vertex attribute " + std::to_string(location) + " reads to byte " +
+           std::to_string(end) + " of buffer " + std::to_string(buffer) + ", which holds " + std::to_string(held) +
+           ". Not played.\n";
+}
+
+// A buffer-backed attribute must hold every vertex the draw reads of it, by
+// its offset, stride and type (an attribute read per instance: one element);
+// otherwise the draw is refused with a message and the driver never sees it.
+TEST_F(Es2Draw, BufferBackedAttributesMustHoldWhatTheDrawReads)
+{
+    struct Case
+    {
+        const char* what;
+        GLint stride;
+        uintptr_t offset;
+        GLint divisor;
+        i32 first;
+        i32 count;
+        GLint held;
+        u64 end;  // 0: drawn
+    };
+    // A vec2 of floats at location 0, in buffer 9.
+    const Case cases[] = {
+        {"tightly packed, exactly held", 0, 0, 0, 0, 3, 24, 0},
+        {"one vertex more", 0, 0, 0, 0, 4, 24, 32},
+        {"first moves the reach", 0, 0, 0, 1, 3, 24, 32},
+        {"stride and offset", 16, 8, 0, 0, 3, 48, 0},
+        {"stride and offset, a byte short", 16, 8, 0, 0, 3, 47, 48},
+        {"an offset past the buffer", 0, 4096, 0, 0, 1, 24, 4104},
+        {"a huge count", 0, 0, 0, 0, 0x7FFFFFFF, 24, 17179869176ull},
+        {"read per instance", 0, 0, 1, 0, 1000, 8, 0},
+        {"a negative count reads nothing", 0, 0, 0, 0, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_gl = ModelGl();
+        CEs2ObjectMaps::Reset();
+        g_gl.arrayBuffer = 7;
+        BufferAttribute(0, 9, c.offset);
+        g_gl.attribs[0].size = 2;
+        g_gl.attribs[0].stride = c.stride;
+        g_gl.attribs[0].divisor = c.divisor;
+        g_gl.sizes[9] = c.held;
+        std::unique_ptr<RecordedDraw> draw = DrawArrays(c.first, c.count, {});
+        std::string out;
+        EXPECT_EQ(c.end ? kEs2ReturnFalse : kEs2Continue, Play(*draw, out));
+        EXPECT_EQ(c.end ? BufferMessage("glDrawArrays", 0, c.end, 9, c.held) : "", out);
+        EXPECT_EQ(c.end ? 0u : 1u, g_gl.draws.size());
+        EXPECT_EQ(7, g_gl.arrayBuffer);
+    }
+}
+
+// Indexed draws from an element-array buffer: the index range must lie in the
+// buffer, and the largest index the player stored there bounds what the
+// buffer-backed attributes must hold; indices it does not know bound nothing.
+TEST_F(Es2Draw, IndexedDrawsAreCheckedAgainstTheElementBufferAndTheVertexBuffers)
+{
+    const std::vector<u8> store = Ushorts({0, 1, 2, 3, 0, 9});
+    struct Case
+    {
+        const char* what;
+        bool stored;
+        u32 offset;
+        i32 count;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"indices within both", true, 0, 4, ""},
+        {"an index past the vertex buffer", true, 0, 6,
+         "GANDOLEX(M) glDrawElements: vertex attribute 0 reads to byte 80 of buffer 9, which holds 32. Not played.\n"},
+        {"indices past the element buffer", true, 4, 5,
+         "GANDOLEX(M) glDrawElements: the indices reach byte 14 of element-array buffer 5, which holds 12. "
+         "Not played.\n"},
+        {"a huge count", true, 0, 0x7FFFFFFF,
+         "GANDOLEX(M) glDrawElements: the indices reach byte 4294967294 of element-array buffer 5, which holds 12. "
+         "Not played.\n"},
+        {"indices not known", false, 0, 6, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_gl = ModelGl();
+        CEs2ObjectMaps::Reset();
+        BufferAttribute(0, 9, 0);
+        g_gl.attribs[0].size = 2;
+        g_gl.sizes[9] = 32;
+        g_gl.elementBuffer = 5;
+        g_gl.elementBytes = store;
+        if (c.stored)
+            CEs2ElementBuffers::Store(5, 12, store.data());
+        std::unique_ptr<RecordedDraw> draw = DrawElements(c.count, GL_UNSIGNED_SHORT, {}, c.offset, {});
+        std::string out;
+        // Twice: the second draw of the range takes its largest index as known.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(*c.message ? kEs2ReturnFalse : kEs2Continue, Play(*draw, out));
+            EXPECT_EQ(c.message, out);
+        }
+        EXPECT_EQ(*c.message ? 0u : 2u, g_gl.draws.size());
+    }
+}
+
+// A buffer's size is the one its played upload gave it; an upload the driver
+// may have refused or failed leaves it to the driver, asked once.
+TEST_F(Es2Draw, BufferSizesComeFromThePlayedUploadsElseFromTheDriverOnce)
+{
+    struct Case
+    {
+        const char* what;
+        i64 size;
+        GLenum usage;
+        bool asked;
+        bool drawn;
+    };
+    // The draw reads 24 bytes; the driver answers 4096.
+    const Case cases[] = {
+        {"a played upload too small for the draw", 16, GL_STATIC_DRAW, false, false},
+        {"a played upload that holds it", 24, GL_DYNAMIC_DRAW, false, true},
+        {"a usage the driver refuses", 16, 0x1234, true, true},
+        {"a size the driver may fail to allocate", i64(3) << 30, GL_STATIC_DRAW, true, true},
+        {"a negative size keeps the store before it", -1, GL_STATIC_DRAW, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_gl = ModelGl();
+        CEs2ObjectMaps::Reset();
+        g_gl.arrayBuffer = 7;
+        BufferAttribute(0, 9, 0);
+        g_gl.attribs[0].size = 2;
+        Es2BufferSizes().NoteBufferData(9, c.size, c.usage);
+        std::unique_ptr<RecordedDraw> draw = DrawArrays(0, 3, {});
+        std::string out;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(c.drawn ? kEs2Continue : kEs2ReturnFalse, Play(*draw, out));
+        EXPECT_EQ(c.asked ? 1u : 0u, g_gl.sizeQueries);
+        EXPECT_EQ(7, g_gl.arrayBuffer);
+    }
+}
+
+// Only the locations the current program reads are checked (a matrix input
+// takes one location per column); an enabled array it does not read may be
+// as short as it likes.
+TEST_F(Es2Draw, OnlyTheInputsOfTheCurrentProgramAreChecked)
+{
+    g_gl.program = 7;
+    g_gl.inputs = {{"aPos", GL_FLOAT_VEC2, 0}, {"aM", GL_FLOAT_MAT2, 2}};
+    BufferAttribute(0, 9, 0);
+    BufferAttribute(1, 10, 0);  // unread
+    BufferAttribute(3, 11, 0);  // the second column of aM
+    g_gl.sizes[10] = 0;
+    g_gl.sizes[11] = 0;
+    std::unique_ptr<RecordedDraw> draw = DrawArrays(0, 3, {});
+    std::string out;
+    EXPECT_EQ(kEs2ReturnFalse, Play(*draw, out));
+    EXPECT_EQ(BufferMessage("glDrawArrays", 3, 48, 11, 0), out);
+    g_gl.attribs[3].enabled = 0;
+    EXPECT_EQ(kEs2Continue, Play(*draw, out));
+    EXPECT_EQ("", out);
+    EXPECT_EQ(1u, g_gl.draws.size());
+}
+
+// With no array to read them from (none enabled, or only arrays read per
+// instance), nothing bounds the vertices a draw walks but a limit.
+TEST_F(Es2Draw, ADrawWithoutVertexArraysIsBoundedByTheLimit)
+{
+    const i32 limit = static_cast<i32>(kArraylessVertexLimit);
+    std::string out;
+    std::unique_ptr<RecordedDraw> most = DrawArrays(0, limit, {});
+    EXPECT_EQ(kEs2Continue, Play(*most, out));
+    EXPECT_EQ("", out);
+    std::unique_ptr<RecordedDraw> more = DrawArrays(0, limit + 1, {});
+    const std::string message = "GANDOLEX(M) glDrawArrays: " + std::to_string(limit + 1) +
+                                " vertices without a vertex array to read them from. Not played.\n";
+    EXPECT_EQ(kEs2ReturnFalse, Play(*more, out));
+    EXPECT_EQ(message, out);
+    BufferAttribute(0, 9, 0);
+    g_gl.attribs[0].divisor = 1;
+    EXPECT_EQ(kEs2ReturnFalse, Play(*more, out));
+    EXPECT_EQ(message, out);
+    // An array read per vertex bounds them by its buffer.
+    BufferAttribute(0, 10, 0);
+    g_gl.sizes[10] = 0x7FFFFFFF;
+    g_gl.attribs[0].divisor = 0;
+    g_gl.attribs[0].size = 1;
+    g_gl.attribs[0].type = GL_UNSIGNED_BYTE;
+    EXPECT_EQ(kEs2Continue, Play(*more, out));
+    EXPECT_EQ(2u, g_gl.draws.size());
 }
 
 TEST_F(Es2Draw, EveryAttributeTypeIsSizedAsTheDriverReadsIt)

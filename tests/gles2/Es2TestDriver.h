@@ -1,5 +1,5 @@
 #pragma once
-// The fake driver for the in-process ES2 tests: the EGL and ES2 host tables of
+// The fake driver for the in-process ES2 tests: the EGL and ES2 (and ES1) host tables of
 // this process are built from the fakes in GX_FAKEGL_DIR (set before either
 // table exists; every test of this binary uses the same ones), and each
 // FakeEs2Driver gives the fakes a fresh log and script.
@@ -16,12 +16,14 @@
 #include "support/TestPaths.h"
 
 inline std::string FakeEs2LibraryPath() { return std::string(GX_FAKEGL_DIR) + "/libGLESv2.so.2"; }
+inline std::string FakeEs1LibraryPath() { return std::string(GX_FAKEGL_DIR) + "/libGLESv1_CM.so.1"; }
 
 inline void UseFakeHostLibraries()
 {
     CHostConfig* config = CHostConfig::GetInstance();
     config->m_eglPath = (std::string(GX_FAKEGL_DIR) + "/libEGL.so.1").c_str();
     config->m_es2Path = FakeEs2LibraryPath().c_str();
+    config->m_es1Path = FakeEs1LibraryPath().c_str();
 }
 
 // Builds both tables now, so that what a test captures holds no loading lines.

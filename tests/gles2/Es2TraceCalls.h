@@ -45,6 +45,40 @@ std::vector<u8> ToBytes(const std::vector<T>& values)
     return bytes;
 }
 
+// The client blocks that end a draw record, each after its location from
+// version 14 on.
+inline PayloadBuilder& AppendClientBlocks(PayloadBuilder& p, const TraceWriter& w,
+                                          const std::vector<ClientBlock>& blocks)
+{
+    for (const ClientBlock& b : blocks) {
+        if (w.Header().version >= 14)
+            p.I32(kTypeGLint, b.location);
+        p.Block(b.pointer, b.bytes);
+    }
+    return p;
+}
+
+// The fields of a glDrawArrays record (ES2 and ES1 record it alike).
+inline PayloadBuilder DrawArraysFields(const TraceWriter& w, u32 mode, i32 first, i32 count,
+                                       const std::vector<ClientBlock>& blocks)
+{
+    PayloadBuilder p = w.Payload();
+    p.U32(kTypeGLenum, mode).I32(kTypeGLint, first).I32(kTypeGLsizei, count);
+    return AppendClientBlocks(p, w, blocks);
+}
+
+// The fields of a glDrawElements record: client indices when indices is not
+// empty, else the offset into the bound element-array buffer.
+inline PayloadBuilder DrawElementsFields(const TraceWriter& w, u32 mode, i32 count, u32 type,
+                                         const std::vector<u8>& indices, u32 offset,
+                                         const std::vector<ClientBlock>& blocks)
+{
+    PayloadBuilder p = w.Payload();
+    p.U32(kTypeGLenum, mode).I32(kTypeGLsizei, count).U32(kTypeGLenum, type);
+    p.Block(indices.empty() ? 0 : 0x4000, indices).Pointer(indices.empty() ? offset : 0x4000);
+    return AppendClientBlocks(p, w, blocks);
+}
+
 class Es2Calls
 {
 public:
@@ -204,19 +238,14 @@ public:
     // ---- draws ----
     Es2Calls& DrawArrays(u32 mode, i32 first, i32 count, const std::vector<ClientBlock>& blocks = {})
     {
-        PayloadBuilder p = Fields();
-        p.U32(kTypeGLenum, mode).I32(kTypeGLint, first).I32(kTypeGLsizei, count);
-        return Call(2041, Blocks(p, blocks));
+        return Call(2041, DrawArraysFields(m_w, mode, first, count, blocks));
     }
     // Client indices when indices is not empty, else the offset into the bound
     // element-array buffer.
     Es2Calls& DrawElements(u32 mode, i32 count, u32 type, const std::vector<u8>& indices, u32 offset,
                            const std::vector<ClientBlock>& blocks = {})
     {
-        PayloadBuilder p = Fields();
-        p.U32(kTypeGLenum, mode).I32(kTypeGLsizei, count).U32(kTypeGLenum, type);
-        p.Block(indices.empty() ? 0 : 0x4000, indices).Pointer(indices.empty() ? offset : 0x4000);
-        return Call(2042, Blocks(p, blocks));
+        return Call(2042, DrawElementsFields(m_w, mode, count, type, indices, offset, blocks));
     }
 
     // Program 3 of a flat-coloured 2D shape: shaders 1 and 2, positions from
@@ -244,15 +273,6 @@ public:
     }
 
 private:
-    PayloadBuilder& Blocks(PayloadBuilder& p, const std::vector<ClientBlock>& blocks) const
-    {
-        for (const ClientBlock& b : blocks) {
-            if (m_w.Header().version >= 14)
-                p.I32(kTypeGLint, b.location);
-            p.Block(b.pointer, b.bytes);
-        }
-        return p;
-    }
     PayloadBuilder Start()
     {
         PayloadBuilder p = m_w.Payload();

@@ -127,7 +127,7 @@ TEST_F(Es2ExtensionLoad, EmptyStringLoadsNothingAndUnknownApisNothingAtAll)
         EXPECT_EQ(nullptr, ExtensionSlots(host)[i]);
 
     driver.ClearLog();
-    for (u8 api : {0, 1, 3})
+    for (u8 api : {0, 3})  // 1 is OpenGL ES 1.x (tests/gles1)
         EXPECT_FALSE(CExtLoader(api).LoadExtensions()) << int(api);
     EXPECT_EQ(0u, driver.Log().Calls().size());
 }

@@ -10,6 +10,7 @@
 
 #include "Es3ActionFixture.h"
 #include "core/DulmString.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles3/Es3Calls.h"
 #include "model/DataBlocks.h"
 
@@ -122,6 +123,7 @@ TEST_F(Es3Draw, InstancedClientAttributesTakeTheBlocksInOrder)
     ClientAttribute(3);
     g_attribs[2].enabled = 1;  // from a buffer: takes no block
     g_attribs[2].buffer = 9;
+    Es2BufferSizes().Set(9, 4096);
     DrawElementsInstanced(2);
     std::string block0, block1, indices;
     EXPECT_TRUE(PlayLast([&](CApiCall* call) {
@@ -206,12 +208,28 @@ TEST_F(Es3Draw, ARecordedAddressNeverReachesTheDriver)
 TEST_F(Es3Draw, RangeDrawFromTheElementBufferPassesTheRecordedOffset)
 {
     FakeEs2Driver driver(FakeGlScript().Set("glGetIntegerv.GL_ELEMENT_ARRAY_BUFFER_BINDING", 5));
-    PayloadBuilder p = m_calls.Fields();
-    p.U32(kTypeGLenum, kTriangles).U32(kTypeGLuint, 0).U32(kTypeGLuint, 2).I32(kTypeGLsizei, 3);
-    p.U32(kTypeGLenum, kUnsignedShort).Block(0, {}).Pointer(0x18);
-    m_calls.Call(5144, p);
+    auto draw = [&] {
+        PayloadBuilder p = m_calls.Fields();
+        p.U32(kTypeGLenum, kTriangles).U32(kTypeGLuint, 0).U32(kTypeGLuint, 2).I32(kTypeGLsizei, 3);
+        p.U32(kTypeGLenum, kUnsignedShort).Block(0, {}).Pointer(0x18);
+        m_calls.Call(5144, p);
+    };
+    Es2BufferSizes().Set(5, 0x1E);
+    draw();
     EXPECT_TRUE(PlayLast());
+    ASSERT_NE(nullptr, driver.Log().Find("glDrawRangeElements"));
     EXPECT_EQ(Args({"0x0004", "0", "2", "3", "0x1403", "0x18"}), driver.Log().Find("glDrawRangeElements")->args);
+
+    // Three indices at 0x18 reach past a store of 0x1D bytes.
+    driver.ClearLog();
+    Es2BufferSizes().Set(5, 0x1D);
+    draw();
+    std::string out;
+    EXPECT_FALSE(PlayLast(nullptr, &out));
+    EXPECT_TRUE(Contains(out, "glDrawRangeElements: the indices reach byte 30 of element-array buffer 5, which "
+                              "holds 29. Not played.\n"))
+        << out;
+    EXPECT_EQ(0u, driver.Log().Count("glDrawRangeElements"));
 }
 
 TEST_F(Es3Draw, EndOfTransformFeedbackUploadsTheCapturedBytes)

@@ -1,6 +1,7 @@
 #pragma once
 // The fake driver libraries (libEGL.so.1, libGLESv2.so.2, libGLESv1_CM.so.1 in
-// GX_FAKEGL_DIR; the same set with a libGLESv2.so.2 lacking glViewport in
+// GX_FAKEGL_DIR; the same set with a libGLESv2.so.2 lacking glViewport and a
+// libGLESv1_CM.so.1 lacking glLogicOp in
 // GX_FAKEGL_NOVIEWPORT_DIR) and the test side of them: the log reader, the
 // script writer and an in-process loader.
 //

@@ -1,0 +1,112 @@
+#pragma once
+// The shared actions that ES1 call-table rows name with "use": each gets the
+// row's entry point, reads the arguments of its group of calls and calls it.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "gles1/Es1ActionSupport.h"
+#include "model/ArrayPtr.h"
+#include "model/Ptr.h"
+#include "model/ScalarTypes.h"
+
+// No parameter of the fog, light, light-model, material, point, texture
+// environment or texture parameter calls takes more values than this.
+const u32 kEs1MostParamValues = 4;
+
+// The recorded values of a parameter array, never fewer than the pname may
+// read: a record that holds fewer is copied into `padded` with zeros after.
+template <typename Array>
+const typename Array::Native* Es1ParamValues(Array& params, typename Array::Native (&padded)[kEs1MostParamValues])
+{
+    const u32 held = params.m_items ? params.m_count : 0;
+    if (held >= kEs1MostParamValues)
+        return params.GetData();
+    const typename Array::Native* values = held ? params.GetData() : nullptr;
+    std::fill(padded, padded + kEs1MostParamValues, typename Array::Native());
+    std::copy(values, values + held, padded);
+    return padded;
+}
+
+// glFogfv, glLightModelfv, glPointParameterfv and their fixed forms: pname, values.
+template <typename Item, typename Entry>
+EEs1ActionResult Es1PnameParams(SEs1CallContext& call, Entry entry)
+{
+    typedef SArrayPtr<Item, 1, 1> TArray;
+    if (!entry)
+        return kEs1ReturnFalse;
+    const CEs1Args args(call);
+    typename TArray::Native padded[kEs1MostParamValues];
+    entry(args.Get<TGLenum>(0).GetValue(), Es1ParamValues(args.Get<TArray>(1), padded));
+    return kEs1Continue;
+}
+
+// glLightfv, glMaterialfv, glTexEnvfv, glTexParameterfv and their integer and
+// fixed forms: light, face or target; pname; values.
+template <typename Item, typename Entry>
+EEs1ActionResult Es1TargetPnameParams(SEs1CallContext& call, Entry entry)
+{
+    typedef SArrayPtr<Item, 1, 1> TArray;
+    if (!entry)
+        return kEs1ReturnFalse;
+    const CEs1Args args(call);
+    typename TArray::Native padded[kEs1MostParamValues];
+    entry(args.Get<TGLenum>(0).GetValue(), args.Get<TGLenum>(1).GetValue(),
+          Es1ParamValues(args.Get<TArray>(2), padded));
+    return kEs1Continue;
+}
+
+// glLoadMatrix and glMultMatrix: the 16 recorded values (zeros for a null
+// recorded pointer).
+template <typename Item, typename Entry>
+EEs1ActionResult Es1Matrix(SEs1CallContext& call, Entry entry)
+{
+    if (!entry)
+        return kEs1ReturnFalse;
+    const CEs1Args args(call);
+    entry(args.Get<SPtr<Item, 4, 4>>(0).GetData());
+    return kEs1Continue;
+}
+
+// glClipPlane: plane, the 4 recorded coefficients.
+template <typename Item, typename Entry>
+EEs1ActionResult Es1ClipPlane(SEs1CallContext& call, Entry entry)
+{
+    if (!entry)
+        return kEs1ReturnFalse;
+    const CEs1Args args(call);
+    entry(args.Get<TGLenum>(0).GetValue(), args.Get<SPtr<Item, 4, 1>>(1).GetData());
+    return kEs1Continue;
+}
+
+// The client-array pointer calls take "pointerPlayback", the recorded pointer
+// value: an offset into the bound buffer, or an address of the recording
+// process that the next draw replaces with its recorded block.
+inline const void* Es1RecordedPointer(u32 recorded)
+{
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded));
+}
+
+// glColorPointer, glTexCoordPointer, glVertexPointer: size, type, stride, pointer.
+template <typename Entry>
+EEs1ActionResult Es1SizedPointer(SEs1CallContext& call, Entry entry)
+{
+    if (!entry)
+        return kEs1ReturnFalse;
+    const CEs1Args args(call);
+    entry(args.Get<TintType<17>>(0).GetValue(), args.Get<TGLenum>(1).GetValue(), args.Get<TintType<18>>(2).GetValue(),
+          Es1RecordedPointer(args.Get<TPointer>(4).GetValue()));
+    return kEs1Continue;
+}
+
+// glNormalPointer, glPointSizePointerOES: type, stride, pointer.
+template <typename Entry>
+EEs1ActionResult Es1UnsizedPointer(SEs1CallContext& call, Entry entry)
+{
+    if (!entry)
+        return kEs1ReturnFalse;
+    const CEs1Args args(call);
+    entry(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<18>>(1).GetValue(),
+          Es1RecordedPointer(args.Get<TPointer>(3).GetValue()));
+    return kEs1Continue;
+}
