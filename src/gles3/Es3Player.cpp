@@ -29,15 +29,7 @@ bool PlayEs3Call(CPlayback* engine, CCallRecord* record)
         return false;
     }
 
-    // Shared with the ES2 player: whichever plays first asks, silently here.
-    if (!engine->m_defaultFramebufferKnown) {
-        engine->m_defaultFramebufferKnown = 1;
-        SEs2Host* host = GetEs2Host();
-        GLint bound = 0;
-        if (host && host->glGetIntegerv)
-            host->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        engine->m_defaultFramebuffer = static_cast<u32>(bound);
-    }
+    QueryDefaultFramebuffer(engine, false);
 
     if (engine->m_checkErrors)
         CPlayback::SetLastCallName(engine, call->GetName());
