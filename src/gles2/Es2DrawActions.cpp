@@ -206,8 +206,9 @@ std::vector<GLuint>& Disabled()
 // disabled, when a block does not hold what the draw reads of its attribute
 // or that reach is not known.
 bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CEs2VertexRange& range, bool dropError,
-                           const char* message, const SEs2ClientWalk& walk = SEs2ClientWalk())
+                           const char* message, u32& pointed, const SEs2ClientWalk& walk = SEs2ClientWalk())
 {
+    pointed = 0;
     GLint savedArrayBuffer = 0;
     host->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedArrayBuffer);
     if (dropError && host->glGetError)
@@ -260,6 +261,7 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CEs2Vert
         else
             host->glVertexAttribPointer(location, attribute.size, static_cast<GLenum>(attribute.type),
                                         static_cast<GLboolean>(attribute.normalized & 0xFF), 0, bytes);
+        ++pointed;
         if (sequential)
             ++next;
     }
@@ -333,11 +335,11 @@ bool CEs2VertexRange::Get(u64& vertices)
 bool Es2HasClientWalkEntryPoints(const SEs2Host* host) { return HasWalkEntryPoints(host); }
 
 bool Es2PointClientBlocks(SEs2Host* host, const std::vector<SDataPtr*>& blocks, CEs2VertexRange& range,
-                          const char* message, const SEs2ClientWalk& walk)
+                          const char* message, const SEs2ClientWalk& walk, u32& pointed)
 {
     SClientBlocks sequential;
     sequential.blocks = &blocks;
-    return PointClientAttributes(host, sequential, range, false, message, walk);
+    return PointClientAttributes(host, sequential, range, false, message, pointed, walk);
 }
 
 u32 Es2VertexElementSize(i32 size, u32 type)
@@ -391,16 +393,8 @@ bool Es2ElementIndicesHold(SEs2Host* host, GLuint buffer, u32 offset, u32 type, 
     const u32 indexSize = Es2IndexSize(type);
     if (count <= 0 || indexSize == 0)
         return true;
-    const i64 held = Es2BufferSizes().Learn(buffer, host->glGetIntegerv, host->glBindBuffer,
-                                            host->glGetBufferParameteriv, GL_ELEMENT_ARRAY_BUFFER,
-                                            GL_ELEMENT_ARRAY_BUFFER_BINDING);
-    const u64 end = static_cast<u64>(offset) + static_cast<u64>(count) * indexSize;
-    if (end <= static_cast<u64>(held))
-        return true;
-    LogMessage(FormatString("%s: the indices reach byte %llu of element-array buffer %u, which holds %lld. Not played.",
-                            callName, static_cast<unsigned long long>(end), buffer, static_cast<long long>(held))
-                   .c_str());
-    return false;
+    return ElementRangeHeld(Es2BufferSizes(), buffer, offset, static_cast<u64>(count), indexSize, host->glGetIntegerv,
+                            host->glBindBuffer, host->glGetBufferParameteriv, callName);
 }
 
 void RescaleEs2Viewport(CPlayback* playback)
@@ -430,10 +424,16 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
     SDrawReach reach;
     range.Get(reach.vertices);
     reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
-    if (!Es2BufferAttributesHold(host, reach, "glDrawArrays"))
+    bool bounded = false;
+    if (!Es2BufferAttributesHold(host, reach, "glDrawArrays", bounded))
         return kEs2ReturnFalse;
-    if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData))
+    u32 pointed = 0;
+    if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData, pointed))
         return kEs2ReturnFalse;
+    if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, "glDrawArrays")) {
+        Es2EnableDisabled(host);
+        return kEs2ReturnFalse;
+    }
     host->glDrawArrays(mode, first, count);
     Es2EnableDisabled(host);
     return kEs2Continue;
@@ -466,8 +466,13 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     if (elementBuffer != 0) {
         const u32 at = offset ? offset->GetValue() : 0;
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(at));
-        if (!Es2ElementIndicesHold(host, static_cast<GLuint>(elementBuffer), at, type, count, "glDrawElements"))
-            return kEs2ReturnFalse;
+        const u32 indexSize = Es2IndexSize(type);
+        if (count > 0 && indexSize != 0) {
+            if (!ElementRangeHeld(Es2BufferSizes(), static_cast<GLuint>(elementBuffer), at,
+                                  static_cast<u64>(count), indexSize, host->glGetIntegerv, host->glBindBuffer,
+                                  host->glGetBufferParameteriv))
+                return kEs2ReturnFalse;
+        }
         // The indices the player stored into that buffer say how far the draw reads.
         if (count > 0)
             range = CEs2VertexRange(host, static_cast<GLuint>(elementBuffer), at, type, static_cast<u32>(count));
@@ -489,10 +494,16 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     SDrawReach reach;
     reach.known = range.Get(reach.vertices);
     reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
-    if (!Es2BufferAttributesHold(host, reach, "glDrawElements"))
+    bool bounded = false;
+    if (!Es2BufferAttributesHold(host, reach, "glDrawElements", bounded))
         return kEs2ReturnFalse;
-    if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData))
+    u32 pointed = 0;
+    if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData, pointed))
         return kEs2ReturnFalse;
+    if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, "glDrawElements")) {
+        Es2EnableDisabled(host);
+        return kEs2ReturnFalse;
+    }
     CheckEs2Error(call.playback);
     host->glDrawElements(mode, count, type, indices);
     Es2EnableDisabled(host);

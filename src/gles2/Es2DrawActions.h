@@ -97,8 +97,9 @@ struct SEs2ClientWalk
 // is disabled until Es2EnableDisabled (it still points at a recorded address).
 // The array buffer is unbound meanwhile. False, after the message and with
 // nothing disabled, when a block does not hold what the draw reads.
+// `pointed`: the attributes given a block.
 bool Es2PointClientBlocks(SEs2Host* host, const std::vector<SDataPtr*>& blocks, CEs2VertexRange& range,
-                          const char* message, const SEs2ClientWalk& walk);
+                          const char* message, const SEs2ClientWalk& walk, u32& pointed);
 // After the draw: the attributes the walk kept from it are enabled again.
 void Es2EnableDisabled(SEs2Host* host);
 // Whether the host has what the walk calls.

@@ -55,6 +55,27 @@ struct SIndexedDraw
     GLsizei instances;  // 1 for a draw that is not instanced
 };
 
+// Checks the buffer-backed attributes against their buffers, points the
+// client-side ones at the blocks, and bounds a draw that reads no array;
+// false after a message when the draw must not reach the driver.
+bool PointAttributes(SEs3CallContext& call, const SDrawReach& reach, const std::vector<SDataPtr*>* blocks,
+                     CEs2VertexRange& range, const char* message, const char* name)
+{
+    SEs2Host* host = call.SEs2CallContext::host;
+    bool bounded = false;
+    if (!Es2BufferAttributesHold(host, reach, name, bounded))
+        return false;
+    static const std::vector<SDataPtr*> kNoBlocks;
+    u32 pointed = 0;
+    if (!Es2PointClientBlocks(host, blocks ? *blocks : kNoBlocks, range, message, WalkOf(call), pointed))
+        return false;
+    if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, name)) {
+        Es2EnableDisabled(host);
+        return false;
+    }
+    return true;
+}
+
 // Points the client-side attributes at the blocks and works out the index
 // pointer; false (after the message) when the record lacks what the draw reads.
 bool PrepareIndexedDraw(SEs3CallContext& call, const SIndexedDraw& draw, const void*& indices)
@@ -92,11 +113,7 @@ bool PrepareIndexedDraw(SEs3CallContext& call, const SIndexedDraw& draw, const v
     reach.known = range.Get(reach.vertices);
     reach.drawn = draw.count > 0 ? static_cast<u64>(draw.count) : 0;
     reach.instances = draw.instances > 0 ? static_cast<u64>(draw.instances) : 0;
-    if (!Es2BufferAttributesHold(host, reach, draw.name))
-        return false;
-    static const std::vector<SDataPtr*> kNoBlocks;
-    return Es2PointClientBlocks(host, draw.vertexBlocks ? *draw.vertexBlocks : kNoBlocks, range, draw.message,
-                                WalkOf(call));
+    return PointAttributes(call, reach, draw.vertexBlocks, range, draw.message, draw.name);
 }
 
 template <typename Call>
@@ -192,12 +209,9 @@ EEs3ActionResult PlayEs3DrawArraysInstanced(SEs3CallContext& call)
     reach.vertices = count > 0 && first >= 0 ? static_cast<u64>(first) + static_cast<u64>(count) : 0;
     reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
     reach.instances = instances > 0 ? static_cast<u64>(instances) : 0;
-    if (!Es2BufferAttributesHold(host, reach, "glDrawArraysInstanced"))
-        return kEs3ReturnFalse;
     // The record has no blocks: a client-side attribute is kept from the draw.
-    static const std::vector<SDataPtr*> kNoBlocks;
-    CEs2VertexRange range(0);
-    if (!Es2PointClientBlocks(host, kNoBlocks, range, "", WalkOf(call)))
+    CEs2VertexRange range(reach.vertices);
+    if (!PointAttributes(call, reach, nullptr, range, "", "glDrawArraysInstanced"))
         return kEs3ReturnFalse;
     call.host->glDrawArraysInstanced(mode, first, count, instances);
     Es2EnableDisabled(host);
