@@ -165,7 +165,8 @@ def log_stmt(func, p):
 # The checking fake (fakegl/fk_check.c, GX_FAKEGL_CHECK=1): statements run
 # before an entry point's usual behaviour (the generation hooks after it).
 GEN_KINDS = {'glGenBuffers': 'FKC_BUFFERS', 'glGenTextures': 'FKC_TEXTURES',
-             'glGenFramebuffers': 'FKC_FRAMEBUFFERS', 'glGenRenderbuffers': 'FKC_RENDERBUFFERS'}
+             'glGenFramebuffers': 'FKC_FRAMEBUFFERS', 'glGenRenderbuffers': 'FKC_RENDERBUFFERS',
+             'glGenVertexArrays': 'FKC_VERTEXARRAYS', 'glGenVertexArraysOES': 'FKC_VERTEXARRAYS'}
 BIND_KINDS = {'glBindBuffer': ('FKC_BUFFERS', 'buffer'), 'glBindTexture': ('FKC_TEXTURES', 'texture'),
               'glBindFramebuffer': ('FKC_FRAMEBUFFERS', 'framebuffer'),
               'glBindRenderbuffer': ('FKC_RENDERBUFFERS', 'renderbuffer')}
@@ -176,8 +177,18 @@ CHECKS = {
     'glVertexAttribPointer': 'fkc_attrib_pointer(index, size, (unsigned)type, normalized, stride, pointer);',
     'glEnableVertexAttribArray': 'fkc_attrib_enable(index, 1);',
     'glDisableVertexAttribArray': 'fkc_attrib_enable(index, 0);',
-    'glDrawArrays': 'fkc_draw_arrays(first, count);',
-    'glDrawElements': 'fkc_draw_elements(count, (unsigned)type, indices);',
+    'glDrawArrays': 'fkc_draw_arrays("glDrawArrays", first, count, 1);',
+    'glDrawElements': 'fkc_draw_elements("glDrawElements", count, (unsigned)type, indices, 1);',
+    'glDrawArraysInstanced': 'fkc_draw_arrays("glDrawArraysInstanced", first, count, instancecount);',
+    'glDrawElementsInstanced':
+        'fkc_draw_elements("glDrawElementsInstanced", count, (unsigned)type, indices, instancecount);',
+    'glDrawRangeElements': 'fkc_draw_elements("glDrawRangeElements", count, (unsigned)type, indices, 1);',
+    'glVertexAttribIPointer': 'fkc_attrib_pointer(index, size, (unsigned)type, 0, stride, pointer);',
+    'glVertexAttribDivisor': 'fkc_attrib_divisor(index, divisor);',
+    'glBindVertexArray': 'fkc_bind_vertex_array("glBindVertexArray", array);',
+    'glBindVertexArrayOES': 'fkc_bind_vertex_array("glBindVertexArrayOES", array);',
+    'glDeleteVertexArrays': 'fkc_delete_vertex_arrays((int)n, arrays);',
+    'glDeleteVertexArraysOES': 'fkc_delete_vertex_arrays((int)n, arrays);',
     'glPixelStorei': 'fkc_pixel_store((unsigned)pname, param);',
     'glTexImage2D': 'fkc_tex_image("glTexImage2D", (unsigned)format, (unsigned)type, width, height, pixels);',
     'glTexSubImage2D': 'fkc_tex_image("glTexSubImage2D", (unsigned)format, (unsigned)type, width, height, pixels);',
@@ -384,7 +395,7 @@ def main():
                                        egl_body))
     write(out('fake_egl_impl.h'), emit_egl_impl_header(egl))
     write(out('fake_glesv2.c'), emit_fake(gles2, ['GLES3/gl3.h', 'GLES2/gl2ext.h'],
-                                          gles_body, omit={'glViewport'}))
+                                          gles_body, omit={'glViewport', 'glTexStorage3D'}))
     write(out('fake_glesv1.c'), emit_fake(gles1, ['GLES/gl.h', 'GLES/glext.h'],
                                           gles_body, omit={'glLogicOp'}))
     write(out('fk_enums.c'), emit_enums(enums))

@@ -317,8 +317,9 @@ bool PointClientArrays(SEs1CallContext& call, const SClientBlocks& blocks, SVert
             } else {
                 u64 vertices = 0;
                 const u32 element = Es2VertexElementSize(array.size, static_cast<u32>(array.type));
-                if (!block->GetData() || element == 0 || !reach.Get(host, vertices) ||
-                    block->GetSize() < vertices * element) {
+                // A draw that reads no vertex (a count of 0) needs no bytes.
+                if (element == 0 || !reach.Get(host, vertices) ||
+                    (vertices > 0 && (!block->GetData() || block->GetSize() < vertices * element))) {
                     covered = false;
                 } else if (Respecify(host, kind, array.size, static_cast<GLenum>(array.type), block->GetData())) {
                     anyArray = true;

@@ -250,6 +250,8 @@ TEST(Es1DrawRun, MesaRefusesADrawWhoseBlocksAreShort)
                              {{2, 0x1000, ToBytes(kTriangle)}});
          },
          "glDrawElements: No enought Data"},
+        {"an empty vertex block for a draw of 3",
+         [](Es1Calls& gl) { gl.DrawArrays(kTriangles, 0, 3, {{2, 0x1000, {}}}); }, "glDrawArrays: No enought Data"},
         {"fewer index bytes than the count",
          [](Es1Calls& gl) {
              gl.DrawElements(kTriangles, 6, kUnsignedShort, ToBytes(std::vector<u16>{0, 1, 2}), 0,

@@ -245,6 +245,25 @@ TEST(FakeGl, TheCheckingFakeStopsOnWhatWouldHurtADriver)
     drawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
     EXPECT_DEATH(drawElements(GL_TRIANGLES, 4, GL_UNSIGNED_SHORT, nullptr),
                  "the indices reach byte 8 of element buffer 2, which holds 6");
+    // An array read per instance: as many elements as instances.
+    typedef void(GL_APIENTRYP DivisorFn)(GLuint, GLuint);
+    typedef void(GL_APIENTRYP InstancedFn)(GLenum, GLint, GLsizei, GLsizei);
+    Gl<DivisorFn>(gl, "glVertexAttribDivisor")(0, 1);
+    auto instanced = Gl<InstancedFn>(gl, "glDrawArraysInstanced");
+    instanced(GL_TRIANGLES, 0, 1000, 3);
+    EXPECT_DEATH(instanced(GL_TRIANGLES, 0, 3, 4), "attribute 0 reads to byte 32 of buffer 1, which holds 24");
+    Gl<DivisorFn>(gl, "glVertexAttribDivisor")(0, 0);
+    // A vertex-array object holds attributes of its own.
+    typedef void(GL_APIENTRYP BindVaoFn)(GLuint);
+    GLuint vao = 0;
+    Gl<PFNGLGENBUFFERSPROC>(gl, "glGenVertexArrays")(1, &vao);
+    Gl<BindVaoFn>(gl, "glBindVertexArray")(vao);
+    getAttrib(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
+    EXPECT_EQ(0, value);
+    Gl<BindVaoFn>(gl, "glBindVertexArray")(0);
+    getAttrib(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
+    EXPECT_EQ(1, value);
+    EXPECT_DEATH(Gl<BindVaoFn>(gl, "glBindVertexArray")(vao + 5), "was never generated");
     disable(0);
     EXPECT_DEATH(drawArrays(GL_TRIANGLES, 0, 1 << 25), "33554432 vertices without a vertex array");
 

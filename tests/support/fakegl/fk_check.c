@@ -51,16 +51,28 @@ typedef struct fkc_attrib {
     unsigned type;
     int stride;
     int normalized;
+    unsigned divisor;
     const void* pointer;
 } fkc_attrib;
+
+/* What a vertex-array object holds (object 0: the context's own). */
+typedef struct fkc_vao {
+    fkc_attrib attribs[16];
+    unsigned elementBuffer;
+} fkc_vao;
 
 static int g_checking = -1;
 static unsigned char* g_generated[FKC_KINDS]; /* one byte per name */
 static unsigned g_generatedCap[FKC_KINDS];
 static fkc_buffer* g_buffers;
 static unsigned g_bufferCap;
-static unsigned g_arrayBuffer, g_elementBuffer;
-static fkc_attrib g_attribs[kAttribs];
+static unsigned g_arrayBuffer;
+static fkc_vao g_defaultVao;
+static fkc_vao* g_vao = &g_defaultVao;
+static fkc_vao** g_vaos;
+static unsigned g_vaoCap;
+#define g_attribs (g_vao->attribs)
+#define g_elementBuffer (g_vao->elementBuffer)
 static int g_unpackAlignment = 4;
 static volatile unsigned g_sink;
 
@@ -221,6 +233,45 @@ void fkc_attrib_pointer(unsigned index, int size, unsigned type, int normalized,
     a->pointer = pointer;
 }
 
+void fkc_attrib_divisor(unsigned index, unsigned divisor)
+{
+    if (index < kAttribs)
+        g_attribs[index].divisor = divisor;
+}
+
+void fkc_bind_vertex_array(const char* fn, unsigned name)
+{
+    fkc_bind(FKC_VERTEXARRAYS, fn, 0, name);
+    if (name == 0 || name >= kMaxName) {
+        g_vao = &g_defaultVao;
+        return;
+    }
+    if (name >= g_vaoCap) {
+        unsigned cap = g_vaoCap ? g_vaoCap : 64;
+        while (cap <= name)
+            cap *= 2;
+        g_vaos = (fkc_vao**)realloc(g_vaos, sizeof(fkc_vao*) * cap);
+        memset(g_vaos + g_vaoCap, 0, sizeof(fkc_vao*) * (cap - g_vaoCap));
+        g_vaoCap = cap;
+    }
+    if (!g_vaos[name])
+        g_vaos[name] = (fkc_vao*)calloc(1, sizeof(fkc_vao));
+    g_vao = g_vaos[name];
+}
+
+void fkc_delete_vertex_arrays(int n, const unsigned* names)
+{
+    for (int i = 0; names && i < n; ++i) {
+        const unsigned name = names[i];
+        if (name == 0 || name >= g_vaoCap || !g_vaos[name])
+            continue;
+        if (g_vao == g_vaos[name])
+            g_vao = &g_defaultVao;
+        free(g_vaos[name]);
+        g_vaos[name] = NULL;
+    }
+}
+
 void fkc_attrib_enable(unsigned index, int on)
 {
     if (index < kAttribs)
@@ -241,7 +292,7 @@ static long long fkc_element_size(const fkc_attrib* a)
 
 /* Reads what a draw of vertices 0 to vertices - 1 takes of every enabled
  * array; `drawn` vertices are walked. */
-static void fkc_read_arrays(const char* fn, long long vertices, long long drawn)
+static void fkc_read_arrays(const char* fn, long long vertices, long long drawn, long long instances)
 {
     int arrays = 0;
     for (unsigned i = 0; i < kAttribs; ++i) {
@@ -252,9 +303,12 @@ static void fkc_read_arrays(const char* fn, long long vertices, long long drawn)
         if (vertices <= 0)
             continue;
         const long long element = fkc_element_size(a);
+        const long long elements = a->divisor ? (instances > 0 ? (instances - 1) / a->divisor + 1 : 0) : vertices;
+        if (elements <= 0)
+            continue;
         const long long step = a->stride > 0 ? a->stride : element;
         const long long offset = (long long)(size_t)a->pointer;
-        const long long end = offset + (vertices - 1) * step + element;
+        const long long end = offset + (elements - 1) * step + element;
         if (a->buffer != 0) {
             const fkc_buffer* b = a->buffer < g_bufferCap ? &g_buffers[a->buffer] : NULL;
             const long long held = b && b->size > 0 ? b->size : 0;
@@ -265,23 +319,23 @@ static void fkc_read_arrays(const char* fn, long long vertices, long long drawn)
             fkc_read(fn, a->pointer, end - offset);
         }
     }
-    if (arrays == 0 && drawn > kArraylessLimit)
-        fkc_finding("%s: %lld vertices without a vertex array", fn, drawn);
+    if (arrays == 0 && drawn * instances > kArraylessLimit)
+        fkc_finding("%s: %lld vertices without a vertex array", fn, drawn * instances);
 }
 
 /* Both libraries check their draws: ES2 by its attributes, ES1 by its arrays. */
 #define FKC_DRAWS_CHECKED 1
 
-void fkc_draw_arrays(int first, int count)
+void fkc_draw_arrays(const char* fn, int first, int count, int instances)
 {
-    if (!FKC_DRAWS_CHECKED || first < 0 || count <= 0)
+    if (!FKC_DRAWS_CHECKED || first < 0 || count <= 0 || instances <= 0)
         return;
-    fkc_read_arrays("glDrawArrays", (long long)first + count, count);
+    fkc_read_arrays(fn, (long long)first + count, count, instances);
 }
 
-void fkc_draw_elements(int count, unsigned type, const void* indices)
+void fkc_draw_elements(const char* fn, int count, unsigned type, const void* indices, int instances)
 {
-    if (!FKC_DRAWS_CHECKED || count <= 0)
+    if (!FKC_DRAWS_CHECKED || count <= 0 || instances <= 0)
         return;
     const long long size = type == 0x1401 ? 1 : type == 0x1403 ? 2 : type == 0x1405 ? 4 : 0;
     if (size == 0)
@@ -292,16 +346,16 @@ void fkc_draw_elements(int count, unsigned type, const void* indices)
         const long long held = b && b->size > 0 ? b->size : 0;
         const long long offset = (long long)(size_t)indices;
         if (g_elementBuffer < kMaxName && offset + count * size > held)
-            fkc_finding("glDrawElements: the indices reach byte %lld of element buffer %u, which holds %lld",
+            fkc_finding("%s: the indices reach byte %lld of element buffer %u, which holds %lld", fn,
                         offset + count * size, g_elementBuffer, held);
         if (!b || !b->bytes) {
             /* Indices not kept: at least the walk is bounded by the buffer. */
-            fkc_read_arrays("glDrawElements", 0, count);
+            fkc_read_arrays(fn, 0, count, instances);
             return;
         }
         bytes = b->bytes + offset;
     } else {
-        fkc_read("glDrawElements", indices, count * size);
+        fkc_read(fn, indices, count * size);
         bytes = (const unsigned char*)indices;
     }
     long long largest = 0;
@@ -311,7 +365,7 @@ void fkc_draw_elements(int count, unsigned type, const void* indices)
         if (v > largest)
             largest = v;
     }
-    fkc_read_arrays("glDrawElements", largest + 1, count);
+    fkc_read_arrays(fn, largest + 1, count, instances);
 }
 
 int fkc_get_integerv(unsigned pname, int* data)
@@ -340,7 +394,7 @@ int fkc_get_vertex_attribiv(unsigned index, unsigned pname, int* params)
     case 0x8625: *params = a->type ? (int)a->type : 0x1406; return 1; /* TYPE */
     case 0x8624: *params = a->stride; return 1;              /* STRIDE */
     case 0x886A: *params = a->normalized; return 1;          /* NORMALIZED */
-    case 0x88FE: *params = 0; return 1;                      /* DIVISOR */
+    case 0x88FE: *params = (int)a->divisor; return 1;        /* DIVISOR */
     }
     return 0;
 }
@@ -503,8 +557,14 @@ void fkc_reset(void)
     free(g_buffers);
     g_buffers = NULL;
     g_bufferCap = 0;
-    g_arrayBuffer = g_elementBuffer = 0;
-    memset(g_attribs, 0, sizeof g_attribs);
+    for (unsigned i = 0; i < g_vaoCap; ++i)
+        free(g_vaos[i]);
+    free(g_vaos);
+    g_vaos = NULL;
+    g_vaoCap = 0;
+    g_vao = &g_defaultVao;
+    memset(&g_defaultVao, 0, sizeof g_defaultVao);
+    g_arrayBuffer = 0;
     g_unpackAlignment = 4;
 }
 

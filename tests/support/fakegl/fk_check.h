@@ -8,7 +8,7 @@
 extern "C" {
 #endif
 
-enum { FKC_BUFFERS, FKC_TEXTURES, FKC_FRAMEBUFFERS, FKC_RENDERBUFFERS, FKC_KINDS };
+enum { FKC_BUFFERS, FKC_TEXTURES, FKC_FRAMEBUFFERS, FKC_RENDERBUFFERS, FKC_VERTEXARRAYS, FKC_KINDS };
 
 FK_HIDDEN int fk_checking(void);
 /* Prints the finding and aborts. */
@@ -24,8 +24,11 @@ FK_HIDDEN void fkc_buffer_sub_data(unsigned target, long long offset, long long 
 FK_HIDDEN void fkc_attrib_pointer(unsigned index, int size, unsigned type, int normalized, int stride,
                                   const void* pointer);
 FK_HIDDEN void fkc_attrib_enable(unsigned index, int on);
-FK_HIDDEN void fkc_draw_arrays(int first, int count);
-FK_HIDDEN void fkc_draw_elements(int count, unsigned type, const void* indices);
+FK_HIDDEN void fkc_attrib_divisor(unsigned index, unsigned divisor);
+FK_HIDDEN void fkc_bind_vertex_array(const char* fn, unsigned name);
+FK_HIDDEN void fkc_delete_vertex_arrays(int n, const unsigned* names);
+FK_HIDDEN void fkc_draw_arrays(const char* fn, int first, int count, int instances);
+FK_HIDDEN void fkc_draw_elements(const char* fn, int count, unsigned type, const void* indices, int instances);
 FK_HIDDEN void fkc_pixel_store(unsigned pname, int param);
 FK_HIDDEN void fkc_tex_image(const char* fn, unsigned format, unsigned type, int width, int height,
                              const void* pixels);
