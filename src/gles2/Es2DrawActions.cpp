@@ -14,6 +14,7 @@
 #include "gles2/Es2Host.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2Player.h"
+#include "gles3/Es3Host.h"
 #include "model/CallInfo.h"
 #include "model/DataBlocks.h"
 #include "model/NamedTypes.h"
@@ -295,6 +296,17 @@ void Es2EnableDisabled(SEs2Host* host)
 
 namespace {
 
+// Integer attributes exist only once OpenGL ES 3.0 calls played (the ES3
+// table is made by the first of them): then the ES2 draws re-specify them as
+// integers too.
+SEs2ClientWalk Es2DrawWalk()
+{
+    SEs2ClientWalk walk;
+    if (HasEs3Host())
+        walk.iPointer = GetEs3Host()->glVertexAttribIPointer;
+    return walk;
+}
+
 bool HasWalkEntryPoints(const SEs2Host* host)
 {
     return host && host->glGetIntegerv && host->glBindBuffer && host->glGetVertexAttribiv &&
@@ -428,7 +440,7 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
     if (!Es2BufferAttributesHold(host, reach, "glDrawArrays", bounded))
         return kEs2ReturnFalse;
     u32 pointed = 0;
-    if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData, pointed))
+    if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData, pointed, Es2DrawWalk()))
         return kEs2ReturnFalse;
     if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, "glDrawArrays")) {
         Es2EnableDisabled(host);
@@ -498,7 +510,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     if (!Es2BufferAttributesHold(host, reach, "glDrawElements", bounded))
         return kEs2ReturnFalse;
     u32 pointed = 0;
-    if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData, pointed))
+    if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData, pointed, Es2DrawWalk()))
         return kEs2ReturnFalse;
     if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, "glDrawElements")) {
         Es2EnableDisabled(host);

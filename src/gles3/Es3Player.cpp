@@ -1,5 +1,7 @@
 #include "gles3/Es3Player.h"
 
+#include <stdexcept>
+
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
@@ -44,7 +46,18 @@ bool PlayEs3Call(CPlayback* engine, CCallRecord* record)
     context.fields = info->GetFields();
     context.SEs2CallContext::host = GetEs2Host();
     context.host = GetEs3Host();
-    switch (action(context)) {
+    EEs3ActionResult result;
+    try {
+        result = action(context);
+    } catch (const std::out_of_range&) {
+        // A record shorter than its call's layout: the frame loop stops.
+        throw;
+    } catch (const std::logic_error&) {
+        // A field of another type than the action reads (some layouts depend
+        // on the trace's contents): the call fails, nothing was played.
+        return false;
+    }
+    switch (result) {
     case kEs2ReturnTrue: return true;
     case kEs2ReturnFalse: return false;
     case kEs2Continue: break;

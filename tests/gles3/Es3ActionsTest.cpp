@@ -96,7 +96,13 @@ TEST_F(Es3Actions, AcceptedCallsReachNoEntryPointAndThePlayedOnesDo)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(PlayEs3Call(&m_engine, &record));
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
-    EXPECT_EQ(0u, driver.Log().Calls().size());
+
+    // A field of another type than the action reads fails the call: the
+    // GLenum of glReadBuffer played as glBindVertexArray's name.
+    record.m_call->m_id = 5171;
+    EXPECT_FALSE(PlayEs3Call(&m_engine, &record));
+    EXPECT_EQ(0u, driver.Log().Count("glBindVertexArray"));
+    EXPECT_EQ(0u, driver.Log().Count("glReadBuffer"));
 }
 
 TEST_F(Es3Actions, NamesReachTheDriverAsTheirLiveNames)

@@ -155,6 +155,16 @@ TEST_F(Es3Draw, IntegerAttributesAreRespecifiedAsIntegers)
     EXPECT_EQ("0x1404", log.Find("glVertexAttribIPointer")->args.at(2));
 }
 
+TEST_F(Es3Draw, Es2DrawsRespecifyIntegerAttributesOnceEs3CallsPlayed)
+{
+    FakeEs2Driver driver;
+    ClientAttribute(0, true);
+    m_calls.DrawArrays(kTriangles, 0, 3, {{0, 0x1000, std::vector<u8>(24, 1)}});
+    EXPECT_TRUE(PlayLast());
+    ASSERT_EQ(1u, driver.Log().Count("glVertexAttribIPointer"));
+    EXPECT_EQ(0u, driver.Log().Count("glVertexAttribPointer"));
+}
+
 TEST_F(Es3Draw, ARecordedAddressNeverReachesTheDriver)
 {
     const std::string refused = "GANDOLEX(M) glDrawElementsInstanced: No enought Data. No Pointer replaced with real "

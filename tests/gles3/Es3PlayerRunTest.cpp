@@ -231,11 +231,115 @@ TEST(Es3PlayerRun, MesaDrawsClientArraysWithInstancedAndRangeDraws)
     gl.Call(5144, range);
     egl.SwapBuffers(1, 2, 1, kWidth, kHeight);
 
-    MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
-    ExpectNoErrorLines(run.result);
-    ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
-    EXPECT_TRUE(Near(run.frames[0].Pixel(10, 24), {255, 0, 0, 255})) << Show(run.frames[0].Pixel(10, 24));
-    EXPECT_TRUE(Near(run.frames[0].Pixel(54, 24), {0, 0, 255, 255})) << Show(run.frames[0].Pixel(54, 24));
+    // Streamed, each call is freed once played: the attributes point at the
+    // player's copies of the blocks instead.
+    for (const char* option : {"", "--noMemory"}) {
+        SCOPED_TRACE(option);
+        MesaRun run = PlayOnMesa(egl.Writer(), *xvfb, *option ? std::vector<std::string>{option}
+                                                              : std::vector<std::string>{});
+        ExpectNoErrorLines(run.result);
+        ASSERT_EQ(1u, run.frames.size()) << run.result.Describe();
+        EXPECT_TRUE(Near(run.frames[0].Pixel(10, 24), {255, 0, 0, 255})) << Show(run.frames[0].Pixel(10, 24));
+        EXPECT_TRUE(Near(run.frames[0].Pixel(54, 24), {0, 0, 255, 255})) << Show(run.frames[0].Pixel(54, 24));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Program 3 sampling slice "slice" of the 3D texture of unit 0 at the
+// position mapped to 0..1, from a vertex array object set up once.
+TraceWriter VolumeScene(int frames)
+{
+    EglRecords egl;
+    Es3Setup(egl);
+    Es2Calls gl(egl.Writer());
+    gl.CreateShader(1, kVertexShader)
+        .ShaderSource(1, "#version 300 es\n"
+                         "layout(location = 0) in vec2 pos;\n"
+                         "out vec2 uv;\n"
+                         "void main() { uv = pos * 0.5 + 0.5; gl_Position = vec4(pos, 0.0, 1.0); }\n")
+        .CompileShader(1)
+        .CreateShader(2, kFragmentShader)
+        .ShaderSource(2, "#version 300 es\n"
+                         "precision mediump float;\n"
+                         "precision mediump sampler3D;\n"
+                         "uniform sampler3D volume;\n"
+                         "uniform float slice;\n"
+                         "in vec2 uv;\n"
+                         "out vec4 colour;\n"
+                         "void main() { colour = texture(volume, vec3(uv, slice)); }\n")
+        .CompileShader(2)
+        .CreateProgram(3)
+        .AttachShader(3, 1)
+        .AttachShader(3, 2)
+        .LinkProgram(3)
+        .UseProgram(3)
+        .Location(2077, 5, 3, "slice");
+    gl.Viewport(0, 0, kWidth, kHeight).ClearColor(1, 1, 1, 1);
+
+    gl.Names(5173, 1, {11}).Call(5171, gl.Fields().U32(kTypeGLuint, 11));
+    gl.Names(2050, 1, {21}).BindBuffer(kArrayBuffer, 21);
+    gl.BufferData(kArrayBuffer, 32, 0x100, Floats({-1, -1, 0.5f, -1, -1, 1, 0.5f, 1}));
+    gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(0);
+    gl.Call(5171, gl.Fields().U32(kTypeGLuint, 0));
+    gl.BindBuffer(kArrayBuffer, 0);
+
+    // 2 x 1 x 2 texels: slice 0 red, green; slice 1 blue, yellow.
+    const u32 kTexture3D = 0x806F;
+    gl.Names(2054, 1, {30});
+    gl.Call(2007, gl.Fields().U32(kTypeGLenum, kTexture3D).U32(kTypeGLuint, 30));
+    gl.Call(2109, gl.Fields().U32(kTypeGLenum, kTexture3D).U32(kTypeGLenum, kMinFilter).U32(kTypeGLenum, kNearest));
+    gl.Call(2109, gl.Fields().U32(kTypeGLenum, kTexture3D).U32(kTypeGLenum, kMagFilter).U32(kTypeGLenum, kNearest));
+    gl.Call(5145, gl.Fields()
+                      .U32(kTypeGLenum, kTexture3D).I32(kTypeGLint, 0).I32(kTypeGLint, static_cast<i32>(kRgba8))
+                      .I32(kTypeGLsizei, 2).I32(kTypeGLsizei, 1).I32(kTypeGLsizei, 2).I32(kTypeGLint, 0)
+                      .U32(kTypeGLenum, kRgba).U32(kTypeGLenum, kUnsignedByte)
+                      .Image3D(0x200, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255}));
+
+    for (int f = 1; f <= frames; ++f) {
+        gl.Call(2112, gl.Fields().I32(kTypeGLint, 5).F32(kTypeGLfloat, f % 2 ? 0.25f : 0.75f));
+        gl.Clear(kColorBufferBit).Call(5171, gl.Fields().U32(kTypeGLuint, 11));
+        gl.Call(5211, gl.Fields()
+                          .U32(kTypeGLenum, kTriangleStrip).I32(kTypeGLint, 0).I32(kTypeGLsizei, 4)
+                          .I32(kTypeGLsizei, 1));
+        gl.Call(5171, gl.Fields().U32(kTypeGLuint, 0));
+        egl.SwapBuffers(1, 2, static_cast<u32>(f), kWidth, kHeight);
+    }
+    return egl.Writer();
+}
+
+TEST(Es3PlayerRun, MesaDrawsASoughtFrameAsTheFullPlaybackDrewIt)
+{
+    GX_START_XVFB(xvfb);
+    const int kFrames = 3;
+    TempDir dir;
+    const std::string trace = dir.File("seek.trace");
+    ASSERT_TRUE(VolumeScene(kFrames).WriteFile(trace));
+    MesaRun full = PlayFileOnMesa(trace, {}, *xvfb);
+    ExpectNoErrorLines(full.result);
+    ASSERT_EQ(static_cast<size_t>(kFrames), full.frames.size()) << full.result.Describe();
+    // Odd frames show slice 0, even ones slice 1; the right quarter is the clear.
+    EXPECT_TRUE(Near(full.frames[0].Pixel(4, 24), {255, 0, 0, 255})) << Show(full.frames[0].Pixel(4, 24));
+    EXPECT_TRUE(Near(full.frames[1].Pixel(4, 24), {0, 0, 255, 255})) << Show(full.frames[1].Pixel(4, 24));
+    EXPECT_TRUE(Near(full.frames[1].Pixel(40, 24), {255, 255, 0, 255})) << Show(full.frames[1].Pixel(40, 24));
+    EXPECT_TRUE(Near(full.frames[2].Pixel(60, 24), {255, 255, 255, 255})) << Show(full.frames[2].Pixel(60, 24));
+    for (int n = 2; n <= kFrames; ++n) {
+        SCOPED_TRACE("--frame=" + std::to_string(n));
+        MesaRun sought = PlayFileOnMesa(trace, {"--frame=" + std::to_string(n)}, *xvfb);
+        EXPECT_TRUE(sought.result.Succeeded()) << sought.result.Describe();
+        EXPECT_EQ(0u, CountOccurrences(sought.result.out, "OGLES2 Error Code")) << sought.result.out;
+        ASSERT_EQ(1u, sought.frames.size()) << sought.result.Describe();
+        const CapturedFrame& a = full.frames[static_cast<size_t>(n - 1)];
+        const CapturedFrame& b = sought.frames[0];
+        ASSERT_EQ(a.width, b.width);
+        for (int y = 0; y < a.height; y += 3)
+            for (int x = 0; x < a.width; x += 3)
+                ASSERT_TRUE(Near(a.Pixel(x, y), b.Pixel(x, y)))
+                    << "at (" << x << ", " << y << "): played " << Show(a.Pixel(x, y)) << ", sought "
+                    << Show(b.Pixel(x, y));
+    }
 }
 
 }  // namespace
