@@ -6,15 +6,9 @@
 
 #include "core/Types.h"
 #include "gles2/Es2Host.h"
+#include "gles2/GlRestoreSupport.h"
 
 class CEs2AnalysisState;
-
-// Calls an entry point of the host table when the driver has it.
-#define GX_RESTORE_CALL(host, fn, ...) \
-    do {                               \
-        if ((host)->fn)                \
-            (host)->fn(__VA_ARGS__);   \
-    } while (0)
 
 // The OpenGL ES 3.0 entry points the restore needs, looked up in the ES2
 // library like the host table's optional names.

@@ -19,11 +19,7 @@ namespace {
 void** Es1Slots(SEs1Host* host) { return reinterpret_cast<void**>(&host->glDiscardFramebufferEXT); }
 void** Es2Slots(SEs2Host* host) { return reinterpret_cast<void**>(&host->glRenderbufferStorageMultisampleHUX); }
 
-void ClearSlots(SEs1Host* host)
-{
-    for (int i = 0; i < 29; ++i)
-        Es1Slots(host)[i] = nullptr;
-}
+void ClearSlots(SEs1Host* host) { ClearEs1ExtensionSlots(host); }
 
 void* FakeEs1Symbol(const char* name)
 {

@@ -6,6 +6,15 @@
 #include "gles1/Es1Host.h"
 #include "gles2/Es2TestDriver.h"
 
+// Empties the 29 extension slots of the process's ES1 table, which outlive
+// every loader (a test that fills them leaves them to the next otherwise).
+inline void ClearEs1ExtensionSlots(SEs1Host* host)
+{
+    void** slots = reinterpret_cast<void**>(&host->glDiscardFramebufferEXT);
+    for (int i = 0; i < 29; ++i)
+        slots[i] = nullptr;
+}
+
 class FakeEs1Driver : public FakeEs2Driver
 {
 public:
