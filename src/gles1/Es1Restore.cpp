@@ -1,6 +1,6 @@
 // The ES1 state restore: the objects of the target state (textures, buffers,
-// client arrays, framebuffer objects) and every piece of fixed-function state
-// but the texture environment, pushed into the live context in one order.
+// client arrays, framebuffer objects) and its fixed-function state, pushed
+// into the live context in one order.
 // `current` is the state applied last: what it shows unchanged and live is not
 // uploaded again.
 #include "gles1/Es1Restore.h"
@@ -156,6 +156,30 @@ void RestoreTextures(SEs1Host* h, const State& t, const State& current)
     }
 }
 
+// What OpenGL ES starts each texture-environment parameter with, in the
+// order of texEnvPnameTable. No parameter takes 0: a tracked 0 was never set.
+const GLint kTexEnvDefaults[State::kTexEnvParams] = {
+    GL_MODULATE, GL_MODULATE, GL_MODULATE,                        // mode, combine RGB, combine alpha
+    GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT,                         // sources 0 to 2 RGB
+    GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT,                         // sources 0 to 2 alpha
+    GL_SRC_COLOR, GL_SRC_COLOR, GL_SRC_ALPHA,                     // operands 0 to 2 RGB
+    GL_SRC_ALPHA, GL_SRC_ALPHA, GL_SRC_ALPHA,                     // operands 0 to 2 alpha
+};
+
+// The environment of the active unit: a frame may rely on one set before it.
+void RestoreTextureEnvironment(SEs1Host* h, const State& t, u32 u)
+{
+    for (u32 k = 0; k < State::kTexEnvParams; ++k) {
+        const GLint value = t.texEnv[u][k] != 0 ? static_cast<GLint>(t.texEnv[u][k]) : kTexEnvDefaults[k];
+        GX_RESTORE_CALL(h, glTexEnvi, GL_TEXTURE_ENV, State::texEnvPnameTable[k], value);
+    }
+    const GLenum scales[2] = {GL_RGB_SCALE, GL_ALPHA_SCALE};
+    for (u32 k = 0; k < 2; ++k)
+        GX_RESTORE_CALL(h, glTexEnvf, GL_TEXTURE_ENV, scales[k], t.texEnvScale[u][k] != 0 ? t.texEnvScale[u][k] : 1.0f);
+    GX_RESTORE_CALL(h, glTexEnvfv, GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, t.texEnvColor[u]);
+    GX_RESTORE_CALL(h, glTexEnvi, GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, static_cast<GLint>(t.coordReplace[u]));
+}
+
 void RestoreTextureUnits(SEs1Host* h, const State& t, u32 units)
 {
     for (u32 u = 0; u < units; ++u) {
@@ -164,6 +188,7 @@ void RestoreTextureUnits(SEs1Host* h, const State& t, u32 units)
         const float* c = t.texCoords[u];
         GX_RESTORE_CALL(h, glMultiTexCoord4f, GL_TEXTURE0 + u, c[0], c[1], c[2], c[3]);
         Enable(h, GL_TEXTURE_2D, t.texture2DEnabled[u] != 0);
+        RestoreTextureEnvironment(h, t, u);
     }
     GX_RESTORE_CALL(h, glActiveTexture, t.activeTexture);
 }
@@ -358,11 +383,25 @@ void SpecifyClientState(SEs1Host* h, const CEs1ClientStateRecord& c, u32 units)
     }
 }
 
-// Each vertex array object's record goes to its own live object; without
-// vertex array objects there is only the bound record to specify.
-void RestoreClientStates(SEs1Host* h, const State& t, u32 units)
+// Whether vertex array objects are bound: only when the driver has them and
+// either state names one other than the default (a driver may refuse the
+// bind in an ES1 context, the default one included).
+bool BindsVertexArrays(SEs1Host* h, const State& t, const State& current)
 {
-    const bool objects = h->glBindVertexArrayOES != nullptr;
+    if (!h->glBindVertexArrayOES)
+        return false;
+    if (t.boundVertexArray != 0 || current.boundVertexArray != 0)
+        return true;
+    for (i32 i = 0; i < t.clientStates.GetCount(); ++i)
+        if (t.clientStates.KeyAt(i) != 0)
+            return true;
+    return false;
+}
+
+// Each vertex array object's record goes to its own live object; without
+// them there is only the bound record to specify.
+void RestoreClientStates(SEs1Host* h, const State& t, u32 units, bool objects)
+{
     for (i32 i = 0; i < t.clientStates.GetCount(); ++i) {
         const u32 name = t.clientStates.KeyAt(i);
         const CEs1ClientStateRecord& c = *t.clientStates.ValueAt(i);
@@ -459,10 +498,11 @@ void SetEs1ContextState(CEs1AnalysisState& target, u16 frame, const CEs1Analysis
     GX_RESTORE_CALL(h, glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(h, bound.elementArrayBuffer));
     RestoreFixedState(h, target);
     RestoreMatrixStacks(h, target, current, units);
-    RestoreClientStates(h, target, units);
+    const bool objects = BindsVertexArrays(h, target, current);
+    RestoreClientStates(h, target, units, objects);
 
     // The bound vertex array first: the element-array binding is its own.
-    if (h->glBindVertexArrayOES)
+    if (objects)
         h->glBindVertexArrayOES(LiveVertexArray(h, target.boundVertexArray));
     GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, LiveBuffer(h, target.arrayBuffer));
     GX_RESTORE_CALL(h, glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(h, bound.elementArrayBuffer));

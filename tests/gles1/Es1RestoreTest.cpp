@@ -352,12 +352,18 @@ TEST_F(Es1Restore, ClientArraysAreSpecifiedWithLiveBuffers)
 }
 
 // With vertex array objects each record is specified on its own live object,
-// and the bound one is bound last.
+// and the bound one is bound last; a state that names none binds none.
 TEST_F(Es1Restore, EachVertexArrayObjectGetsItsOwnArrays)
 {
     FakeEs1Driver driver(FakeGlScript().Set("glGetString.GL_EXTENSIONS", kAllExtensions));
     CEs1AnalysisState current, target;
     target.clientStates.GetOrInsert(0)->arrays[CEs1ClientStateRecord::kVertex].pointer = 0x100;
+    // Only the default one: none is bound.
+    CEs1AnalysisState defaultOnly = target;
+    Restore(defaultOnly, current);
+    EXPECT_EQ(0u, driver.Log().Count("glBindVertexArrayOES"));
+    current = CEs1AnalysisState();
+    driver.ClearLog();
     target.clientStates.GetOrInsert(90)->arrays[CEs1ClientStateRecord::kVertex].pointer = 0x900;
     target.boundVertexArray = 0;
     Restore(target, current);
@@ -413,6 +419,35 @@ TEST_F(Es1Restore, FramebufferObjectsNeedTheExtension)
     const std::vector<FakeGlCall> binds = log.All("glBindFramebufferOES");
     ASSERT_EQ(2u, binds.size());  // to attach, then the recorded binding
     EXPECT_EQ(std::to_string(CEs1ObjectMaps::GetFramebuffer(40)), binds.back().args.at(1));
+}
+
+// Each unit's environment: what was set, OpenGL ES's initial value for what
+// never was (a frame may rely on either, whatever the frame before set).
+TEST_F(Es1Restore, TextureEnvironmentIsSetPerUnitWithTheInitialValuesForWhatWasNeverSet)
+{
+    FakeEs1Driver driver;
+    CEs1AnalysisState current, target;
+    target.SetActiveTexture(0x84C1);
+    target.texEnv[1][0] = 0x1E01;  // GL_TEXTURE_ENV_MODE GL_REPLACE
+    target.texEnvScale[1][0] = 2.0f;
+    Restore(target, current);
+    std::vector<std::string> unit1;
+    bool active1 = false;
+    const FakeGlLog log = driver.Log();
+    for (const FakeGlCall& c : log.Calls()) {
+        if (c.name == "glActiveTexture")
+            active1 = c.args.at(0) == "0x84c1";
+        else if (active1 && (c.name == "glTexEnvi" || c.name == "glTexEnvf"))
+            unit1.push_back(c.line);
+    }
+    ASSERT_EQ(18u, unit1.size());
+    EXPECT_EQ("glTexEnvi(0x2300, 0x2200, 7681)", unit1[0]);
+    EXPECT_EQ("glTexEnvi(0x2300, 0x8571, 8448)", unit1[1]);    // GL_COMBINE_RGB GL_MODULATE
+    EXPECT_EQ("glTexEnvi(0x2300, 0x8581, 34168)", unit1[4]);   // GL_SRC1_RGB GL_PREVIOUS
+    EXPECT_EQ("glTexEnvi(0x2300, 0x8592, 770)", unit1[11]);    // GL_OPERAND2_RGB GL_SRC_ALPHA
+    EXPECT_EQ("glTexEnvf(0x2300, 0x8573, 2)", unit1[15]);      // GL_RGB_SCALE
+    EXPECT_EQ("glTexEnvf(0x2300, 0x0d1c, 1)", unit1[16]);      // GL_ALPHA_SCALE never set
+    EXPECT_EQ("glTexEnvi(0x8861, 0x8862, 0)", unit1[17]);      // GL_COORD_REPLACE_OES
 }
 
 // Errors the restore's calls raise are reported, not left to the frame's
