@@ -1,7 +1,8 @@
-// Writes the seed corpus of the reader fuzz target: trace files of every
-// header layout, with markers, threads, render-state blocks and lists, damaged
-// records, the reader tests' calls of every API kind and one record of every
-// EGL call class.
+// Writes the seed corpus of the fuzz targets: trace files of every header
+// layout, with markers, threads, render-state blocks and lists, damaged
+// records, the reader tests' calls of every API kind, one record of every call
+// class of every family, and scenes that play: windows, programs, buffers,
+// textures and draws of every vertex source.
 //
 //   reader_fuzz_corpus DIR
 #include <cstdio>
@@ -12,6 +13,14 @@
 
 #include "ReaderTestCalls.h"
 #include "egl/EglCallTable.inc"
+#include "ext/ExtCallTable.inc"
+#include "gles1/Es1CallTable.inc"
+#include "gles1/Es1TraceCalls.h"
+#include "gles2/Es2CallTable.inc"
+#include "gles2/Es2TraceCalls.h"
+#include "gles2/SampleScene.h"
+#include "gles3/Es3CallTable.inc"
+#include "support/EglRecords.h"
 #include "support/TraceWriter.h"
 
 using namespace readertest;
@@ -33,19 +42,43 @@ struct Call {
     std::vector<Item> items;
 };
 
-std::vector<Call> EglCalls()
-{
-    std::vector<Call> calls;
 #define GX_CALL(Cls, id, name, category, lo, hi, handVisit, handRead) calls.push_back({id, lo, hi, {}});
 #define GX_ITEM(Cls, mem, twin, field, bare, kind, elem, index, per, flags) \
     calls.back().items.push_back({kind, elem, index, per, flags});
 #define GX_END(Cls)
+std::vector<Call> EglCalls()
+{
+    std::vector<Call> calls;
 #include "egl/EglCallTable.inc"
+    return calls;
+}
+std::vector<Call> Es2Table()
+{
+    std::vector<Call> calls;
+#include "gles2/Es2CallTable.inc"
+    return calls;
+}
+std::vector<Call> Es3Table()
+{
+    std::vector<Call> calls;
+#include "gles3/Es3CallTable.inc"
+    return calls;
+}
+std::vector<Call> Es1Table()
+{
+    std::vector<Call> calls;
+#include "gles1/Es1CallTable.inc"
+    return calls;
+}
+std::vector<Call> ExtTable()
+{
+    std::vector<Call> calls;
+#include "ext/ExtCallTable.inc"
+    return calls;
+}
 #undef GX_CALL
 #undef GX_ITEM
 #undef GX_END
-    return calls;
-}
 
 // The value of an item as a recorder might have written it.
 void Encode(PayloadBuilder& p, const Item& it, u32 seed)
@@ -65,6 +98,13 @@ void Encode(PayloadBuilder& p, const Item& it, u32 seed)
         break;
     }
     case GxKind::Pixmap: p.NativePixmap(9, "pixmap"); break;
+    case GxKind::Item: {
+        if (it.elem == GxKind::F32)
+            p.ItemF32(it.index, 0x3000, std::vector<float>(static_cast<size_t>(it.per), 0.5f));
+        else
+            p.ItemI32(it.index, 0x3000, std::vector<i32>(static_cast<size_t>(it.per), 2));
+        break;
+    }
     case GxKind::Array: {
         const u32 n = 2u * static_cast<u32>(it.per);
         if (it.elem == GxKind::F32)
@@ -81,15 +121,16 @@ void Encode(PayloadBuilder& p, const Item& it, u32 seed)
     }
 }
 
-void AllEglRecords(TraceWriter& w)
+// One record of every class of a family, each after the family's head.
+void AllRecords(TraceWriter& w, const std::vector<Call>& calls, const std::function<void(PayloadBuilder&)>& head)
 {
     const u32 version = w.Header().version;
     u32 seed = 1;
-    for (const Call& c : EglCalls()) {
+    for (const Call& c : calls) {
         if (version < c.lowest || version > c.highest)
             continue;
         PayloadBuilder p = w.Payload();
-        p.I32(kTypeEGLint, 0x3000);
+        head(p);
         try {
             for (const Item& it : c.items) {
                 if (it.flags & (GX_UNREAD | (w.Header().recordedWithData ? 0u : GX_READIFRECORDED)))
@@ -101,6 +142,135 @@ void AllEglRecords(TraceWriter& w)
         }
         w.Call(c.id, p);
     }
+}
+
+void AllEglRecords(TraceWriter& w)
+{
+    AllRecords(w, EglCalls(), [](PayloadBuilder& p) { p.I32(kTypeEGLint, 0x3000); });
+}
+
+void GlHead(PayloadBuilder& p) { p.U32(kTypeGLenum, 0); }
+
+void AllGlRecords(TraceWriter& w)
+{
+    AllRecords(w, Es2Table(), GlHead);
+    AllRecords(w, Es3Table(), GlHead);
+    AllRecords(w, Es1Table(), GlHead);
+    for (u32 api : {1u, 2u})
+        AllRecords(w, ExtTable(), [api](PayloadBuilder& p) { p.U32(kTypeGLenum, 0).U32(kTypeGLubyte, api); });
+    w.Call(1022, EglSwapBuffers(w, 1));
+}
+
+// ---- scenes that play -------------------------------------------------------------
+
+using namespace es2trace;
+
+const std::vector<float> kTriangle = {-0.8f, -0.8f, 0.8f, -0.8f, 0.0f, 0.8f};
+const std::vector<float> kQuad = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+const std::vector<u16> kQuadIndices = {0, 1, 2, 2, 1, 3};
+
+// A window, the flat program, and the draws of every vertex source, over two frames.
+TraceWriter DrawScene()
+{
+    EglRecords egl;
+    Es2Calls gl(egl.Writer());
+    egl.Setup(64, 48);
+    gl.FlatProgram(1.0f, 0.0f, 0.0f).Viewport(0, 0, 64, 48).ClearColor(0.0f, 0.0f, 1.0f, 1.0f).Clear(0x4000);
+    gl.EnableVertexAttribArray(0)
+        .VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000)
+        .DrawArrays(kTriangles, 0, 3, {{0, 0x1000, ToBytes(kTriangle)}})
+        .DrawElements(kTriangles, 6, kUnsignedShort, ToBytes(kQuadIndices), 0, {{0, 0x1000, ToBytes(kQuad)}});
+    egl.SwapBuffers(1, 2, 1);
+    gl.Names(2050, 2, {5, 6})
+        .BindBuffer(kArrayBuffer, 5)
+        .BufferData(kArrayBuffer, 32, 0x6000, ToBytes(kQuad))
+        .BufferSubData(kArrayBuffer, 0, 24, 0x6400, ToBytes(kTriangle))
+        .BindBuffer(kElementArrayBuffer, 6)
+        .BufferData(kElementArrayBuffer, 12, 0x6100, ToBytes(kQuadIndices))
+        .VertexAttribPointer(0, 2, kFloat, 0, 0, 0)
+        .DrawArrays(kTriangles, 0, 3)
+        .DrawElements(kTriangles, 6, kUnsignedShort, {}, 0)
+        .BindBuffer(kElementArrayBuffer, 0)
+        .DrawElements(kTriangles, 3, kUnsignedShort, ToBytes(std::vector<u16>{0, 1, 2}), 0);
+    egl.SwapBuffers(1, 2, 1);
+    gl.Clear(0x4000).BindBuffer(kArrayBuffer, 0).VertexAttribPointer(0, 2, kFloat, 0, 0, 0x2000)
+        .DrawArrays(kTriangles, 0, 3, {{0, 0x2000, ToBytes(kTriangle)}});
+    egl.SwapBuffers(1, 2, 1);
+    return egl.Writer();
+}
+
+// An ES1 window: matrices, client arrays of two kinds, buffers, indices and a texture.
+TraceWriter Es1Scene()
+{
+    EglRecords egl;
+    es1trace::Es1Calls gl(egl.Writer());
+    es1trace::StartEs1(egl, 64, 48);
+    const std::vector<float> colours = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
+    gl.Viewport(0, 0, 64, 48)
+        .ClearColor(0.0f, 0.0f, 1.0f, 1.0f)
+        .Clear(0x4000)
+        .MatrixMode(es1trace::kProjection)
+        .LoadIdentity()
+        .MatrixMode(es1trace::kModelview)
+        .LoadIdentity()
+        .PushMatrix()
+        .Translatef(0.1f, 0.0f, 0.0f)
+        .EnableClientState(es1trace::kVertexArray)
+        .EnableClientState(es1trace::kColorArray)
+        .ColorPointer(4, kFloat, 0x2000)
+        .VertexPointer(2, kFloat, 0x1000)
+        .DrawArrays(kTriangles, 0, 3, {{-1, 0x2000, ToBytes(colours)}, {-1, 0x1000, ToBytes(kTriangle)}})
+        .DrawElements(kTriangles, 6, kUnsignedShort, ToBytes(kQuadIndices), 0,
+                      {{0, 0x2000, ToBytes(colours)}, {2, 0x1000, ToBytes(kQuad)}})
+        .PopMatrix();
+    egl.SwapBuffers(1, 2, 1);
+    gl.Names(3053, 2, {5, 6})
+        .Bind(3004, kArrayBuffer, 5)
+        .Call(3007, gl.Fields()
+                        .U32(kTypeGLenum, kArrayBuffer)
+                        .I32(kTypeGLsizeiptr, 32)
+                        .Block(0x6000, ToBytes(kQuad))
+                        .U32(kTypeGLenum, 0x88E4))
+        .VertexPointer(2, kFloat, 0)
+        .Bind(3004, kArrayBuffer, 0)
+        .Names(3054, 1, {7})
+        .Bind(3005, 0x0DE1, 7)
+        .TexImage2D(2, 2, 0x1908, 0x1401, 0x7000, std::vector<u8>(16, 100))
+        .DrawArrays(kTriangles, 0, 3, {{0, 0x2000, ToBytes(colours)}});
+    egl.SwapBuffers(1, 2, 1);
+    return egl.Writer();
+}
+
+// Textures, renderbuffers and framebuffers, a shader that fails to compile and
+// the objects deleted again.
+TraceWriter ObjectScene()
+{
+    EglRecords egl;
+    Es2Calls gl(egl.Writer());
+    egl.Setup(32, 32);
+    gl.FlatProgram(0.0f, 1.0f, 0.0f)
+        .Names(2054, 1, {7})
+        .BindTexture(0x0DE1, 7)
+        .TexImage2D(0x0DE1, 2, 2, 0x1908, 0x1401, 0x7000, std::vector<u8>(16, 200))
+        .Names(2052, 1, {8})
+        .BindFramebuffer(8)
+        .Names(2053, 1, {9})
+        .BindRenderbuffer(9)
+        .BindFramebuffer(0)
+        .CreateShader(20, 0x8B31)
+        .ShaderSource(20, "precision mediump float; void main() { gl_FragColor = vec4(1.0); }\n")
+        .CompileShader(20)
+        .CreateProgram(21)
+        .AttachShader(21, 20)
+        .AttachShader(21, 2)
+        .LinkProgram(21)
+        .UseProgram(3)
+        .Uniform4f(0, 0.5f, 0.5f, 0.5f, 1.0f)
+        .Clear(0x4000);
+    egl.SwapBuffers(1, 2, 1);
+    gl.Names(2031, 1, {7}).Names(2030, 1, {8}).Names(2033, 1, {9}).DeleteProgram(21).DeleteShader(20).DeleteProgram(3);
+    egl.SwapBuffers(1, 2, 1);
+    return egl.Writer();
 }
 
 void AllKinds(TraceWriter& w)
@@ -131,6 +301,8 @@ int main(int argc, char** argv)
         {"egl-v14", AllEglRecords, 14},
         {"egl-v9", AllEglRecords, 9},
         {"egl-v7", [](TraceWriter& w) { w.Header().typeTableRevision = 1; AllEglRecords(w); }, 7},
+        {"gl-v14", AllGlRecords, 14},
+        {"gl-v9", AllGlRecords, 9},
         {"kinds", AllKinds, 14},
         {"v8", AllKinds, 8},
         {"v11", AllKinds, 11},
@@ -182,6 +354,15 @@ int main(int argc, char** argv)
         s.build(w);
         if (!w.WriteFile(dir + "/" + s.name + ".gx")) {
             fprintf(stderr, "cannot write %s/%s.gx\n", dir.c_str(), s.name);
+            return 1;
+        }
+        ++written;
+    }
+    const std::pair<const char*, TraceWriter> scenes[] = {
+        {"scene-sample", sample::Scene()}, {"scene-draws", DrawScene()}, {"scene-objects", ObjectScene()}, {"scene-es1", Es1Scene()}};
+    for (const auto& scene : scenes) {
+        if (!scene.second.WriteFile(dir + "/" + scene.first + ".gx")) {
+            fprintf(stderr, "cannot write %s/%s.gx\n", dir.c_str(), scene.first);
             return 1;
         }
         ++written;

@@ -1,8 +1,9 @@
 // libFuzzer target over the trace reader and model: each input is loaded as a
 // trace file in memory (and walked through every model operation) and then
-// streamed call by call. Calls come from the EGL factory and, for the other
-// API ranges, from the reader tests' call classes, so that the model's state
-// tracking and snapshots are exercised too.
+// streamed call by call. Calls come from every family's own factory (EGL, ES2,
+// ES3, ES1, extensions), so that their readers, their state hooks (which the
+// model runs while loading) and the snapshots of the tracked states are
+// exercised too.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,26 +13,20 @@
 #include <sstream>
 #include <string>
 
-#include "ReaderTestCalls.h"
 #include "core/MemoryManager.h"
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"
-#include "egl/EglCallFactory.h"
 #include "model/ApiTypeBase.h"
 #include "model/CallInfo.h"
+#include "state/EglAnalysisState.h"
+#include "state/Es1AnalysisState.h"
+#include "state/Es2AnalysisState.h"
 
 namespace {
 
 int g_file = -1;
 std::string g_path;
 std::ostringstream g_discard;
-
-CApiCall* FuzzFactory(CTrace& trace, u16 id)
-{
-    if (id >= 1001 && id <= 1200 && id != 1098 && id != 1099)
-        return CreateEglCall(trace, id);
-    return readertest::TestFactory(trace, id);
-}
 
 void PrintFields(CCallRecord* record)
 {
@@ -82,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_file = memfd_create("trace", 0);
     g_path = "/proc/self/fd/" + std::to_string(g_file);
-    CTraceReader::SetCallFactory(&FuzzFactory);
+    CTraceReader::SetCallFactory(nullptr);
     // The reader's console lines are not what is being tested.
     if (!freopen("/dev/null", "w", stdout))
         return 1;

@@ -162,7 +162,78 @@ def log_stmt(func, p):
     raise ValueError('%s: unknown parameter type %r' % (func.name, p.type))
 
 
+# The checking fake (fakegl/fk_check.c, GX_FAKEGL_CHECK=1): statements run
+# before an entry point's usual behaviour (the generation hooks after it).
+GEN_KINDS = {'glGenBuffers': 'FKC_BUFFERS', 'glGenTextures': 'FKC_TEXTURES',
+             'glGenFramebuffers': 'FKC_FRAMEBUFFERS', 'glGenRenderbuffers': 'FKC_RENDERBUFFERS',
+             'glGenVertexArrays': 'FKC_VERTEXARRAYS', 'glGenVertexArraysOES': 'FKC_VERTEXARRAYS'}
+BIND_KINDS = {'glBindBuffer': ('FKC_BUFFERS', 'buffer'), 'glBindTexture': ('FKC_TEXTURES', 'texture'),
+              'glBindFramebuffer': ('FKC_FRAMEBUFFERS', 'framebuffer'),
+              'glBindRenderbuffer': ('FKC_RENDERBUFFERS', 'renderbuffer')}
+CHECKS = {
+    'glDeleteBuffers': 'fkc_delete_buffers((int)n, buffers);',
+    'glBufferData': 'fkc_buffer_data((unsigned)target, (long long)size, data);',
+    'glBufferSubData': 'fkc_buffer_sub_data((unsigned)target, (long long)offset, (long long)size, data);',
+    'glVertexAttribPointer': 'fkc_attrib_pointer(index, size, (unsigned)type, normalized, stride, pointer);',
+    'glEnableVertexAttribArray': 'fkc_attrib_enable(index, 1);',
+    'glDisableVertexAttribArray': 'fkc_attrib_enable(index, 0);',
+    'glDrawArrays': 'fkc_draw_arrays("glDrawArrays", first, count, 1);',
+    'glDrawElements': 'fkc_draw_elements("glDrawElements", count, (unsigned)type, indices, 1);',
+    'glDrawArraysInstanced': 'fkc_draw_arrays("glDrawArraysInstanced", first, count, instancecount);',
+    'glDrawElementsInstanced':
+        'fkc_draw_elements("glDrawElementsInstanced", count, (unsigned)type, indices, instancecount);',
+    'glDrawRangeElements': 'fkc_draw_elements("glDrawRangeElements", count, (unsigned)type, indices, 1);',
+    'glVertexAttribIPointer': 'fkc_attrib_pointer(index, size, (unsigned)type, 0, stride, pointer);',
+    'glVertexAttribDivisor': 'fkc_attrib_divisor(index, divisor);',
+    'glBindVertexArray': 'fkc_bind_vertex_array("glBindVertexArray", array);',
+    'glBindVertexArrayOES': 'fkc_bind_vertex_array("glBindVertexArrayOES", array);',
+    'glDeleteVertexArrays': 'fkc_delete_vertex_arrays((int)n, arrays);',
+    'glDeleteVertexArraysOES': 'fkc_delete_vertex_arrays((int)n, arrays);',
+    'glPixelStorei': 'fkc_pixel_store((unsigned)pname, param);',
+    'glTexImage2D': 'fkc_tex_image("glTexImage2D", (unsigned)format, (unsigned)type, width, height, pixels);',
+    'glTexSubImage2D': 'fkc_tex_image("glTexSubImage2D", (unsigned)format, (unsigned)type, width, height, pixels);',
+    'glCompressedTexImage2D': 'fkc_read("glCompressedTexImage2D", data, imageSize);',
+    'glCompressedTexSubImage2D': 'fkc_read("glCompressedTexSubImage2D", data, imageSize);',
+    'glShaderSource': 'fkc_sources(count, string, length);',
+    'glGetIntegerv': 'if (fkc_get_integerv((unsigned)pname, data)) return;',
+    'glGetVertexAttribiv': 'if (fkc_get_vertex_attribiv(index, (unsigned)pname, params)) return;',
+    'glGetVertexAttribPointerv': 'if (fkc_get_vertex_attrib_pointerv(index, pointer)) return;',
+    'glGetBufferParameteriv': 'if (fkc_get_buffer_parameteriv((unsigned)target, (unsigned)pname, params)) return;',
+}
+for _name, _kind in (('glColorPointer', 0), ('glVertexPointer', 2), ('glTexCoordPointer', 6),
+                     ('glMatrixIndexPointerOES', 4), ('glWeightPointerOES', 5)):
+    CHECKS[_name] = 'fkc_es1_pointer(%d, size, (unsigned)type, stride, pointer);' % _kind
+CHECKS['glNormalPointer'] = 'fkc_es1_pointer(1, 3, (unsigned)type, stride, pointer);'
+CHECKS['glPointSizePointerOES'] = 'fkc_es1_pointer(3, 1, (unsigned)type, stride, pointer);'
+CHECKS['glEnableClientState'] = 'fkc_es1_client_state((unsigned)array, 1);'
+CHECKS['glDisableClientState'] = 'fkc_es1_client_state((unsigned)array, 0);'
+CHECKS['glClientActiveTexture'] = 'fkc_es1_client_active((unsigned)texture);'
+CHECKS['glIsEnabled'] = 'int on = 0; if (fkc_es1_is_enabled((unsigned)cap, &on)) return (GLboolean)on;'
+CHECKS['glGetPointerv'] = 'if (fkc_es1_get_pointerv((unsigned)pname, params)) return;'
+for _n in (1, 2, 3, 4):
+    for _t in ('f', 'i'):
+        CHECKS['glUniform%d%sv' % (_n, _t)] = 'fkc_read("glUniform%d%sv", value, (long long)count * %d * 4);' % (_n, _t, _n)
+    CHECKS['glVertexAttrib%dfv' % _n] = 'fkc_read("glVertexAttrib%dfv", v, %d * 4);' % (_n, _n)
+for _n, _c in ((2, 4), (3, 9), (4, 16)):
+    CHECKS['glUniformMatrix%dfv' % _n] = 'fkc_read("glUniformMatrix%dfv", value, (long long)count * %d * 4);' % (_n, _c)
+
+
 def gles_body(func):
+    """Behaviour after logging for a GLES entry point, checks first."""
+    n = func.name
+    body = gles_plain_body(func)
+    if n in GEN_KINDS:
+        return body + ' if (fk_checking()) fkc_gen(%s, (int)n, %s);' % (GEN_KINDS[n], func.params[1].name)
+    check = CHECKS.get(n)
+    if n in BIND_KINDS:
+        kind, name = BIND_KINDS[n]
+        check = 'fkc_bind(%s, "%s", (unsigned)target, %s);' % (kind, n, name)
+    if not check:
+        return body
+    return 'if (fk_checking()) { %s }\n    %s' % (check, body)
+
+
+def gles_plain_body(func):
     """Behaviour after logging for a GLES entry point: a return statement or ''."""
     n = func.name
     q = '"%s"' % n
@@ -213,7 +284,7 @@ def emit_fake(funcs, includes, body_of, omit=()):
     out = ['/* Generated by tools/gen_fakegl.py; do not edit. */',
            '#include <stdint.h>']
     out += ['#include %s' % (i if i.startswith('"') else '<%s>' % i) for i in includes]
-    out += ['#include "fk_runtime.h"', '']
+    out += ['#include "fk_runtime.h"', '#include "fk_check.h"', '']
     for f in funcs:
         guard = f.name in omit
         if guard:

@@ -131,6 +131,7 @@ class Family:
         self.alias_lines = []
         self.hook_decls = {}    # hook name -> declaration text
         self.play_header = None # header declaring what the generated actions use
+        self.missing = None     # what a pass action gives for a null entry point (missing)
         self.hosts = []         # (list name, [(lo, hi)]): host-table entry lists
         self.classes = []
         self.names = {}         # call ID -> function name
@@ -323,6 +324,10 @@ def parse_directive(fam, line):
         if not rest:
             raise TableError("play names the headers the actions need")
         fam.play_header = rest.split()
+    elif key == "missing":
+        if not re.match(r"^[A-Za-z_]\w*$", rest):
+            raise TableError("missing names one action result")
+        fam.missing = rest
     elif key == "host":
         words = rest.split()
         if len(words) < 2 or not re.match(r"^[A-Za-z]\w*$", words[0]):
@@ -782,7 +787,7 @@ def emit_play(fam, table_name):
             args.append(value)
         out += ["E%sActionResult %s(S%sCallContext& call)" % (p, name, p), "{",
                 "    if (!call.host || !%s)" % entry,
-                "        return k%sReturnFalse;" % p]
+                "        return %s;" % (fam.missing or "k%sReturnFalse" % p)]
         if args:
             out.append("    const C%sArgs args(call);" % p)
         out += ["    %s(%s);" % (entry, ",\n        ".join(args) if len(args) > 2 else ", ".join(args)),

@@ -1,5 +1,8 @@
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,11 +21,60 @@ namespace {
 // as long as the process: stdout is flushed after every destructor.
 char g_stdoutBuffer[1u << 20];
 
+// What held the signals before: a sanitizer's report still follows.
+const int kEndingSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction g_previous[NSIG];
+
+// A process ended by a signal (a driver fault, an interrupt) does not flush
+// stdio: the buffered lines, the call that failed among them, are written
+// here with plain system calls before the signal takes its course.
+void WriteLogAndEnd(int sig, siginfo_t* info, void* context)
+{
+    const int saved = errno;
+#ifdef __GLIBC__
+    const char* p = stdout->_IO_write_base;
+    while (p && p < stdout->_IO_write_ptr) {
+        const ssize_t n = write(STDOUT_FILENO, p, static_cast<size_t>(stdout->_IO_write_ptr - p));
+        if (n <= 0)
+            break;
+        p += n;
+    }
+    // Written once: a later flush must not repeat them.
+    stdout->_IO_write_ptr = stdout->_IO_write_base;
+#endif
+    errno = saved;
+    const struct sigaction& before = g_previous[sig];
+    sigaction(sig, &before, nullptr);
+    if ((before.sa_flags & SA_SIGINFO) && before.sa_sigaction) {
+        before.sa_sigaction(sig, info, context);
+        return;
+    }
+    if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+        before.sa_handler(sig);
+        return;
+    }
+    // Delivered once this handler returns, with the default action.
+    raise(sig);
+}
+
 void UseLargeFileBuffer()
 {
     struct stat st = {};
-    if (fstat(fileno(stdout), &st) == 0 && S_ISREG(st.st_mode))
-        setvbuf(stdout, g_stdoutBuffer, _IOFBF, sizeof g_stdoutBuffer);
+    if (fstat(fileno(stdout), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    setvbuf(stdout, g_stdoutBuffer, _IOFBF, sizeof g_stdoutBuffer);
+    struct sigaction action = {};
+    action.sa_sigaction = WriteLogAndEnd;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kEndingSignals) {
+        struct sigaction before = {};
+        // An ignored signal stays ignored (nohup).
+        if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+            g_previous[sig] = before;
+            sigaction(sig, &action, nullptr);
+        }
+    }
 }
 
 void PrintUsage(const char* program)

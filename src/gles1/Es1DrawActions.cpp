@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "gles1/Es1ActionSupport.h"
 #include "gles1/Es1ObjectMaps.h"
 #include "gles1/ViewportRescale.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2DrawActions.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "model/DataBlocks.h"
@@ -35,23 +37,32 @@ struct SArrayKind
     GLenum type;
     GLenum binding;
     GLenum pointer;
+    GLenum stride;
+    const char* name;
 };
 
 const SArrayKind kArrayKinds[7] = {
     {GL_COLOR_ARRAY, GL_COLOR_ARRAY_SIZE, 0, GL_COLOR_ARRAY_TYPE, GL_COLOR_ARRAY_BUFFER_BINDING,
-     GL_COLOR_ARRAY_POINTER},
-    {GL_NORMAL_ARRAY, 0, 3, GL_NORMAL_ARRAY_TYPE, GL_NORMAL_ARRAY_BUFFER_BINDING, GL_NORMAL_ARRAY_POINTER},
+     GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_STRIDE, "colour"},
+    {GL_NORMAL_ARRAY, 0, 3, GL_NORMAL_ARRAY_TYPE, GL_NORMAL_ARRAY_BUFFER_BINDING, GL_NORMAL_ARRAY_POINTER,
+     GL_NORMAL_ARRAY_STRIDE, "normal"},
     {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_SIZE, 0, GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_BUFFER_BINDING,
-     GL_VERTEX_ARRAY_POINTER},
+     GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_STRIDE, "vertex"},
     {GL_POINT_SIZE_ARRAY_OES, 0, 1, GL_POINT_SIZE_ARRAY_TYPE_OES, GL_POINT_SIZE_ARRAY_BUFFER_BINDING_OES,
-     GL_POINT_SIZE_ARRAY_POINTER_OES},
+     GL_POINT_SIZE_ARRAY_POINTER_OES, GL_POINT_SIZE_ARRAY_STRIDE_OES, "point size"},
     {GL_MATRIX_INDEX_ARRAY_OES, GL_MATRIX_INDEX_ARRAY_SIZE_OES, 0, GL_MATRIX_INDEX_ARRAY_TYPE_OES,
-     GL_MATRIX_INDEX_ARRAY_BUFFER_BINDING_OES, GL_MATRIX_INDEX_ARRAY_POINTER_OES},
+     GL_MATRIX_INDEX_ARRAY_BUFFER_BINDING_OES, GL_MATRIX_INDEX_ARRAY_POINTER_OES, GL_MATRIX_INDEX_ARRAY_STRIDE_OES,
+     "matrix index"},
     {GL_WEIGHT_ARRAY_OES, GL_WEIGHT_ARRAY_SIZE_OES, 0, GL_WEIGHT_ARRAY_TYPE_OES, GL_WEIGHT_ARRAY_BUFFER_BINDING_OES,
-     GL_WEIGHT_ARRAY_POINTER_OES},
+     GL_WEIGHT_ARRAY_POINTER_OES, GL_WEIGHT_ARRAY_STRIDE_OES, "weight"},
     {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_SIZE, 0, GL_TEXTURE_COORD_ARRAY_TYPE,
-     GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, GL_TEXTURE_COORD_ARRAY_POINTER},
+     GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_STRIDE,
+     "texture coordinate"},
 };
+
+// The widest array element: four components of four bytes. Used for a type
+// the player cannot size, so that the check never reads short.
+const u32 kWidestElement = 16;
 
 const SArrayKind& KindOf(u32 kind) { return kArrayKinds[kind < 6 ? kind : 6]; }
 
@@ -171,35 +182,72 @@ bool Respecify(SEs1Host* host, u32 kind, GLint size, GLenum type, const void* da
     }
 }
 
-// One enabled array sourced from client memory, as the live context holds it.
+// One enabled array as the live context holds it.
 struct SClientArray
 {
     GLint size = 0;
     GLint type = 0;
+    GLint buffer = 0;  // 0: client memory
+    void* pointer = nullptr;
 };
 
-// Whether the array of this kind is enabled and reads client memory (for the
-// normal array of glDrawElements, whatever its pointer); its size and type.
-// A texture unit's array is queried with its unit client-active.
-bool IsClientArray(SEs1Host* host, u32 kind, bool normalWithoutPointer, SClientArray& array)
+enum EArraySource
+{
+    kNotRead,       // disabled, or nothing the draw re-specifies or checks
+    kClientMemory,  // takes its recorded block
+    kBufferObject,  // read from a buffer: checked against its size
+};
+
+// Where the array of this kind is read from, with its size and type: client
+// memory when enabled with no buffer and a pointer (for the normal array of
+// glDrawElements, whatever its pointer). A texture unit's array is queried
+// with its unit client-active.
+EArraySource SourceOf(SEs1Host* host, u32 kind, bool normalWithoutPointer, SClientArray& array)
 {
     const SArrayKind& k = KindOf(kind);
     if (kind < 6 && !host->glIsEnabled(k.cap))
-        return false;
+        return kNotRead;
     if (k.size)
         host->glGetIntegerv(k.size, &array.size);
     else
         array.size = k.fixedSize;
     host->glGetIntegerv(k.type, &array.type);
-    GLint binding = 0;
-    host->glGetIntegerv(k.binding, &binding);
-    void* pointer = nullptr;
-    host->glGetPointerv(k.pointer, &pointer);
-    if (binding != 0)
-        return false;
-    if (kind >= 6)
-        return pointer && host->glIsEnabled(k.cap) == GL_TRUE;
-    return pointer || (kind == 1 && normalWithoutPointer);
+    host->glGetIntegerv(k.binding, &array.buffer);
+    host->glGetPointerv(k.pointer, &array.pointer);
+    if (kind >= 6 && host->glIsEnabled(k.cap) != GL_TRUE)
+        return kNotRead;
+    if (array.buffer != 0)
+        return kBufferObject;
+    if (array.pointer || (kind == 1 && normalWithoutPointer))
+        return kClientMemory;
+    return kNotRead;
+}
+
+// Whether a buffer-backed array holds every element the draw reads of it; a
+// reach that cannot be known (indices in a buffer the player did not fill)
+// is not checked here.
+bool BufferHolds(SEs1Host* host, u32 kind, const SClientArray& array, SVertexReach& reach, const char* callName)
+{
+    u64 vertices = 0;
+    if (!reach.Get(host, vertices))
+        return true;
+    GLint stride = 0;
+    host->glGetIntegerv(KindOf(kind).stride, &stride);
+    u32 element = Es2VertexElementSize(array.size, static_cast<u32>(array.type));
+    if (element == 0)
+        element = kWidestElement;
+    const GLuint live = static_cast<GLuint>(array.buffer);
+    const i64 held =
+        Es1BufferSizes().Learn(live, host->glGetIntegerv, host->glBindBuffer, host->glGetBufferParameteriv);
+    const u64 end = ArrayReadEnd(reinterpret_cast<uintptr_t>(array.pointer), stride > 0 ? static_cast<u32>(stride) : 0,
+                                 element, vertices);
+    if (end <= static_cast<u64>(held))
+        return true;
+    LogMessage(FormatString("%s: the %s array reads to byte %llu of buffer %u, which holds %lld. Not played.",
+                            callName, KindOf(kind).name, static_cast<unsigned long long>(end), live,
+                            static_cast<long long>(held))
+                   .c_str());
+    return false;
 }
 
 // Points every enabled client array at its recorded block, with the array
@@ -208,8 +256,9 @@ bool IsClientArray(SEs1Host* host, u32 kind, bool normalWithoutPointer, SClientA
 // block does not hold what the draw reads of its array or that reach is not
 // known.
 bool PointClientArrays(SEs1CallContext& call, const SClientBlocks& blocks, SVertexReach& reach, bool elements,
-                       const char* message)
+                       const char* message, u64 drawn)
 {
+    const char* callName = elements ? "glDrawElements" : "glDrawArrays";
     SEs1Host* host = call.host;
     GLint savedArrayBuffer = 0;
     host->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedArrayBuffer);
@@ -223,10 +272,12 @@ bool PointClientArrays(SEs1CallContext& call, const SClientBlocks& blocks, SVert
     const bool sequential = blockCount > 0 && (*blocks.kinds)[0] == -1;
     size_t next = 0;
     bool covered = true;
+    bool buffersHold = true;
+    bool anyArray = false;  // some array bounds the vertices the driver walks
     GLint maxUnits = 0;
     host->glGetIntegerv(GL_MAX_TEXTURE_UNITS, &maxUnits);
 
-    for (u32 kind = 0; kind < kKinds && covered; ++kind) {
+    for (u32 kind = 0; kind < kKinds && covered && buffersHold; ++kind) {
         // Without the matrix-palette extension the driver refuses the query of
         // these arrays: there is nothing to re-specify.
         if ((kind == kMatrixIndexKind && !host->glMatrixIndexPointerOES) ||
@@ -240,7 +291,12 @@ bool PointClientArrays(SEs1CallContext& call, const SClientBlocks& blocks, SVert
             host->glClientActiveTexture(GL_TEXTURE0 + (kind - 6));
         }
         SClientArray array;
-        if (IsClientArray(host, kind, elements, array)) {
+        const EArraySource source = SourceOf(host, kind, elements, array);
+        // A client array bounds them only with a block to read: one without is disabled.
+        anyArray = anyArray || source == kBufferObject;
+        if (source == kBufferObject) {
+            buffersHold = BufferHolds(host, kind, array, reach, callName);
+        } else if (source == kClientMemory) {
             size_t k = blockCount;
             if (sequential) {
                 k = next;
@@ -261,10 +317,12 @@ bool PointClientArrays(SEs1CallContext& call, const SClientBlocks& blocks, SVert
             } else {
                 u64 vertices = 0;
                 const u32 element = Es2VertexElementSize(array.size, static_cast<u32>(array.type));
-                if (!block->GetData() || element == 0 || !reach.Get(host, vertices) ||
-                    block->GetSize() < vertices * element) {
+                // A draw that reads no vertex (a count of 0) needs no bytes.
+                if (element == 0 || !reach.Get(host, vertices) ||
+                    (vertices > 0 && (!block->GetData() || block->GetSize() < vertices * element))) {
                     covered = false;
                 } else if (Respecify(host, kind, array.size, static_cast<GLenum>(array.type), block->GetData())) {
+                    anyArray = true;
                     if (sequential)
                         ++next;
                 }
@@ -275,9 +333,16 @@ bool PointClientArrays(SEs1CallContext& call, const SClientBlocks& blocks, SVert
     }
 
     host->glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(savedArrayBuffer));
-    if (!covered) {
+    if (!covered || !buffersHold) {
         disabled.clear();
-        LogMessage(message);
+        if (!covered)
+            LogMessage(message);
+        return false;
+    }
+    if (!anyArray && drawn > kArraylessVertexLimit) {
+        LogMessage(FormatString("%s: %llu vertices without a vertex array to read them from. Not played.", callName,
+                                static_cast<unsigned long long>(drawn))
+                       .c_str());
         return false;
     }
     for (const SDisabledArray& array : disabled)
@@ -296,6 +361,7 @@ void EnableDisabled(SEs1Host* host)
 bool HasWalkEntryPoints(const SEs1Host* host)
 {
     return host && host->glGetIntegerv && host->glBindBuffer && host->glIsEnabled && host->glGetPointerv &&
+           host->glGetBufferParameteriv &&
            host->glClientActiveTexture && host->glEnableClientState && host->glDisableClientState &&
            host->glColorPointer && host->glNormalPointer && host->glVertexPointer && host->glPointSizePointerOES &&
            host->glTexCoordPointer;
@@ -312,6 +378,12 @@ void RescaleEs1Viewport(CPlayback* playback)
 
 void NoteEs1Viewport(i32 x, i32 y, i32 width, i32 height) { g_es1Viewport.NoteRecorded(x, y, width, height); }
 
+CLiveBufferSizes& Es1BufferSizes()
+{
+    static CLiveBufferSizes sizes;
+    return sizes;
+}
+
 EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call)
 {
     SEs1Host* host = call.host;
@@ -326,7 +398,8 @@ EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call)
     // driver refuses without reading.
     SVertexReach reach;
     reach.vertices = count > 0 && first >= 0 ? static_cast<u64>(first) + static_cast<u64>(count) : 0;
-    if (!PointClientArrays(call, BlocksOf(call, 3), reach, false, kDrawArraysNoData))
+    if (!PointClientArrays(call, BlocksOf(call, 3), reach, false, kDrawArraysNoData,
+                           count > 0 ? static_cast<u64>(count) : 0))
         return kEs1ReturnFalse;
     RescaleEs1Viewport(call.playback);
     host->glDrawArrays(mode, first, count);
@@ -352,6 +425,13 @@ EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call)
     SVertexReach reach;
     if (elementBuffer != 0) {
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));
+        const u32 indexSize = Es2IndexSize(type);
+        if (count > 0 && indexSize != 0) {
+            if (!ElementRangeHeld(Es1BufferSizes(), static_cast<GLuint>(elementBuffer), offset,
+                                  static_cast<u64>(count), indexSize, host->glGetIntegerv, host->glBindBuffer,
+                                  host->glGetBufferParameteriv))
+                return kEs1ReturnFalse;
+        }
         // The indices the player stored into that buffer say how far the draw reads.
         if (count > 0) {
             reach.fromBuffer = true;
@@ -375,7 +455,8 @@ EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call)
         indices = indexBlock.GetData();
     }
 
-    if (!PointClientArrays(call, BlocksOf(call, 5), reach, true, kDrawElementsNoData))
+    if (!PointClientArrays(call, BlocksOf(call, 5), reach, true, kDrawElementsNoData,
+                           count > 0 ? static_cast<u64>(count) : 0))
         return kEs1ReturnFalse;
     RescaleEs1Viewport(call.playback);
     host->glDrawElements(mode, count, type, indices);

@@ -4,6 +4,7 @@
 #include "gles1/Es1Actions.h"
 
 class CPlayback;
+class CLiveBufferSizes;
 
 // The two draws: every enabled client array (colour, normal, vertex, point
 // size, matrix index, weight, the texture coordinates of each unit) is
@@ -12,7 +13,9 @@ class CPlayback;
 // the draw's "No enought Data" message. A block that does not hold what the
 // draw reads of its array (or a reach that cannot be known: indices in an
 // element-array buffer the player did not fill) keeps the draw from the
-// driver: the message, and the draw fails.
+// driver: the message, and the draw fails. So does an array, or an index
+// range, that reads past the end of its buffer object, and a draw of very
+// many vertices with no array at all.
 EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call);
 EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call);
 
@@ -22,3 +25,8 @@ void RescaleEs1Viewport(CPlayback* playback);
 // The viewport an ES1 glViewport (or the restore of a viewport) sets, as
 // recorded, noted just before it goes to the driver (see SViewportRescale).
 void NoteEs1Viewport(i32 x, i32 y, i32 width, i32 height);
+
+// The store sizes of the live buffer objects of the ES1 context, as the
+// player made them (see CLiveBufferSizes); forgotten by CEs1ObjectMaps::Reset.
+// Anything else that writes a buffer store (a restore) notes it here.
+CLiveBufferSizes& Es1BufferSizes();

@@ -11,6 +11,7 @@
 #include "gles1/Es1ObjectMaps.h"
 #include "gles1/Es1PlayActions.h"
 #include "gles1/Es1TableActions.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/GlUploadActions.h"
 #include "model/ApiCall.h"
@@ -44,15 +45,18 @@ EEs1ActionResult Es1Result(EUploadResult result)
     return result == EUploadResult::kPlayed ? kEs1Continue : kEs1ReturnFalse;
 }
 
-// The element-array bytes that the draws read indices from stay in step with
-// what the player writes into live buffers.
+// The buffer sizes and the element-array bytes that the draws check stay in
+// step with what the player writes into live buffers. ES1 has two buffer
+// targets; the driver refuses any other without writing.
 void NoteUpload(SEs1CallContext& call, const SBufferUpload& upload)
 {
     const bool element = upload.target == GL_ELEMENT_ARRAY_BUFFER;
-    if (!element && CEs2ElementBuffers::Empty())
+    if (!element && upload.target != GL_ARRAY_BUFFER)
         return;
     if (!call.host->glGetIntegerv) {
+        // Which buffer took it is not known.
         CEs2ElementBuffers::ForgetAll();
+        Es1BufferSizes().ForgetAll();
         return;
     }
     GLint buffer = 0;
@@ -60,12 +64,22 @@ void NoteUpload(SEs1CallContext& call, const SBufferUpload& upload)
     if (buffer == 0)
         return;
     const GLuint live = static_cast<GLuint>(buffer);
+    if (upload.whole)
+        Es1BufferSizes().NoteBufferData(live, upload.size, upload.usage);
     if (!element)
         CEs2ElementBuffers::Forget(live);
     else if (upload.whole)
         CEs2ElementBuffers::Store(live, upload.size, upload.data);
     else
         CEs2ElementBuffers::Update(live, upload.offset, upload.size, upload.data);
+}
+
+// A live buffer name the driver hands out (again) has no store yet.
+void ForgetBuffer(u32 recorded, u32 live)
+{
+    CEs1ObjectMaps::SetBuffer(recorded, live);
+    CEs2ElementBuffers::Forget(live);
+    Es1BufferSizes().Forget(live);
 }
 
 typedef void(GL_APIENTRYP PFNES1GENPROC)(GLsizei n, GLuint* names);
@@ -101,7 +115,7 @@ EEs1ActionResult PlayEs1BindBuffer(SEs1CallContext& call)
     GLuint live = CEs1ObjectMaps::GetBuffer(recorded);
     if (live == kNoName) {
         host->glGenBuffers(1, &live);
-        CEs1ObjectMaps::SetBuffer(recorded, live);
+        ForgetBuffer(recorded, live);
     }
     host->glBindBuffer(args.Get<TGLenum>(0).GetValue(), live);
     return kEs1Continue;
@@ -125,7 +139,7 @@ EEs1ActionResult PlayEs1BindTexture(SEs1CallContext& call)
 
 EEs1ActionResult PlayEs1GenBuffers(SEs1CallContext& call)
 {
-    return GenNames(call, call.host->glGenBuffers, CEs1ObjectMaps::SetBuffer);
+    return GenNames(call, call.host->glGenBuffers, ForgetBuffer);
 }
 
 EEs1ActionResult PlayEs1GenTextures(SEs1CallContext& call)
@@ -163,6 +177,7 @@ EEs1ActionResult PlayEs1DeleteBuffers(SEs1CallContext& call)
     for (u32 name : recorded) {
         const GLuint live = CEs1ObjectMaps::GetBuffer(name);
         CEs2ElementBuffers::Forget(live);
+        Es1BufferSizes().Forget(live);
         call.host->glDeleteBuffers(1, &live);
     }
     return kEs1Continue;

@@ -1,6 +1,8 @@
 #include "gles1/Es1ObjectMaps.h"
 
 #include "ext/ExtLoader.h"
+#include "gles1/Es1DrawActions.h"
+#include "gles2/Es2BufferSizes.h"
 #include "state/KeyedPtrMap.h"
 
 namespace {
@@ -45,6 +47,8 @@ void CEs1ObjectMaps::Reset()
     delete g_extLoader;
     g_extLoader = nullptr;
     Set(g_buffers, 0, 0);
+    // A new context, or a restore that fills the buffers again.
+    Es1BufferSizes().ForgetAll();
 }
 
 u8& CEs1ObjectMaps::ViewportChanged() { return g_viewportChanged; }

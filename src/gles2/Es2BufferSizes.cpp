@@ -113,6 +113,20 @@ i64 CLiveBufferSizes::Learn(GLuint buffer, GetIntegervFn getIntegerv, BindBuffer
     return size;
 }
 
+bool ElementRangeHeld(CLiveBufferSizes& sizes, GLuint buffer, u64 offset, u64 count, u32 indexSize,
+                      CLiveBufferSizes::GetIntegervFn getIntegerv, CLiveBufferSizes::BindBufferFn bindBuffer,
+                      CLiveBufferSizes::GetBufferParameterivFn getBufferParameteriv)
+{
+    const i64 held = sizes.Learn(buffer, getIntegerv, bindBuffer, getBufferParameteriv, GL_ELEMENT_ARRAY_BUFFER,
+                                 GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    const u64 end = offset + count * indexSize;
+    if (end <= static_cast<u64>(held))
+        return true;
+    return Refuse(FormatString("glDrawElements: the indices reach byte %llu of element-array buffer %u, which holds "
+                               "%lld. Not played.",
+                               static_cast<unsigned long long>(end), buffer, static_cast<long long>(held)));
+}
+
 CLiveBufferSizes& Es2BufferSizes()
 {
     static CLiveBufferSizes sizes;
@@ -128,8 +142,9 @@ u64 ArrayReadEnd(u64 offset, u32 stride, u32 element, u64 elements)
     return offset + (elements - 1) * step + element;
 }
 
-bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char* callName)
+bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char* callName, bool& bounded)
 {
+    bounded = false;
     if (!host->glGetIntegerv || !host->glGetVertexAttribiv || !host->glGetVertexAttribPointerv)
         return true;
     GLint program = 0;
@@ -140,7 +155,6 @@ bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char
     host->glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
     const u32 count = static_cast<u32>(maxAttribs) < kAttribLimit ? static_cast<u32>(maxAttribs) : kAttribLimit;
 
-    bool perVertex = false;  // some array bounds the vertex count
     for (u32 i = 0; i < count; ++i) {
         if (!(mask & kAllInputs) && (i >= 31 || !(mask & (1u << i))))
             continue;
@@ -150,13 +164,10 @@ bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char
             continue;
         GLint buffer = 0;
         host->glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
-        if (buffer == 0) {
-            // Client memory: the recorded blocks bound what is read.
-            perVertex = true;
-            continue;
-        }
+        if (buffer == 0)
+            continue;  // client memory: the draws' walk checks its blocks
         if (!reach.known) {
-            perVertex = true;
+            bounded = true;
             continue;
         }
         GLint size = 0, type = 0, stride = 0;
@@ -194,14 +205,18 @@ bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char
                                        "Not played.",
                                        callName, i, static_cast<unsigned long long>(end), live,
                                        static_cast<long long>(held)));
-        perVertex = perVertex || stepsByVertex;
+        bounded = bounded || stepsByVertex;
     }
-    // Nothing bounds the vertices the driver walks.
-    const u64 drawn = reach.drawn * reach.instances;
-    if (!perVertex && reach.known && drawn > kArraylessVertexLimit)
-        return Refuse(FormatString("%s: %llu vertices without a vertex array to read them from. Not played.", callName,
-                                   static_cast<unsigned long long>(drawn)));
     return true;
+}
+
+bool Es2ArraylessDrawAllowed(const SDrawReach& reach, const char* callName)
+{
+    const u64 drawn = reach.drawn * reach.instances;
+    if (drawn <= kArraylessVertexLimit)
+        return true;
+    return Refuse(FormatString("%s: %llu vertices without a vertex array to read them from. Not played.", callName,
+                               static_cast<unsigned long long>(drawn)));
 }
 
 u32 CEs2ProgramInputs::Mask(SEs2Host* host, GLuint program)

@@ -41,6 +41,12 @@ private:
     std::unordered_map<GLuint, i64> m_sizes;
 };
 
+// Whether glDrawElements' count indices of indexSize bytes at offset lie in
+// the store of the bound element-array buffer; false after the message.
+bool ElementRangeHeld(CLiveBufferSizes& sizes, GLuint buffer, u64 offset, u64 count, u32 indexSize,
+                      CLiveBufferSizes::GetIntegervFn getIntegerv, CLiveBufferSizes::BindBufferFn bindBuffer,
+                      CLiveBufferSizes::GetBufferParameterivFn getBufferParameteriv);
+
 // The ES2/ES3 context's buffer sizes (process-wide, reset with the object maps).
 CLiveBufferSizes& Es2BufferSizes();
 
@@ -64,13 +70,17 @@ struct SDrawReach
 
 // Checks every enabled buffer-backed attribute the current program reads
 // against its buffer's size (attributes with a divisor by instances). False,
-// after a message naming `callName`, when one reads past its buffer, or when
-// a draw with no vertex array at all asks for more vertices than any such
-// draw is allowed. Works on the live context; binds nothing lastingly.
-bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char* callName);
+// after a message naming `callName`, when one reads past its buffer. Sets
+// `bounded` when one read per vertex bounds the vertices the draw walks.
+// Works on the live context; binds nothing lastingly.
+bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char* callName, bool& bounded);
 
 // The largest vertex count a draw that reads no vertex array may ask for.
 const u64 kArraylessVertexLimit = 1u << 24;
+// For a draw that no array bounds (no buffer-backed one read per vertex, no
+// client block): false, after a message, when it walks more vertices than
+// the limit.
+bool Es2ArraylessDrawAllowed(const SDrawReach& reach, const char* callName);
 
 // The attribute locations the live program reads, as a bit mask (bit 31 set:
 // some location beyond 30, check them all). Asked of the driver once per

@@ -226,8 +226,9 @@ std::vector<GLuint>& Disabled()
 // disabled, when a block does not hold what the draw reads of its attribute
 // or that reach is not known.
 bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CVertexRange& range, bool dropError,
-                           const char* message)
+                           const char* message, u32& pointed)
 {
+    pointed = 0;
     GLint savedArrayBuffer = 0;
     host->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedArrayBuffer);
     if (dropError && host->glGetError)
@@ -276,6 +277,7 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CVertexR
         host->glVertexAttribPointer(location, attribute.size, static_cast<GLenum>(attribute.type),
                                     static_cast<GLboolean>(attribute.normalized & 0xFF), 0,
                                     (*blocks.blocks)[k]->GetData());
+        ++pointed;
         if (sequential)
             ++next;
     }
@@ -400,10 +402,16 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
     SDrawReach reach;
     range.Get(reach.vertices);
     reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
-    if (!Es2BufferAttributesHold(host, reach, "glDrawArrays"))
+    bool bounded = false;
+    if (!Es2BufferAttributesHold(host, reach, "glDrawArrays", bounded))
         return kEs2ReturnFalse;
-    if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData))
+    u32 pointed = 0;
+    if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData, pointed))
         return kEs2ReturnFalse;
+    if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, "glDrawArrays")) {
+        EnableDisabled(host);
+        return kEs2ReturnFalse;
+    }
     host->glDrawArrays(mode, first, count);
     EnableDisabled(host);
     return kEs2Continue;
@@ -438,18 +446,10 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(at));
         const u32 indexSize = Es2IndexSize(type);
         if (count > 0 && indexSize != 0) {
-            const GLuint live = static_cast<GLuint>(elementBuffer);
-            const i64 held =
-                Es2BufferSizes().Learn(live, host->glGetIntegerv, host->glBindBuffer, host->glGetBufferParameteriv,
-                                       GL_ELEMENT_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER_BINDING);
-            const u64 end = static_cast<u64>(at) + static_cast<u64>(count) * indexSize;
-            if (end > static_cast<u64>(held)) {
-                LogMessage(FormatString("glDrawElements: the indices reach byte %llu of element-array buffer %u, "
-                                        "which holds %lld. Not played.",
-                                        static_cast<unsigned long long>(end), live, static_cast<long long>(held))
-                               .c_str());
+            if (!ElementRangeHeld(Es2BufferSizes(), static_cast<GLuint>(elementBuffer), at,
+                                  static_cast<u64>(count), indexSize, host->glGetIntegerv, host->glBindBuffer,
+                                  host->glGetBufferParameteriv))
                 return kEs2ReturnFalse;
-            }
         }
         // The indices the player stored into that buffer say how far the draw reads.
         if (count > 0)
@@ -472,10 +472,16 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     SDrawReach reach;
     reach.known = range.Get(reach.vertices);
     reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
-    if (!Es2BufferAttributesHold(host, reach, "glDrawElements"))
+    bool bounded = false;
+    if (!Es2BufferAttributesHold(host, reach, "glDrawElements", bounded))
         return kEs2ReturnFalse;
-    if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData))
+    u32 pointed = 0;
+    if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData, pointed))
         return kEs2ReturnFalse;
+    if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, "glDrawElements")) {
+        EnableDisabled(host);
+        return kEs2ReturnFalse;
+    }
     CheckEs2Error(call.playback);
     host->glDrawElements(mode, count, type, indices);
     EnableDisabled(host);

@@ -12,6 +12,9 @@ namespace {
 
 // Larger stores are not kept: their draws beside client arrays are refused.
 const i64 kLargestStore = 256 << 20;
+// Nor more than this in all: a trace can ask for any number of large stores.
+const u64 kAllStores = 256u << 20;
+u64 g_keptBytes = 0;
 
 struct SElementStore
 {
@@ -80,15 +83,13 @@ void CEs2ElementBuffers::Store(GLuint buffer, i64 size, const void* data)
     // A negative size is refused by the driver, which keeps the old store.
     if (size < 0)
         return;
-    if (size > kLargestStore) {
-        Forget(buffer);
+    Forget(buffer);
+    if (size > kLargestStore || g_keptBytes + static_cast<u64>(size) > kAllStores)
         return;
-    }
     try {
         SElementStore& store = Stores()[buffer];
-        store.written.clear();
-        store.drawn.clear();
         store.bytes.assign(static_cast<size_t>(size), 0);
+        g_keptBytes += store.bytes.size();
         if (data && size > 0) {
             std::memcpy(store.bytes.data(), data, static_cast<size_t>(size));
             store.Write(0, static_cast<u64>(size));
@@ -119,9 +120,20 @@ void CEs2ElementBuffers::Update(GLuint buffer, i64 offset, i64 size, const void*
     }
 }
 
-void CEs2ElementBuffers::Forget(GLuint buffer) { Stores().erase(buffer); }
+void CEs2ElementBuffers::Forget(GLuint buffer)
+{
+    auto found = Stores().find(buffer);
+    if (found == Stores().end())
+        return;
+    g_keptBytes -= found->second.bytes.size();
+    Stores().erase(found);
+}
 
-void CEs2ElementBuffers::ForgetAll() { Stores().clear(); }
+void CEs2ElementBuffers::ForgetAll()
+{
+    Stores().clear();
+    g_keptBytes = 0;
+}
 
 bool CEs2ElementBuffers::Empty() { return Stores().empty(); }
 

@@ -1,7 +1,5 @@
 #include "model/CallArena.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <new>
 
@@ -15,9 +13,7 @@ const bool kPlainAllocator = false;
 
 const size_t kGrain = 8;
 const size_t kLargest = 512;
-// One transparent huge page: a loaded trace's objects fault in 2 MiB at a
-// time instead of 4 kB (the page faults were a tenth of the playback).
-const size_t kBlockBytes = size_t(2) << 20;
+const size_t kBlockBytes = size_t(1) << 20;
 
 struct SFreeSlot
 {
@@ -50,12 +46,9 @@ void NewBlock()
         a.blocks = grown;
         a.blockCapacity = capacity;
     }
-    char* block = static_cast<char*>(aligned_alloc(kBlockBytes, kBlockBytes));
+    char* block = static_cast<char*>(malloc(kBlockBytes));
     if (!block)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(block, kBlockBytes, MADV_HUGEPAGE);
-#endif
     a.blocks[a.blockCount++] = block;
     a.cursor = block;
     a.end = block + kBlockBytes;

@@ -3,6 +3,7 @@
 // show on stdout and stderr.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -422,3 +423,60 @@ TEST_F(PlayerRun, AdvancedPathStopsEachFrameAtItsFailedCall)
 }
 
 } // namespace
+
+// A log written to a file is buffered in large pieces. Whichever way the
+// player ends (the last frame played, a record that cannot be read, a driver
+// that faults), the file holds every line, the call that faulted last.
+TEST_F(PlayerRun, ALogWrittenToAFileIsCompleteHoweverThePlayerEnds)
+{
+    // Well over a megabyte of lines, more than one buffer.
+    const u32 frames = 6000;
+    EglRecords played;
+    played.Frames(frames);
+    EglRecords unreadable;
+    unreadable.Frames(frames);
+    unreadable.Writer().Call(1017, unreadable.Writer().Payload().I32(kTypeEGLint, 0x3000).U32(kTypeEGLBoolean, 1)
+                                       .U32(kTypeEGLDisplay, 1).ArrayHeader(0x100, 1000));
+    EglRecords faulting;
+    faulting.Frames(frames).WaitGL().Frames(1);
+    const std::string script = m_dir.File("script");
+    ASSERT_TRUE(FakeGlScript().Set("crash", std::string("eglWaitGL")).WriteFile(script));
+
+    struct Case
+    {
+        std::string name;
+        const EglRecords& trace;
+        std::string script;
+        int exitCode;  // -1: ended by SIGSEGV
+    };
+    for (const Case& c : std::vector<Case>{{"played", played, "", 0},
+                                           {"unreadable", unreadable, "", 1},
+                                           {"faulting", faulting, script, -1}}) {
+        SCOPED_TRACE(c.name);
+        const std::string trace = c.trace.Write(m_dir, c.name + ".trace");
+        const std::string file = m_dir.File(c.name + ".log");
+        ProcessOptions opt;
+        opt.env = FakeGlEnvironment(m_dir.File(c.name + ".driver.log"), c.script);
+        opt.env.push_back({"GX_OUT", file});
+        const ProcessResult r =
+            RunProcess("/bin/sh", {"-c", "exec \"$0\" \"$@\" > \"$GX_OUT\"", GX_PLAYER_EXE, trace}, opt);
+        const std::string out = ReadFileText(file);
+        ASSERT_GT(out.size(), 1u << 20);
+        if (c.exitCode >= 0) {
+            EXPECT_TRUE(r.exited && r.exitCode == c.exitCode) << r.Describe();
+            // The same bytes as through a pipe, which is written as it goes.
+            EXPECT_EQ(Run({trace}, c.exitCode).out, out);
+            continue;
+        }
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer reports the fault and ends the process with status 1.
+        EXPECT_TRUE(r.exited && r.exitCode == 1) << r.Describe();
+#else
+        EXPECT_EQ(SIGSEGV, r.signal) << r.Describe();
+#endif
+        const std::vector<LoggedCall> calls = LoggedCalls(out);
+        ASSERT_EQ(2 * frames + 1, calls.size());
+        EXPECT_EQ("eglWaitGL", calls.back().name);
+        EXPECT_EQ('\n', out.back());
+    }
+}

@@ -250,6 +250,8 @@ TEST(Es1DrawRun, MesaRefusesADrawWhoseBlocksAreShort)
                              {{2, 0x1000, ToBytes(kTriangle)}});
          },
          "glDrawElements: No enought Data"},
+        {"an empty vertex block for a draw of 3",
+         [](Es1Calls& gl) { gl.DrawArrays(kTriangles, 0, 3, {{2, 0x1000, {}}}); }, "glDrawArrays: No enought Data"},
         {"fewer index bytes than the count",
          [](Es1Calls& gl) {
              gl.DrawElements(kTriangles, 6, kUnsignedShort, ToBytes(std::vector<u16>{0, 1, 2}), 0,
@@ -272,6 +274,122 @@ TEST(Es1DrawRun, MesaRefusesADrawWhoseBlocksAreShort)
         ASSERT_EQ(1u, run.frames.size());
         EXPECT_TRUE(run.frames[0].IsUniform(kBlue, 2));
     }
+}
+
+// Arrays and indices in buffer objects are checked against the stores the
+// player made: a draw that would read past one is not played, nor one of very
+// many vertices with no array to read them from.
+TEST(Es1DrawRun, MesaRefusesDrawsThatReadPastTheirBuffers)
+{
+    GX_START_XVFB(xvfb);
+    const u32 kArrayBuffer = 0x8892, kElementArrayBuffer = 0x8893;
+    struct Case
+    {
+        const char* what;
+        void (*draw)(Es1Calls& gl);
+        const char* message;  // null: drawn
+    };
+    const Case cases[] = {
+        {"within the buffers", [](Es1Calls& gl) { gl.DrawArrays(kTriangles, 0, 3); }, nullptr},
+        {"indices within the element buffer",
+         [](Es1Calls& gl) { gl.DrawElements(kTriangles, 3, kUnsignedShort, {}, 0); }, nullptr},
+        {"vertices past the array buffer", [](Es1Calls& gl) { gl.DrawArrays(kTriangles, 1, 3); },
+         "glDrawArrays: the vertex array reads to byte 32 of buffer 1, which holds 24. Not played."},
+        {"indices past the element buffer",
+         [](Es1Calls& gl) { gl.DrawElements(kTriangles, 6, kUnsignedShort, {}, 2); },
+         "glDrawElements: the indices reach byte 14 of element-array buffer 2, which holds 6. Not played."},
+        {"an index past the array buffer",
+         [](Es1Calls& gl) {
+             gl.Call(3008, gl.Fields()
+                               .U32(kTypeGLenum, 0x8893)
+                               .I32(kTypeGLintptr, 4)
+                               .I32(kTypeGLsizeiptr, 2)
+                               .Block(0x6200, ToBytes(std::vector<u16>{3})))
+                 .DrawElements(kTriangles, 3, kUnsignedShort, {}, 0);
+         },
+         "glDrawElements: the vertex array reads to byte 32 of buffer 1, which holds 24. Not played."},
+        {"no array at all",
+         [](Es1Calls& gl) {
+             gl.Enums(3035, {kVertexArray}).DrawArrays(kTriangles, 0, 0x7FFFFFFF);
+         },
+         "glDrawArrays: 2147483647 vertices without a vertex array to read them from. Not played."},
+        {"only a client array the record has no block for",
+         [](Es1Calls& gl) {
+             gl.Bind(3004, kArrayBuffer, 0).VertexPointer(2, kFloat, 0x1000).DrawArrays(kTriangles, 0, 0x7FFFFFFF);
+         },
+         "glDrawArrays: 2147483647 vertices without a vertex array to read them from. Not played."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EglRecords egl;
+        Es1Calls gl(egl.Writer());
+        Start(egl, gl);
+        gl.Color4f(1, 0, 0, 1)
+            .Names(3053, 2, {5, 6})
+            .Bind(3004, kArrayBuffer, 5)
+            .Call(3007, gl.Fields()
+                            .U32(kTypeGLenum, kArrayBuffer)
+                            .I32(kTypeGLsizeiptr, 24)
+                            .Block(0x6000, ToBytes(kTriangle))
+                            .U32(kTypeGLenum, 0x88E4))
+            .Bind(3004, kElementArrayBuffer, 6)
+            .Call(3007, gl.Fields()
+                            .U32(kTypeGLenum, kElementArrayBuffer)
+                            .I32(kTypeGLsizeiptr, 6)
+                            .Block(0x6100, ToBytes(std::vector<u16>{0, 1, 2}))
+                            .U32(kTypeGLenum, 0x88E4))
+            .EnableClientState(kVertexArray)
+            .VertexPointer(2, kFloat, 0);
+        c.draw(gl);
+        egl.SwapBuffers(1, 2, 1);
+        MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
+        ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
+        if (c.message) {
+            EXPECT_TRUE(Contains(run.result.out, std::string("GANDOLEX(M) ") + c.message + "\n")) << run.result.out;
+            EXPECT_TRUE(Contains(run.result.out, "Error call:")) << run.result.out;
+        } else {
+            EXPECT_FALSE(Contains(run.result.out, "Error call:")) << run.result.out;
+        }
+        ASSERT_EQ(1u, run.frames.size());
+        EXPECT_TRUE(Near(c.message ? kBlue : kRed, run.frames[0].Pixel(32, 24))) << Show(run.frames[0].Pixel(32, 24));
+    }
+}
+
+// A texture unit's array without a block is disabled with that unit
+// client-active; the unit client-active before the draw is so after it: the
+// next glTexCoordPointer and glEnableClientState reach unit 0, whose
+// coordinates then pick the red texel of a green and red texture.
+TEST(Es1DrawRun, MesaKeepsTheClientActiveUnitAcrossATextureArrayWithoutABlock)
+{
+    GX_START_XVFB(xvfb);
+    const u32 kTexture0 = 0x84C0, kTexture1 = 0x84C1, kMinFilter = 0x2801, kNearest = 0x2600;
+    const u32 kTextureEnv = 0x2300, kTextureEnvMode = 0x2200, kReplace = 0x1E01;
+    EglRecords egl;
+    Es1Calls gl(egl.Writer());
+    Start(egl, gl);
+    const std::vector<float> coords = {0.75f, 0.5f, 0.75f, 0.5f, 0.75f, 0.5f};
+    gl.Enums(3015, {kTexture1})
+        .EnableClientState(kTexCoordArray)
+        .TexCoordPointer(2, kFloat, 0x3000)
+        .Enums(3015, {kTexture0})
+        .Color4f(0, 0, 1, 1)
+        .EnableClientState(kVertexArray)
+        .VertexPointer(2, kFloat, 0x1000)
+        .DrawArrays(kTriangles, 0, 3, {{2, 0x1000, ToBytes(kTriangle)}})
+        .Names(3054, 1, {7})
+        .Bind(3005, kTexture2D, 7)
+        .Call(3136, gl.Fields().U32(kTypeGLenum, kTexture2D).U32(kTypeGLenum, kMinFilter).I32(kTypeGLint, kNearest))
+        .TexImage2D(2, 1, kRgba, kUnsignedByte, 0x4000, {0, 255, 0, 255, 255, 0, 0, 255})
+        .Call(3127, gl.Fields().U32(kTypeGLenum, kTextureEnv).U32(kTypeGLenum, kTextureEnvMode).F32(kTypeGLfloat, kReplace))
+        .Enable(kTexture2D)
+        .EnableClientState(kTexCoordArray)
+        .TexCoordPointer(2, kFloat, 0x2000)
+        .DrawArrays(kTriangles, 0, 3, {{2, 0x1000, ToBytes(kTriangle)}, {6, 0x2000, ToBytes(coords)}});
+    MesaRun run = PlayChecked(egl, *xvfb);
+    // Unit 1 has no block at either draw.
+    EXPECT_EQ(2u, CountOccurrences(run.result.out, "glDrawArrays: No enought Data")) << run.result.out;
+    ASSERT_EQ(1u, run.frames.size());
+    EXPECT_TRUE(Near(kRed, run.frames[0].Pixel(32, 24))) << Show(run.frames[0].Pixel(32, 24));
 }
 
 }  // namespace

@@ -820,8 +820,9 @@ TEST_F(Es2Draw, OnlyTheInputsOfTheCurrentProgramAreChecked)
     EXPECT_EQ(1u, g_gl.draws.size());
 }
 
-// With no array to read them from (none enabled, or only arrays read per
-// instance), nothing bounds the vertices a draw walks but a limit.
+// With no array to read them from (none enabled, a client-side one without
+// its block, or only arrays read per instance), nothing bounds the vertices a
+// draw walks but a limit.
 TEST_F(Es2Draw, ADrawWithoutVertexArraysIsBoundedByTheLimit)
 {
     const i32 limit = static_cast<i32>(kArraylessVertexLimit);
@@ -834,6 +835,12 @@ TEST_F(Es2Draw, ADrawWithoutVertexArraysIsBoundedByTheLimit)
                                 " vertices without a vertex array to read them from. Not played.\n";
     EXPECT_EQ(kEs2ReturnFalse, Play(*more, out));
     EXPECT_EQ(message, out);
+    // A client-side attribute the record has no block for is no array to the draw.
+    ClientAttribute(1, 2, GL_FLOAT, 0x1000);
+    EXPECT_EQ(kEs2ReturnFalse, Play(*more, out));
+    EXPECT_EQ(message, out);
+    EXPECT_EQ(1, g_gl.attribs[1].enabled);
+    g_gl.attribs[1].enabled = 0;
     BufferAttribute(0, 9, 0);
     g_gl.attribs[0].divisor = 1;
     EXPECT_EQ(kEs2ReturnFalse, Play(*more, out));

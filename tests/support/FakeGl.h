@@ -51,6 +51,8 @@
 //   glGetShaderInfoLog = text       also glGetProgramInfoLog
 //   glGetUniformLocation.NAME = v,... also glGetAttribLocation; default: a new name
 //                                   gets the next number from 0, a known name its own
+//   crash = name                    that function ends the process with SIGSEGV
+//                                   once its call is logged
 // Handles are distinct and non-null: displays 0x1000N (one per native display),
 // configs 0x2000N, surfaces 0x3000N, contexts 0x4000N, images 0x5000N, syncs
 // 0x6000N. glCheckFramebufferStatus gives GL_FRAMEBUFFER_COMPLETE,

@@ -197,3 +197,93 @@ TEST(FakeGl, ChildProcessFindsTheFakesByName)
     EXPECT_EQ(FakeGlLibs::RawSym(noViewport.Gles2(), "glViewport"), nullptr);
     EXPECT_NE(FakeGlLibs::RawSym(noViewport.Gles2(), "glScissor"), nullptr);
 }
+
+// The checking fake answers from the state it was given and stops the
+// process on what would hurt a real driver.
+TEST(FakeGl, TheCheckingFakeStopsOnWhatWouldHurtADriver)
+{
+    setenv("GX_FAKEGL_CHECK", "1", 1);
+    unsetenv("GX_FAKEGL_LOG");
+    unsetenv("GX_FAKEGL_SCRIPT");
+    FakeGlLibs libs;
+    ASSERT_TRUE(libs.Loaded());
+    libs.Reset();
+    void* gl = libs.Gles2();
+    auto genBuffers = Gl<PFNGLGENBUFFERSPROC>(gl, "glGenBuffers");
+    auto bindBuffer = Gl<PFNGLBINDBUFFERPROC>(gl, "glBindBuffer");
+    auto bufferData = Gl<PFNGLBUFFERDATAPROC>(gl, "glBufferData");
+    auto drawArrays = Gl<PFNGLDRAWARRAYSPROC>(gl, "glDrawArrays");
+    auto drawElements = Gl<PFNGLDRAWELEMENTSPROC>(gl, "glDrawElements");
+    auto getIntegerv = Gl<PFNGLGETINTEGERVPROC>(gl, "glGetIntegerv");
+    auto getAttrib = Gl<PFNGLGETVERTEXATTRIBIVPROC>(gl, "glGetVertexAttribiv");
+    auto getBufferParameter = Gl<PFNGLGETBUFFERPARAMETERIVPROC>(gl, "glGetBufferParameteriv");
+    auto enable = Gl<PFNGLENABLEVERTEXATTRIBARRAYPROC>(gl, "glEnableVertexAttribArray");
+    auto disable = Gl<PFNGLDISABLEVERTEXATTRIBARRAYPROC>(gl, "glDisableVertexAttribArray");
+
+    GLuint buffers[2] = {0, 0};
+    genBuffers(2, buffers);
+    bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    const float vertices[6] = {0, 0, 1, 0, 0, 1};
+    bufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    Gl<PFNGLVERTEXATTRIBPOINTERPROC>(gl, "glVertexAttribPointer")(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    enable(0);
+    GLint value = -1;
+    getIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
+    EXPECT_EQ(static_cast<GLint>(buffers[0]), value);
+    getAttrib(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &value);
+    EXPECT_EQ(static_cast<GLint>(buffers[0]), value);
+    getBufferParameter(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &value);
+    EXPECT_EQ(24, value);
+    drawArrays(GL_TRIANGLES, 0, 3);
+    EXPECT_DEATH(drawArrays(GL_TRIANGLES, 1, 3), "attribute 0 reads to byte 32 of buffer 1, which holds 24");
+    EXPECT_DEATH(Gl<PFNGLBINDTEXTUREPROC>(gl, "glBindTexture")(GL_TEXTURE_2D, 77),
+                 "glBindTexture: name 77 was never generated");
+
+    const GLushort indices[3] = {0, 1, 2};
+    bindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    drawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+    EXPECT_DEATH(drawElements(GL_TRIANGLES, 4, GL_UNSIGNED_SHORT, nullptr),
+                 "the indices reach byte 8 of element buffer 2, which holds 6");
+    // An array read per instance: as many elements as instances.
+    typedef void(GL_APIENTRYP DivisorFn)(GLuint, GLuint);
+    typedef void(GL_APIENTRYP InstancedFn)(GLenum, GLint, GLsizei, GLsizei);
+    Gl<DivisorFn>(gl, "glVertexAttribDivisor")(0, 1);
+    auto instanced = Gl<InstancedFn>(gl, "glDrawArraysInstanced");
+    instanced(GL_TRIANGLES, 0, 1000, 3);
+    EXPECT_DEATH(instanced(GL_TRIANGLES, 0, 3, 4), "attribute 0 reads to byte 32 of buffer 1, which holds 24");
+    Gl<DivisorFn>(gl, "glVertexAttribDivisor")(0, 0);
+    // A vertex-array object holds attributes of its own.
+    typedef void(GL_APIENTRYP BindVaoFn)(GLuint);
+    GLuint vao = 0;
+    Gl<PFNGLGENBUFFERSPROC>(gl, "glGenVertexArrays")(1, &vao);
+    Gl<BindVaoFn>(gl, "glBindVertexArray")(vao);
+    getAttrib(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
+    EXPECT_EQ(0, value);
+    Gl<BindVaoFn>(gl, "glBindVertexArray")(0);
+    getAttrib(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
+    EXPECT_EQ(1, value);
+    EXPECT_DEATH(Gl<BindVaoFn>(gl, "glBindVertexArray")(vao + 5), "was never generated");
+    disable(0);
+    EXPECT_DEATH(drawArrays(GL_TRIANGLES, 0, 1 << 25), "33554432 vertices without a vertex array");
+
+    // ES1: the client-state arrays, answered and checked the same way.
+    void* gl1 = libs.Gles1();
+    typedef void(GL_APIENTRYP PointerFn)(GLint, GLenum, GLsizei, const void*);
+    typedef void(GL_APIENTRYP ClientStateFn)(GLenum);
+    typedef GLboolean(GL_APIENTRYP IsEnabledFn)(GLenum);
+    Gl<PFNGLGENBUFFERSPROC>(gl1, "glGenBuffers")(1, buffers);
+    Gl<PFNGLBINDBUFFERPROC>(gl1, "glBindBuffer")(GL_ARRAY_BUFFER, buffers[0]);
+    Gl<PFNGLBUFFERDATAPROC>(gl1, "glBufferData")(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    Gl<PointerFn>(gl1, "glVertexPointer")(2, GL_FLOAT, 0, nullptr);
+    Gl<ClientStateFn>(gl1, "glEnableClientState")(0x8074);  // GL_VERTEX_ARRAY
+    EXPECT_EQ(GL_TRUE, Gl<IsEnabledFn>(gl1, "glIsEnabled")(0x8074));
+    Gl<PFNGLGETINTEGERVPROC>(gl1, "glGetIntegerv")(0x8896, &value);  // GL_VERTEX_ARRAY_BUFFER_BINDING
+    EXPECT_EQ(static_cast<GLint>(buffers[0]), value);
+    auto drawArrays1 = Gl<PFNGLDRAWARRAYSPROC>(gl1, "glDrawArrays");
+    drawArrays1(GL_TRIANGLES, 0, 3);
+    EXPECT_DEATH(drawArrays1(GL_TRIANGLES, 0, 4), "attribute 2 reads to byte 32 of buffer 1, which holds 24");
+
+    unsetenv("GX_FAKEGL_CHECK");
+    libs.Reset();
+}

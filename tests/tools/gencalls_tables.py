@@ -131,6 +131,21 @@ class PlayedTable(unittest.TestCase):
         self.assertIn("static_cast<u32>(id) - 2;", self.code)
 
 
+class MissingEntryResult(unittest.TestCase):
+    def test_pass_gives_the_named_result_for_a_null_entry_point(self):
+        rows = '| 2 | glA_v1 | 1- | "" | - | - | t:GLuint | pass |\n'
+        out, err = generate(HEAD + PLAY + "missing kTstMissing\n" + rows, ("TstPlayActions.cpp",))
+        self.assertIsNotNone(out, err)
+        self.assertIn("if (!call.host || !call.host->glA)\n        return kTstMissing;", out["TstPlayActions.cpp"])
+        out, err = generate(HEAD + PLAY + rows, ("TstPlayActions.cpp",))
+        self.assertIn("return kTstReturnFalse;", out["TstPlayActions.cpp"])
+
+    def test_the_result_is_one_name(self):
+        out, err = generate(HEAD + PLAY + "missing k Tst\n")
+        self.assertIsNone(out)
+        self.assertIn("missing names one action result", err)
+
+
 class HostEntries(unittest.TestCase):
     def test_the_lists_follow_their_ranges_in_the_order_given(self):
         out, err = generate(HEAD + "host TstExt 3-3 1-2\n"

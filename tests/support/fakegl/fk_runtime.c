@@ -1,8 +1,10 @@
 #define _GNU_SOURCE
 #include "fk_runtime.h"
+#include "fk_check.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -145,6 +147,14 @@ void fk_end(fk_line* L)
 {
     fk_append(L, ")\n", 2);
     fk_write_line(L->buf, L->len);
+    /* "crash = eglWaitGL": that call, once logged, ends the process with
+     * SIGSEGV as a faulting driver would. */
+    const char* crash = fk_string("crash");
+    if (crash) {
+        const size_t n = strlen(crash);
+        if (n && strncmp(L->buf, crash, n) == 0 && L->buf[n] == '(')
+            raise(SIGSEGV);
+    }
     if (L->buf != L->small)
         free(L->buf);
     L->buf = L->small;
@@ -774,6 +784,7 @@ FK_EXPORT void GxFakeReset(void)
     g_maps = NULL;
     g_mapCount = 0;
     memset(g_viewport, 0, sizeof g_viewport);
+    fkc_reset();
     if (fk_egl_reset)
         fk_egl_reset();
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "core/Types.h"
+
+class CCallRecord;
+class CGenCallInfo;
+class CPlayback;
+class SApiTypeBase;
+struct SExtEntries;
+
+// What the player does once an action has run.
+enum EExtActionResult
+{
+    kExtContinue,     // the host's error decides
+    kExtReturnTrue,   // played: true, no error check
+    kExtReturnFalse,  // failed
+    kExtMissing,      // the entry point is not on this platform: a warning, true
+};
+
+// One extension call being played, as the actions see it.
+struct SExtCallContext
+{
+    CPlayback* playback;
+    CCallRecord* record;
+    CGenCallInfo* info;
+    // Argument k is at(k), data fields included; null when the call visited none.
+    std::vector<SApiTypeBase*>* fields;
+    // The entry points of the API the call was recorded on.
+    const SExtEntries* host;
+    // The recorded API: 1 OpenGL ES 1.x, 2 OpenGL ES 2.0, anything else EGL.
+    u32 api;
+};
+
+typedef EExtActionResult (*ExtAction)(SExtCallContext& call);

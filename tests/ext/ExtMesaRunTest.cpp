@@ -1,0 +1,141 @@
+// The player executable replaying extension calls on Mesa under Xvfb: the
+// recorded contents of a mapped buffer reach the live one, and an ES1 scene
+// drawn into a texture through an OES framebuffer with a depth renderbuffer
+// shows on the window.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ExtTraceCalls.h"
+#include "gles1/Es1TraceCalls.h"
+#include "gles2/Es2MesaRun.h"
+#include "gles2/Es2TraceCalls.h"
+#include "support/EglRecords.h"
+
+namespace {
+
+using exttrace::ExtCalls;
+
+const Rgba kRed = {255, 0, 0, 255};
+const Rgba kBlue = {0, 0, 255, 255};
+
+// A run with no failed call, no warning and the frames expected.
+testing::AssertionResult PlayedCleanly(const MesaRun& run, size_t frames)
+{
+    if (!run.result.Succeeded())
+        return testing::AssertionFailure() << run.result.Describe();
+    if (Contains(run.result.out, "Error call:") || Contains(run.result.out, "WARNING"))
+        return testing::AssertionFailure() << run.result.out;
+    if (run.frames.size() != frames)
+        return testing::AssertionFailure() << run.frames.size() << " frames\n" << run.result.Describe();
+    return testing::AssertionSuccess();
+}
+
+TEST(ExtMesaRun, Es2UnmapUploadsTheRecordedBytes)
+{
+    using namespace es2trace;
+    GX_START_XVFB(xvfb);
+    const std::vector<float> triangle = {-0.8f, -0.8f, 0.8f, -0.8f, 0.0f, 0.8f};
+    EglRecords egl;
+    Es2Calls gl(egl.Writer());
+    ExtCalls ext(egl.Writer(), 2);
+    egl.Setup(64, 48);
+    gl.FlatProgram(1.0f, 0.0f, 0.0f)
+        .Viewport(0, 0, 64, 48)
+        .ClearColor(0.0f, 0.0f, 1.0f, 1.0f)
+        .Clear(kColorBufferBit)
+        .EnableVertexAttribArray(0)
+        .Names(2050, 1, {5})
+        .BindBuffer(kArrayBuffer, 5)
+        .BufferData(kArrayBuffer, 24, 0x6000, std::vector<u8>(24, 0))
+        .VertexAttribPointer(0, 2, kFloat, 0, 0, 0);
+    // The buffer held zeros (nothing to draw) until the mapped write.
+    ext.MapBuffer(kArrayBuffer).UnmapBuffer(kArrayBuffer, ToBytes(triangle));
+    gl.DrawArrays(kTriangles, 0, 3);
+    egl.SwapBuffers(1, 2, 1);
+
+    MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
+    ASSERT_TRUE(PlayedCleanly(run, 1));
+    EXPECT_TRUE(Near(kRed, run.frames[0].Pixel(32, 24))) << Show(run.frames[0].Pixel(32, 24));
+    EXPECT_TRUE(Near(kBlue, run.frames[0].Pixel(1, 1))) << Show(run.frames[0].Pixel(1, 1));
+}
+
+// Frame f (from 0) of an ES1 scene: frame 0 makes texture 7 (32x32), the
+// framebuffer 10 drawing into it and its depth renderbuffer 11. Each frame
+// clears the texture to `background`, draws a green triangle near the eye and
+// then a background-coloured quad behind it (which the depth test keeps off
+// the triangle), then draws the texture on a quad in the middle of the blue
+// window.
+void Es1TextureFrame(EglRecords& egl, int f, const float background[3])
+{
+    using namespace es1trace;
+    const u32 kColorAttachment = 0x8CE0, kDepthAttachment = 0x8D00, kDepthComponent16 = 0x81A5;
+    const u32 kDepthTest = 0x0B71, kDepthBufferBit = 0x0100, kMinFilter = 0x2801, kNearest = 0x2600;
+    Es1Calls gl(egl.Writer());
+    ExtCalls ext(egl.Writer(), 1);
+    if (f == 0) {
+        StartEs1(egl, 64, 48);
+        gl.MatrixMode(kProjection).LoadIdentity().MatrixMode(kModelview).LoadIdentity();
+        gl.Names(3054, 1, {7})
+            .Bind(3005, kTexture2D, 7)
+            .Call(3136, gl.Fields().U32(kTypeGLenum, kTexture2D).U32(kTypeGLenum, kMinFilter).I32(kTypeGLint, kNearest))
+            .TexImage2D(32, 32, kRgba, kUnsignedByte, 0x3000, std::vector<u8>(32 * 32 * 4, 0));
+        ext.GenFramebuffers({10})
+            .BindFramebuffer(10)
+            .FramebufferTexture2D(kColorAttachment, kTexture2D, 7)
+            .GenRenderbuffers({11})
+            .BindRenderbuffer(11)
+            .RenderbufferStorage(kDepthComponent16, 32, 32)
+            .FramebufferRenderbuffer(kDepthAttachment, 11);
+    } else {
+        ext.BindFramebuffer(10);
+    }
+    const std::vector<float> nearTriangle = {-0.8f, -0.8f, -0.5f, 0.8f, -0.8f, -0.5f, 0.0f, 0.8f, -0.5f};
+    const std::vector<float> farQuad = {-1, -1, 0.5f, 1, -1, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f};
+    gl.Viewport(0, 0, 32, 32)
+        .Enums(3034, {kTexture2D})
+        .ClearColor(background[0], background[1], background[2], 1.0f)
+        .Clear(kColorBufferBit | kDepthBufferBit)
+        .Enable(kDepthTest)
+        .EnableClientState(kVertexArray)
+        .Enums(3035, {kTexCoordArray})
+        .VertexPointer(3, kFloat, 0x1000)
+        .Color4f(0.0f, 1.0f, 0.0f, 1.0f)
+        .DrawArrays(kTriangles, 0, 3, {{2, 0x1000, ToBytes(nearTriangle)}})
+        .Color4f(background[0], background[1], background[2], 1.0f)
+        .DrawArrays(kTriangleStrip, 0, 4, {{2, 0x1000, ToBytes(farQuad)}});
+    ext.BindFramebuffer(0);
+    const std::vector<float> quad = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    const std::vector<float> texCoords = {0, 0, 1, 0, 0, 1, 1, 1};
+    gl.Viewport(0, 0, 64, 48)
+        .Enums(3034, {kDepthTest})
+        .ClearColor(0.0f, 0.0f, 1.0f, 1.0f)
+        .Clear(kColorBufferBit)
+        .Color4f(1.0f, 1.0f, 1.0f, 1.0f)
+        .Enable(kTexture2D)
+        .EnableClientState(kTexCoordArray)
+        .VertexPointer(2, kFloat, 0x1000)
+        .TexCoordPointer(2, kFloat, 0x2000)
+        .DrawArrays(kTriangleStrip, 0, 4, {{2, 0x1000, ToBytes(quad)}, {6, 0x2000, ToBytes(texCoords)}});
+    egl.SwapBuffers(1, 2, static_cast<u32>(f + 1), 64, 48);
+}
+
+TEST(ExtMesaRun, Es1DrawsIntoATextureThroughAnOesFramebuffer)
+{
+    GX_START_XVFB(xvfb);
+    EglRecords egl;
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    Es1TextureFrame(egl, 0, red);
+
+    MesaRun run = PlayOnMesa(egl.Writer(), *xvfb);
+    ASSERT_TRUE(PlayedCleanly(run, 1));
+    const CapturedFrame& f = run.frames[0];
+    const Rgba green = {0, 255, 0, 255};
+    // The triangle in the middle of the texture, its red background around
+    // it, the window's blue outside the quad.
+    EXPECT_TRUE(Near(green, f.Pixel(32, 24))) << Show(f.Pixel(32, 24));
+    EXPECT_TRUE(Near(kRed, f.Pixel(18, 14))) << Show(f.Pixel(18, 14));
+    EXPECT_TRUE(Near(kBlue, f.Pixel(1, 1))) << Show(f.Pixel(1, 1));
+}
+
+}  // namespace
