@@ -9,6 +9,7 @@
 
 #include "gles1/Es1TraceCalls.h"
 #include "gles2/Es2MesaRun.h"
+#include "gles2/SeekRunChecks.h"
 #include "support/EglRecords.h"
 #include "support/FrameCapture.h"
 #include "support/Process.h"
@@ -32,35 +33,6 @@ const std::vector<float> kTriangle = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
 const std::vector<float> kRedColours = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
 const std::vector<float> kQuad = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
 const std::vector<float> kQuadUv = {0, 0, 1, 0, 0, 1, 1, 1};
-
-void ExpectCleanSeek(const ProcessResult& r)
-{
-    EXPECT_TRUE(r.Succeeded()) << r.Describe();
-    for (const char* text : {"Setting ContextState", "Error call", "GANDOLEX(W) ERROR", "Render Failed",
-                             "No enought Data", "is not swapped"})
-        EXPECT_EQ(0u, CountOccurrences(r.out, text)) << text << "\n" << r.Describe();
-}
-
-void ExpectSameFrame(const CapturedFrame& full, const CapturedFrame& sought, int frame)
-{
-    ASSERT_EQ(full.width, sought.width) << frame;
-    ASSERT_EQ(full.height, sought.height) << frame;
-    for (int y = 0; y < full.height; ++y) {
-        for (int x = 0; x < full.width; ++x) {
-            if (!Near(full.Pixel(x, y), sought.Pixel(x, y))) {
-                ADD_FAILURE() << "frame " << frame << " differs at (" << x << ", " << y << "): played "
-                              << Show(full.Pixel(x, y)) << ", sought " << Show(sought.Pixel(x, y));
-                return;
-            }
-        }
-    }
-}
-
-struct Probe
-{
-    int frame, x, y;
-    Rgba colour;
-};
 
 // Seven frames whose state carries from frame to frame; each clears the whole
 // window first, so that no picture depends on the one before.
@@ -149,7 +121,7 @@ TraceWriter CarriedStateScene()
 const int kFrames = 7;
 
 // Pixels of the full playback that show each frame drew what it should.
-const std::vector<Probe> kProbes = {
+const std::vector<SeekProbe> kProbes = {
     {1, 40, 24, {255, 0, 0, 255}},   {1, 24, 24, {0, 0, 255, 255}},     {2, 40, 24, {255, 0, 0, 255}},
     {2, 24, 24, {0, 255, 0, 255}},   {3, 24, 24, {255, 255, 0, 255}},   {3, 40, 24, {0, 0, 255, 255}},
     {4, 36, 27, {255, 0, 0, 255}},   {4, 43, 20, {255, 255, 255, 255}}, {4, 24, 24, {0, 0, 255, 255}},
@@ -171,13 +143,7 @@ protected:
         MesaRun full = PlayFileOnMesa(m_trace, {}, xvfb);
         EXPECT_TRUE(full.result.Succeeded()) << full.result.Describe();
         EXPECT_EQ(static_cast<size_t>(kFrames), full.frames.size()) << full.result.Describe();
-        for (const Probe& p : kProbes) {
-            if (static_cast<size_t>(p.frame) > full.frames.size())
-                continue;
-            const Rgba got = full.frames[static_cast<size_t>(p.frame - 1)].Pixel(p.x, p.y);
-            EXPECT_TRUE(Near(got, p.colour, 3))
-                << "frame " << p.frame << " at (" << p.x << ", " << p.y << "): " << Show(got);
-        }
+        ExpectProbes(full.frames, kProbes);
         return full;
     }
 
