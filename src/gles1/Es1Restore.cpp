@@ -218,15 +218,35 @@ void RestoreBuffers(SEs1Host* h, const State& t, const State& current)
 
 // ---- fixed-function state ----
 
+// A new state holds every float of lights 1 to 7 as 0, which no light set
+// through the calls can be (its position would be no direction at all); such
+// a light gets what OpenGL ES starts it with, not a spot cut-off and a
+// constant attenuation of 0.
+const float kUntouchedLight[State::kLightParams][4] = {
+    {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, -1, 0},
+    {0, 0, 0, 0}, {180, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
+};
+
+bool IsUntouchedLight(const float (&light)[State::kLightParams][4])
+{
+    for (const float(&param)[4] : light)
+        for (float v : param)
+            if (v != 0.0f)
+                return false;
+    return true;
+}
+
 void RestoreLighting(SEs1Host* h, const State& t)
 {
     GX_RESTORE_CALL(h, glLightModelf, GL_LIGHT_MODEL_TWO_SIDE, t.lightModelTwoSide ? 1.0f : 0.0f);
     GX_RESTORE_CALL(h, glLightModelfv, GL_LIGHT_MODEL_AMBIENT, t.lightModelAmbient);
     // Lights the state holds no values for keep what the driver gave them.
     const u32 lights = LiveLimit(h, GL_MAX_LIGHTS, State::kLights);
-    for (u32 i = 0; i < lights; ++i)
+    for (u32 i = 0; i < lights; ++i) {
+        const float(*params)[4] = IsUntouchedLight(t.lights[i]) ? kUntouchedLight : t.lights[i];
         for (u32 p = 0; p < State::kLightParams; ++p)
-            GX_RESTORE_CALL(h, glLightfv, GL_LIGHT0 + i, State::Es1LightParamTable[p], t.lights[i][p]);
+            GX_RESTORE_CALL(h, glLightfv, GL_LIGHT0 + i, State::Es1LightParamTable[p], params[p]);
+    }
 }
 
 void RestoreFixedState(SEs1Host* h, const State& t)

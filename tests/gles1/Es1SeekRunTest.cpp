@@ -65,12 +65,16 @@ TraceWriter CarriedStateScene()
     gl.DrawArrays(kTriangles, 0, 3, {triangle});
     swap();
 
-    // 3: the pushed matrix still applies; a lit quad (white light, yellow
-    // material) under it, the stack popped after.
+    // 3: the pushed matrix still applies; a lit quad under it, the stack
+    // popped after.
     gl.Clear(kColorBufferBit).Enable(kLighting).Enable(kLight0);
     gl.Params(3080, {kLight0, kDiffuse}, {1, 1, 1, 1}).Params(3080, {kLight0, kPosition}, {0, 0, 1, 0});
     gl.Params(3076, {kLightModelAmbient}, {0, 0, 0, 1}).Params(3090, {kFrontAndBack, kAmbient}, {0, 0, 0, 1});
-    gl.Params(3090, {kFrontAndBack, kDiffuse}, {1, 1, 0, 1});
+    gl.Params(3090, {kFrontAndBack, kDiffuse}, {1, 1, 1, 1});
+    // Light 0 yellow; light 1 a dim blue point light with the attenuation and
+    // cut-off it started with.
+    gl.Params(3080, {kLight0, kDiffuse}, {1, 1, 0, 1}).Enable(kLight0 + 1);
+    gl.Params(3080, {kLight0 + 1, kDiffuse}, {0, 0, 0.5f, 1}).Params(3080, {kLight0 + 1, kPosition}, {0, 0, 1, 1});
     gl.DrawArrays(kTriangleStrip, 0, 4, {quad});
     gl.PopMatrix();
     swap();
@@ -123,7 +127,7 @@ const int kFrames = 7;
 // Pixels of the full playback that show each frame drew what it should.
 const std::vector<SeekProbe> kProbes = {
     {1, 40, 24, {255, 0, 0, 255}},   {1, 24, 24, {0, 0, 255, 255}},     {2, 40, 24, {255, 0, 0, 255}},
-    {2, 24, 24, {0, 255, 0, 255}},   {3, 24, 24, {255, 255, 0, 255}},   {3, 40, 24, {0, 0, 255, 255}},
+    {2, 24, 24, {0, 255, 0, 255}},   {3, 24, 24, {255, 255, 104, 255}},   {3, 40, 24, {0, 0, 255, 255}},
     {4, 36, 27, {255, 0, 0, 255}},   {4, 43, 20, {255, 255, 255, 255}}, {4, 24, 24, {0, 0, 255, 255}},
     {6, 40, 24, {0, 255, 0, 255}},   {6, 24, 24, {64, 64, 64, 255}},    {7, 40, 24, {255, 255, 0, 255}},
 };
