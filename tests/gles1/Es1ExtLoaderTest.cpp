@@ -29,19 +29,8 @@ void* FakeEs1Symbol(const char* name)
 
 const GLubyte* GL_APIENTRY NoExtensionString(GLenum) { return nullptr; }
 
-class Es1ExtensionLoad : public testing::Test
+class Es1ExtensionLoad : public Es1FreshMapsTest
 {
-protected:
-    void SetUp() override
-    {
-        UseFakeHostLibraries();
-        CEs1ObjectMaps::Reset();
-    }
-    void TearDown() override
-    {
-        CEs1ObjectMaps::Reset();
-        ClearSlots(GetEs1Host());
-    }
 };
 
 TEST_F(Es1ExtensionLoad, FillsTheSlotsOfTheExtensionsTheStringNames)

@@ -27,20 +27,9 @@ const char kAllExtensions[] = "GL_OES_framebuffer_object GL_OES_matrix_palette G
 // Objects that are alive in the live context whenever asked.
 FakeGlScript LiveObjects() { return FakeGlScript().Set("glIsTexture", 1).Set("glIsBuffer", 1); }
 
-class Es1Restore : public testing::Test
+class Es1Restore : public Es1FreshMapsTest
 {
 protected:
-    void SetUp() override
-    {
-        UseFakeHostLibraries();
-        CEs1ObjectMaps::Reset();
-    }
-    void TearDown() override
-    {
-        CEs1ObjectMaps::Reset();
-        ClearEs1ExtensionSlots(GetEs1Host());
-    }
-
     // Restores target onto current, then makes current a copy of target, as
     // frame seeking does; answers what the restore printed.
     static std::string Restore(CEs1AnalysisState& target, CEs1AnalysisState& current)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gles1/Es1Host.h"
+#include "gles1/Es1ObjectMaps.h"
 #include "gles2/Es2TestDriver.h"
 
 // Empties the 29 extension slots of the process's ES1 table, which outlive
@@ -23,5 +24,22 @@ public:
         testing::internal::CaptureStdout();
         GetEs1Host();
         testing::internal::GetCapturedStdout();
+    }
+};
+
+// A test that starts and ends with fresh ES1 name maps, no extension loader
+// and empty extension slots, on the fakes.
+class Es1FreshMapsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseFakeHostLibraries();
+        CEs1ObjectMaps::Reset();
+    }
+    void TearDown() override
+    {
+        CEs1ObjectMaps::Reset();
+        ClearEs1ExtensionSlots(GetEs1Host());
     }
 };
