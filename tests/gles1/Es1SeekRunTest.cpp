@@ -185,7 +185,10 @@ TEST_F(Es1SeekRun, MesaDrawsFramesSoughtInSequenceAsTheFullPlaybackDrewThem)
         ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], sequence.frames[static_cast<size_t>(n - 1)], n);
 
     const int iterations = 25;
-    MesaRun random = PlayFileOnMesa(m_trace, {"--random", "--iterations=" + std::to_string(iterations)}, *xvfb);
+    // Seeking frame 1 after others restores an EGL state without a display,
+    // which unloads the driver.
+    MesaRun random =
+        PlayFileOnMesa(m_trace, {"--random", "--iterations=" + std::to_string(iterations)}, *xvfb, true);
     ExpectCleanSeek(random.result);
     ASSERT_EQ(static_cast<size_t>(iterations - 1), random.frames.size()) << random.result.Describe();
     // The player never seeds rand(): its frames are those of seed 1.
