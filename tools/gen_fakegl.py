@@ -395,7 +395,7 @@ def main():
                                        egl_body))
     write(out('fake_egl_impl.h'), emit_egl_impl_header(egl))
     write(out('fake_glesv2.c'), emit_fake(gles2, ['GLES3/gl3.h', 'GLES2/gl2ext.h'],
-                                          gles_body, omit={'glViewport'}))
+                                          gles_body, omit={'glViewport', 'glTexStorage3D'}))
     write(out('fake_glesv1.c'), emit_fake(gles1, ['GLES/gl.h', 'GLES/glext.h'],
                                           gles_body, omit={'glLogicOp'}))
     write(out('fk_enums.c'), emit_enums(enums))

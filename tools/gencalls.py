@@ -833,9 +833,9 @@ LAYOUTS = {
 def scalar_form(ctype):
     if ctype in NAMED_SCALARS:
         return NAMED_SCALARS[ctype]
-    m = re.match(r"^T(uint|int|float)Type<(\d+)>$", ctype)
+    m = re.match(r"^T(uint|int|float|uintWide)Type<(\d+)>$", ctype)
     if m:
-        return {"uint": "U32", "int": "I32", "float": "F32"}[m.group(1)], int(m.group(2))
+        return {"uint": "U32", "int": "I32", "float": "F32", "uintWide": "U32"}[m.group(1)], int(m.group(2))
     return None
 
 

@@ -118,7 +118,7 @@ CDulmString::~CDulmString()
     free(m_data);
 }
 
-CDulmString& CDulmString::assign(const char* s, u32 n)
+CDulmString& CDulmString::AssignSlow(const char* s, u32 n)
 {
     if (!s)
         n = 0;

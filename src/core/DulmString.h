@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "core/Types.h"
 
 // Byte string with an explicit length and a terminating zero, used for all text.
@@ -17,7 +19,17 @@ public:
     CDulmString(char ch);
     virtual ~CDulmString();
 
-    CDulmString& assign(const char* s, u32 n);
+    // Inline while the text fits: values print through it for every logged call.
+    CDulmString& assign(const char* s, u32 n)
+    {
+        if (s && n < m_capacity) {
+            memmove(m_data, s, n);
+            m_length = n;
+            m_data[n] = 0;
+            return *this;
+        }
+        return AssignSlow(s, n);
+    }
     CDulmString& assign(const char* s);
     CDulmString& assign(const CDulmString& s);
     CDulmString& assign(const CDulmString& s, u32 pos, u32 count);
@@ -89,6 +101,7 @@ public:
 
 private:
     bool MatchAt(u32 i, const char* s, u32 n) const;
+    CDulmString& AssignSlow(const char* s, u32 n);
 
     char* m_data;
     u32 m_length;

@@ -83,16 +83,12 @@ private:
     char* m_end;
 };
 
-// The first zero byte of a printed value; numbers are a few bytes long.
-const char* FindZero(const char* text, u32 n)
+// The first zero byte of a printed value, found through the terminator that
+// follows the text.
+const char* FindZero(const CDulmString& text)
 {
-    if (n > 32)
-        return static_cast<const char*>(memchr(text, 0, n));
-    for (u32 i = 0; i < n; ++i) {
-        if (text[i] == 0)
-            return text + i;
-    }
-    return nullptr;
+    const size_t n = strlen(text.c_str());
+    return n < text.length() ? text.c_str() + n : nullptr;
 }
 
 } // namespace
@@ -240,7 +236,7 @@ void CPlayback::LogCall(CCallRecord* record)
             value->Print(m_value, nullptr);
             const char* text = m_value.data();
             const u32 n = m_value.length();
-            if (const char* zero = FindZero(text, n)) {
+            if (const char* zero = FindZero(m_value)) {
                 line.Add(text, static_cast<size_t>(zero - text));
                 cut = true;
                 break;

@@ -109,6 +109,8 @@ public:
     void PrintCall(CCallRecord* record) const;
     void Clear();
 
+    // Played from a bounded window ("--noMemory"): a call is freed once it played.
+    bool Streaming() const { return m_reader != nullptr; }
     u32 GetCallCount() const { return m_callCount; }
     u32 GetVersion() const { return m_version; }
     u8 GetSecondFlag() const { return m_secondFlag; }
@@ -121,7 +123,6 @@ public:
 private:
     friend class CTraceReader;
 
-    bool Streaming() const { return m_reader != nullptr; }
     size_t FramePosition(u32 frame) const;
     void CloseFrame(bool split);
     void ApplyToWorking(CApiCall* call);

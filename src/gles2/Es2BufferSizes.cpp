@@ -115,16 +115,16 @@ i64 CLiveBufferSizes::Learn(GLuint buffer, GetIntegervFn getIntegerv, BindBuffer
 
 bool ElementRangeHeld(CLiveBufferSizes& sizes, GLuint buffer, u64 offset, u64 count, u32 indexSize,
                       CLiveBufferSizes::GetIntegervFn getIntegerv, CLiveBufferSizes::BindBufferFn bindBuffer,
-                      CLiveBufferSizes::GetBufferParameterivFn getBufferParameteriv)
+                      CLiveBufferSizes::GetBufferParameterivFn getBufferParameteriv, const char* callName)
 {
     const i64 held = sizes.Learn(buffer, getIntegerv, bindBuffer, getBufferParameteriv, GL_ELEMENT_ARRAY_BUFFER,
                                  GL_ELEMENT_ARRAY_BUFFER_BINDING);
     const u64 end = offset + count * indexSize;
     if (end <= static_cast<u64>(held))
         return true;
-    return Refuse(FormatString("glDrawElements: the indices reach byte %llu of element-array buffer %u, which holds "
-                               "%lld. Not played.",
-                               static_cast<unsigned long long>(end), buffer, static_cast<long long>(held)));
+    return Refuse(FormatString("%s: the indices reach byte %llu of element-array buffer %u, which holds %lld. Not "
+                               "played.",
+                               callName, static_cast<unsigned long long>(end), buffer, static_cast<long long>(held)));
 }
 
 CLiveBufferSizes& Es2BufferSizes()

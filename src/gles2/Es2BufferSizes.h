@@ -45,7 +45,8 @@ private:
 // the store of the bound element-array buffer; false after the message.
 bool ElementRangeHeld(CLiveBufferSizes& sizes, GLuint buffer, u64 offset, u64 count, u32 indexSize,
                       CLiveBufferSizes::GetIntegervFn getIntegerv, CLiveBufferSizes::BindBufferFn bindBuffer,
-                      CLiveBufferSizes::GetBufferParameterivFn getBufferParameteriv);
+                      CLiveBufferSizes::GetBufferParameterivFn getBufferParameteriv,
+                      const char* callName = "glDrawElements");
 
 // The ES2/ES3 context's buffer sizes (process-wide, reset with the object maps).
 CLiveBufferSizes& Es2BufferSizes();

@@ -13,6 +13,7 @@
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2PlayActions.h"
+#include "gles2/Es2UploadChecks.h"
 #include "gles2/GlUploadActions.h"
 #include "model/ApiCall.h"
 #include "model/DataBlocks.h"
@@ -21,11 +22,7 @@
 #include "model/ScalarTypes.h"
 #include "model/UploadCheck.h"
 
-namespace {
-
-// The query that names the live buffer bound to an upload's target; 0 for a
-// target the player does not know.
-GLenum BindingQuery(GLenum target)
+GLenum Es2BufferBindingQuery(GLenum target)
 {
     switch (target) {
     case GL_ARRAY_BUFFER: return GL_ARRAY_BUFFER_BINDING;
@@ -41,17 +38,14 @@ GLenum BindingQuery(GLenum target)
     }
 }
 
-// Keeps the buffer sizes and the element-array stores in step with an upload
-// just played: the bytes of an element-array buffer are kept, any other
-// buffer written is forgotten there.
-void NoteUpload(SEs2CallContext& call, const SBufferUpload& upload)
+void Es2NoteUpload(SEs2CallContext& call, const SBufferUpload& upload)
 {
     const GLenum target = upload.target;
     const bool whole = upload.whole;
     const bool element = target == GL_ELEMENT_ARRAY_BUFFER;
     if (!whole && !element && CEs2ElementBuffers::Empty())
         return;
-    const GLenum query = BindingQuery(target);
+    const GLenum query = Es2BufferBindingQuery(target);
     if (!query || !call.host->glGetIntegerv) {
         // Which buffer took it is not known.
         CEs2ElementBuffers::ForgetAll();
@@ -74,6 +68,23 @@ void NoteUpload(SEs2CallContext& call, const SBufferUpload& upload)
         CEs2ElementBuffers::Update(live, upload.offset, upload.size, upload.data);
 }
 
+void Es2ForgetBoundBuffer(SEs2CallContext& call, GLenum target)
+{
+    if (CEs2ElementBuffers::Empty())
+        return;
+    const GLenum query = Es2BufferBindingQuery(target);
+    if (!query || !call.host->glGetIntegerv) {
+        CEs2ElementBuffers::ForgetAll();
+        return;
+    }
+    GLint buffer = 0;
+    call.host->glGetIntegerv(query, &buffer);
+    if (buffer != 0)
+        CEs2ElementBuffers::Forget(static_cast<GLuint>(buffer));
+}
+
+namespace {
+
 EEs2ActionResult Es2Result(EUploadResult result)
 {
     return result == EUploadResult::kPlayed ? kEs2Continue : kEs2ReturnFalse;
@@ -81,11 +92,11 @@ EEs2ActionResult Es2Result(EUploadResult result)
 
 }  // namespace
 
-EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call) { return Es2Result(PlayGlBufferData(call, NoteUpload)); }
+EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call) { return Es2Result(PlayGlBufferData(call, Es2NoteUpload)); }
 
 EEs2ActionResult PlayEs2BufferSubData(SEs2CallContext& call)
 {
-    return Es2Result(PlayGlBufferSubData(call, NoteUpload));
+    return Es2Result(PlayGlBufferSubData(call, Es2NoteUpload));
 }
 
 EEs2ActionResult PlayEs2CompressedTexImage2D(SEs2CallContext& call)

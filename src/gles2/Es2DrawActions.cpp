@@ -14,6 +14,7 @@
 #include "gles2/Es2Host.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2Player.h"
+#include "gles3/Es3Host.h"
 #include "model/CallInfo.h"
 #include "model/DataBlocks.h"
 #include "model/NamedTypes.h"
@@ -32,6 +33,7 @@ const u32 kHalfFloatOes = 0x8D61;
 const u32 kHalfFloat = 0x140B;
 const u32 kInt2101010Rev = 0x8D9F;
 const u32 kUnsignedInt2101010Rev = 0x8368;
+const GLenum kVertexAttribArrayInteger = 0x88FD;
 
 SViewportRescale g_es2Viewport;
 
@@ -77,10 +79,14 @@ struct SClientBlocks
 
     size_t Count() const
     {
-        if (!blocks || !locations)
+        if (!blocks)
             return 0;
+        if (!locations)
+            return blocks->size();
         return blocks->size() < locations->size() ? blocks->size() : locations->size();
     }
+    // Blocks without locations go to the client-side attributes in order.
+    bool Sequential() const { return Count() > 0 && (!locations || (*locations)[0] == -1); }
 };
 
 SClientBlocks BlocksOf(const CDrawArgs& args, size_t dataField)
@@ -91,54 +97,11 @@ SClientBlocks BlocksOf(const CDrawArgs& args, size_t dataField)
         blocks.blocks = &data->m_vector;
     if (SVectorData<int>* locations = args.Find<SVectorData<int>>(dataField + 1))
         blocks.locations = &locations->m_vector;
+    // Every ES2 layout with blocks gives their locations (-1 when unknown).
+    if (!blocks.locations)
+        blocks.blocks = nullptr;
     return blocks;
 }
-
-// The vertices a draw reads from each client-side attribute: 0 to vertices - 1.
-// From indices in an element-array buffer it is worked out on first need, from
-// what the player stored into that buffer, so that only a draw beside
-// client-side attributes reads its indices.
-class CVertexRange
-{
-public:
-    explicit CVertexRange(u64 vertices) : m_vertices(vertices), m_state(kKnown) {}
-    CVertexRange(SEs2Host* host, GLuint buffer, u64 offset, u32 type, u32 count)
-        : m_vertices(0), m_state(kFromBuffer), m_host(host), m_buffer(buffer), m_offset(offset), m_type(type),
-          m_count(count)
-    {
-    }
-
-    // False when the draw's reach cannot be known.
-    bool Get(u64& vertices)
-    {
-        if (m_state == kFromBuffer) {
-            GLint size = -1;
-            if (m_host->glGetBufferParameteriv)
-                m_host->glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
-            u32 largest = 0;
-            const bool known = CEs2ElementBuffers::LargestIndex(m_buffer, size, m_offset, m_type, m_count, largest);
-            m_vertices = static_cast<u64>(largest) + 1;
-            m_state = known ? kKnown : kUnknown;
-        }
-        vertices = m_vertices;
-        return m_state == kKnown;
-    }
-
-private:
-    enum EState
-    {
-        kKnown,
-        kUnknown,
-        kFromBuffer,
-    };
-    u64 m_vertices;
-    EState m_state;
-    SEs2Host* m_host = nullptr;
-    GLuint m_buffer = 0;
-    u64 m_offset = 0;
-    u32 m_type = 0;
-    u32 m_count = 0;
-};
 
 // An enabled attribute sourced from client memory, as the live context holds it.
 struct SClientAttribute
@@ -147,9 +110,11 @@ struct SClientAttribute
     GLint type = 0;
     GLint normalized = 0;
     bool nullPointer = false;  // as a frame restore leaves it: only a block of its own can feed it
+    GLint integer = 0;         // set with glVertexAttribIPointer: re-specified the same way
 };
 
-bool IsClientAttribute(SEs2Host* host, GLuint location, SClientAttribute& attribute, bool withNull = false)
+bool IsClientAttribute(SEs2Host* host, GLuint location, SClientAttribute& attribute, bool withNull = false,
+                       bool integers = false)
 {
     GLint enabled = 0;
     host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
@@ -167,11 +132,13 @@ bool IsClientAttribute(SEs2Host* host, GLuint location, SClientAttribute& attrib
     host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_SIZE, &attribute.size);
     host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_TYPE, &attribute.type);
     host->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &attribute.normalized);
+    if (integers)
+        host->glGetVertexAttribiv(location, kVertexAttribArrayInteger, &attribute.integer);
     return true;
 }
 
 // Whether a block holds every vertex the draw reads of the attribute, tightly packed.
-bool BlockHolds(SDataPtr* block, const SClientAttribute& attribute, CVertexRange& range)
+bool BlockHolds(SDataPtr* block, const SClientAttribute& attribute, CEs2VertexRange& range)
 {
     u64 vertices = 0;
     if (!block || !block->GetData() || !range.Get(vertices))
@@ -209,6 +176,20 @@ void MapLocations(u32 count, std::vector<i32>& live, std::vector<u8>& reached)
     }
 }
 
+// Copies of the blocks an attribute points at, per location, for calls that
+// do not outlive the draw; grown, never shrunk.
+const u8* KeptCopy(GLuint location, const SDataPtr& block)
+{
+    static std::vector<std::vector<u8>> copies;
+    if (copies.size() <= location)
+        copies.resize(location + 1);
+    std::vector<u8>& copy = copies[location];
+    if (copy.size() < block.GetSize())
+        copy.resize(block.GetSize());
+    std::memcpy(copy.data(), const_cast<SDataPtr&>(block).GetData(), block.GetSize());
+    return copy.data();
+}
+
 // Client-side attributes the draw must not read, disabled until it is done.
 std::vector<GLuint>& Disabled()
 {
@@ -225,8 +206,8 @@ std::vector<GLuint>& Disabled()
 // recorded address it holds. False, after the draw's message and with nothing
 // disabled, when a block does not hold what the draw reads of its attribute
 // or that reach is not known.
-bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CVertexRange& range, bool dropError,
-                           const char* message, u32& pointed)
+bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CEs2VertexRange& range, bool dropError,
+                           const char* message, u32& pointed, const SEs2ClientWalk& walk = SEs2ClientWalk())
 {
     pointed = 0;
     GLint savedArrayBuffer = 0;
@@ -245,7 +226,7 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CVertexR
     disabled.clear();
 
     const size_t blockCount = blocks.Count();
-    const bool sequential = blockCount > 0 && (*blocks.locations)[0] == -1;
+    const bool sequential = blocks.Sequential();
     size_t next = 0;
     bool covered = true;
     for (u32 i = 0; i < count && covered; ++i) {
@@ -255,7 +236,7 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CVertexR
         SClientAttribute attribute;
         // A null pointer (a restored attribute) counts only where blocks name
         // their locations: it takes its block, or is disabled without one.
-        if (!IsClientAttribute(host, location, attribute, !sequential))
+        if (!IsClientAttribute(host, location, attribute, !sequential, walk.iPointer != nullptr))
             continue;
         size_t k = blockCount;
         if (sequential) {
@@ -274,9 +255,13 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CVertexR
             covered = false;
             break;
         }
-        host->glVertexAttribPointer(location, attribute.size, static_cast<GLenum>(attribute.type),
-                                    static_cast<GLboolean>(attribute.normalized & 0xFF), 0,
-                                    (*blocks.blocks)[k]->GetData());
+        const SDataPtr& block = *(*blocks.blocks)[k];
+        const void* bytes = walk.copyBlocks ? KeptCopy(location, block) : const_cast<SDataPtr&>(block).GetData();
+        if (attribute.integer)
+            walk.iPointer(location, attribute.size, static_cast<GLenum>(attribute.type), 0, bytes);
+        else
+            host->glVertexAttribPointer(location, attribute.size, static_cast<GLenum>(attribute.type),
+                                        static_cast<GLboolean>(attribute.normalized & 0xFF), 0, bytes);
         ++pointed;
         if (sequential)
             ++next;
@@ -299,12 +284,27 @@ bool PointClientAttributes(SEs2Host* host, const SClientBlocks& blocks, CVertexR
     return covered;
 }
 
+}  // namespace
+
 // After the draw: the attributes it was kept from are enabled again.
-void EnableDisabled(SEs2Host* host)
+void Es2EnableDisabled(SEs2Host* host)
 {
     for (GLuint location : Disabled())
         host->glEnableVertexAttribArray(location);
     Disabled().clear();
+}
+
+namespace {
+
+// Integer attributes exist only once OpenGL ES 3.0 calls played (the ES3
+// table is made by the first of them): then the ES2 draws re-specify them as
+// integers too.
+SEs2ClientWalk Es2DrawWalk()
+{
+    SEs2ClientWalk walk;
+    if (HasEs3Host())
+        walk.iPointer = GetEs3Host()->glVertexAttribIPointer;
+    return walk;
 }
 
 bool HasWalkEntryPoints(const SEs2Host* host)
@@ -328,6 +328,31 @@ u32 Largest(const u8* bytes, u32 count)
 }
 
 }  // namespace
+
+bool CEs2VertexRange::Get(u64& vertices)
+{
+    if (m_state == kFromBuffer) {
+        GLint size = -1;
+        if (m_host->glGetBufferParameteriv)
+            m_host->glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+        u32 largest = 0;
+        const bool known = CEs2ElementBuffers::LargestIndex(m_buffer, size, m_offset, m_type, m_count, largest);
+        m_vertices = static_cast<u64>(largest) + 1;
+        m_state = known ? kKnown : kUnknown;
+    }
+    vertices = m_vertices;
+    return m_state == kKnown;
+}
+
+bool Es2HasClientWalkEntryPoints(const SEs2Host* host) { return HasWalkEntryPoints(host); }
+
+bool Es2PointClientBlocks(SEs2Host* host, const std::vector<SDataPtr*>& blocks, CEs2VertexRange& range,
+                          const char* message, const SEs2ClientWalk& walk, u32& pointed)
+{
+    SClientBlocks sequential;
+    sequential.blocks = &blocks;
+    return PointClientAttributes(host, sequential, range, false, message, pointed, walk);
+}
 
 u32 Es2VertexElementSize(i32 size, u32 type)
 {
@@ -375,6 +400,15 @@ bool Es2LargestIndex(u32 type, const u8* bytes, u64 size, u32 count, u32& larges
     return true;
 }
 
+bool Es2ElementIndicesHold(SEs2Host* host, GLuint buffer, u32 offset, u32 type, i32 count, const char* callName)
+{
+    const u32 indexSize = Es2IndexSize(type);
+    if (count <= 0 || indexSize == 0)
+        return true;
+    return ElementRangeHeld(Es2BufferSizes(), buffer, offset, static_cast<u64>(count), indexSize, host->glGetIntegerv,
+                            host->glBindBuffer, host->glGetBufferParameteriv, callName);
+}
+
 void RescaleEs2Viewport(CPlayback* playback)
 {
     SEs2Host* host = GetEs2Host();
@@ -398,7 +432,7 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
 
     // Vertices first to first + count - 1; a negative first or count the
     // driver refuses without reading.
-    CVertexRange range(count > 0 && first >= 0 ? static_cast<u64>(first) + static_cast<u64>(count) : 0);
+    CEs2VertexRange range(count > 0 && first >= 0 ? static_cast<u64>(first) + static_cast<u64>(count) : 0);
     SDrawReach reach;
     range.Get(reach.vertices);
     reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
@@ -406,14 +440,14 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
     if (!Es2BufferAttributesHold(host, reach, "glDrawArrays", bounded))
         return kEs2ReturnFalse;
     u32 pointed = 0;
-    if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData, pointed))
+    if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData, pointed, Es2DrawWalk()))
         return kEs2ReturnFalse;
     if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, "glDrawArrays")) {
-        EnableDisabled(host);
+        Es2EnableDisabled(host);
         return kEs2ReturnFalse;
     }
     host->glDrawArrays(mode, first, count);
-    EnableDisabled(host);
+    Es2EnableDisabled(host);
     return kEs2Continue;
 }
 
@@ -440,7 +474,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     GLint elementBuffer = 0;
     host->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
     const void* indices = nullptr;
-    CVertexRange range(0);
+    CEs2VertexRange range(0);
     if (elementBuffer != 0) {
         const u32 at = offset ? offset->GetValue() : 0;
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(at));
@@ -453,7 +487,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
         }
         // The indices the player stored into that buffer say how far the draw reads.
         if (count > 0)
-            range = CVertexRange(host, static_cast<GLuint>(elementBuffer), at, type, static_cast<u32>(count));
+            range = CEs2VertexRange(host, static_cast<GLuint>(elementBuffer), at, type, static_cast<u32>(count));
     } else if (count > 0) {
         // Client indices: the block must hold them all, and its largest index
         // says how far the draw reads every client-side attribute.
@@ -464,7 +498,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
             return kEs2ReturnFalse;
         }
         indices = bytes;
-        range = CVertexRange(static_cast<u64>(largest) + 1);
+        range = CEs2VertexRange(static_cast<u64>(largest) + 1);
     } else if (indexBlock) {
         indices = indexBlock->GetData();
     }
@@ -476,15 +510,15 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     if (!Es2BufferAttributesHold(host, reach, "glDrawElements", bounded))
         return kEs2ReturnFalse;
     u32 pointed = 0;
-    if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData, pointed))
+    if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData, pointed, Es2DrawWalk()))
         return kEs2ReturnFalse;
     if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, "glDrawElements")) {
-        EnableDisabled(host);
+        Es2EnableDisabled(host);
         return kEs2ReturnFalse;
     }
     CheckEs2Error(call.playback);
     host->glDrawElements(mode, count, type, indices);
-    EnableDisabled(host);
+    Es2EnableDisabled(host);
     CheckEs2Error(call.playback);
     return kEs2Continue;
 }

@@ -31,6 +31,12 @@ u32 g_currentProgram = 0;  // live name
 CExtLoader* g_extLoader = nullptr;
 u8 g_viewportChanged = 0;
 
+// Oldest first; a ring of a fixed size, so nothing is allocated while playing.
+const u32 kPendingSyncs = 64;
+GLsync g_pendingSyncs[kPendingSyncs];
+u32 g_pendingFirst = 0;
+u32 g_pendingCount = 0;
+
 template <typename V>
 void Set(CKeyedPtrMap<u32, V>& table, u32 recorded, V live)
 {
@@ -227,6 +233,26 @@ void CEs2ObjectMaps::LoadEs2Extensions()
 
 u8& CEs2ObjectMaps::ViewportChanged() { return g_viewportChanged; }
 
+GLsync CEs2ObjectMaps::AddPendingSync(GLsync live)
+{
+    GLsync evicted = nullptr;
+    if (g_pendingCount == kPendingSyncs)
+        evicted = TakePendingSync();
+    g_pendingSyncs[(g_pendingFirst + g_pendingCount) % kPendingSyncs] = live;
+    ++g_pendingCount;
+    return evicted;
+}
+
+GLsync CEs2ObjectMaps::TakePendingSync()
+{
+    if (g_pendingCount == 0)
+        return nullptr;
+    GLsync live = g_pendingSyncs[g_pendingFirst];
+    g_pendingFirst = (g_pendingFirst + 1) % kPendingSyncs;
+    --g_pendingCount;
+    return live;
+}
+
 void CEs2ObjectMaps::Reset()
 {
     CEs2ElementBuffers::ForgetAll();
@@ -247,6 +273,8 @@ void CEs2ObjectMaps::Reset()
     g_buffers.Clear();
 
     g_currentProgram = 0;
+    g_pendingFirst = 0;
+    g_pendingCount = 0;
 
     SetVertexArray(0, 0);
     SetFramebuffer(0, 0);

@@ -96,6 +96,13 @@ public:
     static i32 GetAttribLocation(i32 recorded);
     static void ClearUniformLocations(u32 liveProgram);
 
+    // Fences made while playing whose recorded handle is not known yet (the
+    // fence record holds none): the next sync call naming an unmapped handle
+    // takes the oldest. Adding beyond the bound hands back the oldest, which
+    // the caller deletes; null otherwise.
+    static GLsync AddPendingSync(GLsync live);
+    static GLsync TakePendingSync();
+
     // Finds the ES2 extension entry points once (again after Reset, or after an
     // attempt that found no extension string).
     static void LoadEs2Extensions();

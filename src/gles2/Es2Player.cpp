@@ -19,6 +19,22 @@ u32 RecordedError(const CGenCallInfo* info)
 
 }  // namespace
 
+void QueryDefaultFramebuffer(CPlayback* engine, bool announce)
+{
+    // The framebuffer bound when GL first plays is what the application drew
+    // to the window through; the viewport rescale compares against it.
+    if (engine->m_defaultFramebufferKnown)
+        return;
+    engine->m_defaultFramebufferKnown = 1;
+    SEs2Host* host = GetEs2Host();
+    GLint bound = 0;
+    if (host && host->glGetIntegerv)
+        host->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    engine->m_defaultFramebuffer = static_cast<u32>(bound);
+    if (announce)
+        LogMessage(FormatString("Default FBO: %d", bound).c_str());
+}
+
 bool CheckEs2Error(CPlayback* engine)
 {
     SEs2Host* host = GetEs2Host();
@@ -53,17 +69,7 @@ bool PlayEs2Call(CPlayback* engine, CCallRecord* record)
         return false;
     }
 
-    // The framebuffer bound when GL first plays is what the application drew
-    // to the window through; the viewport rescale compares against it.
-    if (!engine->m_defaultFramebufferKnown) {
-        engine->m_defaultFramebufferKnown = 1;
-        SEs2Host* host = GetEs2Host();
-        GLint bound = 0;
-        if (host && host->glGetIntegerv)
-            host->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        engine->m_defaultFramebuffer = static_cast<u32>(bound);
-        LogMessage(FormatString("Default FBO: %d", bound).c_str());
-    }
+    QueryDefaultFramebuffer(engine, true);
 
     if (engine->m_checkErrors)
         CPlayback::SetLastCallName(engine, call->GetName());

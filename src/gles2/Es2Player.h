@@ -9,3 +9,7 @@ bool PlayEs2Call(CPlayback* engine, CCallRecord* record);
 // Reads the live GL error into the engine's last error; true when there is none,
 // else prints "OGLES2 Error Code: 0x%lx, Call= %s" with the last call name.
 bool CheckEs2Error(CPlayback* engine);
+
+// Once per engine, by whichever GL player plays first: the live framebuffer
+// bound then (the window's), printed as "Default FBO: %d" when announced.
+void QueryDefaultFramebuffer(CPlayback* engine, bool announce);

@@ -12,23 +12,6 @@ namespace {
 
 const GLenum kHintTable[] = {GL_GENERATE_MIPMAP_HINT};
 
-// The host library's copy of the ES3 entry points; looked up once.
-struct SEs3RestoreHolder
-{
-    bool loaded = false;
-    SEs3RestoreEntries entries;
-};
-SEs3RestoreHolder g_es3Restore;
-
-template <typename Fn>
-void LookupOptional(SEs2Host* host, Fn& member, const char* name)
-{
-    const u8 ignore = host->m_ignoreMissing;
-    host->m_ignoreMissing = 1;
-    member = reinterpret_cast<Fn>(host->GetProc(name));
-    host->m_ignoreMissing = ignore;
-}
-
 void RestoreFixedFunctionState(const CEs2AnalysisState& t)
 {
     SEs2Host* h = GetEs2Host();
@@ -78,19 +61,6 @@ void RestoreFixedFunctionState(const CEs2AnalysisState& t)
 }
 
 }  // namespace
-
-const SEs3RestoreEntries* GetEs3RestoreEntries()
-{
-    if (!g_es3Restore.loaded) {
-        SEs2Host* host = GetEs2Host();
-        LookupOptional(host, g_es3Restore.entries.glTexImage3D, "glTexImage3D");
-        LookupOptional(host, g_es3Restore.entries.glDrawBuffers, "glDrawBuffers");
-        LookupOptional(host, g_es3Restore.entries.glBindVertexArray, "glBindVertexArray");
-        LookupOptional(host, g_es3Restore.entries.glGenVertexArrays, "glGenVertexArrays");
-        g_es3Restore.loaded = true;
-    }
-    return &g_es3Restore.entries;
-}
 
 void CheckContextStateError(const CEs2AnalysisState&)
 {

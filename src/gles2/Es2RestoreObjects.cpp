@@ -106,7 +106,7 @@ void UploadImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
             GX_RESTORE_CALL(h, glTexImage2D, r.target, level, static_cast<GLint>(r.format), w, ht, border, r.format,
                             r.type, RestorablePixels(r, 1));
         } else if (r.target == GL_TEXTURE_3D || r.target == GL_TEXTURE_2D_ARRAY) {
-            const SEs3RestoreEntries* es3 = GetEs3RestoreEntries();
+            SEs3Host* es3 = GetEs3Host();
             GX_RESTORE_CALL(es3, glTexImage3D, r.target, level, static_cast<GLint>(r.internalformat), w, ht,
                             static_cast<GLsizei>(r.depth), border, r.format, r.type, RestorablePixels(r, static_cast<i32>(r.depth)));
         }
@@ -194,7 +194,7 @@ bool HasFramebufferRecord(const CEs2AnalysisState& state, u32 name)
 void BindVertexArray(const CEs2AnalysisState& state, u32 live)
 {
     if (state.contextVersion == 3)
-        GX_RESTORE_CALL(GetEs3RestoreEntries(), glBindVertexArray, live);
+        GX_RESTORE_CALL(GetEs3Host(), glBindVertexArray, live);
     else
         GX_RESTORE_CALL(GetEs2Host(), glBindVertexArrayOES, live);
 }
@@ -229,7 +229,7 @@ u32 GetOrGenLiveVertexArray(const CEs2AnalysisState& state, u32 recorded)
         return live;
     live = 0;
     if (state.contextVersion == 3) {
-        const SEs3RestoreEntries* es3 = GetEs3RestoreEntries();
+        SEs3Host* es3 = GetEs3Host();
         if (!es3->glGenVertexArrays)
             return 0;
         es3->glGenVertexArrays(1, &live);
@@ -417,7 +417,7 @@ void RestoreEs2Framebuffers(CEs2AnalysisState& target, CEs2AnalysisState& curren
             }
         }
         if (fb.GetDrawBufferCount() > 0)
-            GX_RESTORE_CALL(GetEs3RestoreEntries(), glDrawBuffers, static_cast<GLsizei>(fb.GetDrawBufferCount()),
+            GX_RESTORE_CALL(GetEs3Host(), glDrawBuffers, static_cast<GLsizei>(fb.GetDrawBufferCount()),
                             fb.GetDrawBuffers());
     }
     CheckContextStateError(target);

@@ -7,20 +7,10 @@
 #include "core/Types.h"
 #include "gles2/Es2Host.h"
 #include "gles2/GlRestoreSupport.h"
+#include "gles3/Es3Host.h"
 
 class CEs2AnalysisState;
 
-// The OpenGL ES 3.0 entry points the restore needs, looked up in the ES2
-// library like the host table's optional names.
-// TODO(es3-host): replace by the ES3 host table once it exists.
-struct SEs3RestoreEntries
-{
-    PFNGLTEXIMAGE3DPROC glTexImage3D = nullptr;
-    PFNGLDRAWBUFFERSPROC glDrawBuffers = nullptr;
-    PFNGLBINDVERTEXARRAYPROC glBindVertexArray = nullptr;
-    PFNGLGENVERTEXARRAYSPROC glGenVertexArrays = nullptr;
-};
-const SEs3RestoreEntries* GetEs3RestoreEntries();
 
 // Reads the driver's error twice and prints what it reports; never stops.
 void CheckContextStateError(const CEs2AnalysisState& state);

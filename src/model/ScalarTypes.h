@@ -72,6 +72,36 @@ public:
     }
 };
 
+// A 64-bit recorded number kept whole (sync timeouts, where GL_TIMEOUT_IGNORED
+// is all ones and its low half alone is refused). GetValue gives the low half
+// like the 32-bit form.
+template <int N>
+class TuintWideType : public TuintType<N>
+{
+public:
+    TuintWideType() = default;
+
+    u64 GetWideValue() const { return (static_cast<u64>(m_high) << 32) | this->m_value; }
+
+    using SApiTypeBase::Print;
+    void Print(CDulmString& out, CDulmString* raw) override
+    {
+        FormatUnsigned(out, GetWideValue());
+        if (raw)
+            *raw = out;
+    }
+
+    void ReadFrom(CTrace& trace)
+    {
+        const u64 value = ReadU64(*trace.GetIO(), trace.GetTypeSize(N), 1);
+        this->m_value = static_cast<unsigned int>(value);
+        m_high = static_cast<u32>(value >> 32);
+    }
+
+private:
+    u32 m_high = 0;
+};
+
 static_assert(sizeof(float) == 4, "recorded floats are IEEE singles");
 
 template <int N>
@@ -102,6 +132,13 @@ public:
 
 template <int N>
 inline CTrace& operator>>(CTrace& trace, TuintType<N>& value)
+{
+    value.ReadFrom(trace);
+    return trace;
+}
+
+template <int N>
+inline CTrace& operator>>(CTrace& trace, TuintWideType<N>& value)
 {
     value.ReadFrom(trace);
     return trace;

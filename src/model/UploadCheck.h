@@ -47,15 +47,16 @@ SUploadBytes CheckUpload(Block& block, u64 needed, bool mayAllocate)
     return bytes;
 }
 
-// The same for width x height pixels of a format and type at a row alignment.
+// The same for width x height (x depth slices) pixels of a format and type at
+// a row alignment.
 template <typename Block>
 SUploadBytes CheckImageUpload(Block& pixels, u32 format, u32 type, i32 width, i32 height, i32 border, i32 alignment,
-                              bool mayAllocate)
+                              bool mayAllocate, i32 depth = 1)
 {
     if (mayAllocate && pixels.m_pointer.GetValue() == 0)
         return SUploadBytes();
     u64 needed = 0;
-    if (!GetUploadSpan(format, type, width, height, 1, border, alignment, needed)) {
+    if (!GetUploadSpan(format, type, width, height, depth, border, alignment, needed)) {
         SUploadBytes bytes;
         bytes.check = EUploadCheck::kUnknownPixels;
         return bytes;

@@ -37,7 +37,7 @@ protected:
     // the results of each call are appended to m_results.
     std::string Play(bool checkErrors = true)
     {
-        Es2RecordReader reader(m_writer);
+        CallRecordReader reader(m_writer, m_factory);
         EXPECT_TRUE(reader.IsOpen());
         testing::internal::CaptureStdout();
         for (; m_next < m_calls.Count(); ++m_next) {
@@ -61,5 +61,7 @@ protected:
     std::vector<bool> m_results;
     size_t m_next = 0;
     u8 m_marked = 0;
+    // Builds the calls Play plays (fixtures of other families set another).
+    CallRecordReader::Factory m_factory = CreateEs2Call;
 };
 

@@ -22,14 +22,23 @@ struct Es2Applied
     std::vector<bool> results;
 };
 
+// A call's hook on the state; the default takes ES2 calls.
+typedef std::function<bool(CApiCall*, CEs2AnalysisState*)> Es2HookRunner;
+inline bool RunEs2Hook(CApiCall* call, CEs2AnalysisState* state)
+{
+    return static_cast<CEs2Call*>(call)->UpdateState(state);
+}
+
 inline std::unique_ptr<Es2Applied> ApplyEs2Calls(const std::function<void(es2trace::Es2Calls&)>& write,
-                                                 bool withData = true)
+                                                 bool withData = true,
+                                                 CallRecordReader::Factory factory = CreateEs2Call,
+                                                 const Es2HookRunner& run = RunEs2Hook)
 {
     TraceWriter w(14);
     w.Header().recordedWithData = withData ? 1 : 0;
     es2trace::Es2Calls calls(w);
     write(calls);
-    Es2RecordReader reader(w);
+    CallRecordReader reader(w, factory);
     EXPECT_TRUE(reader.IsOpen());
     std::unique_ptr<Es2Applied> out(new Es2Applied);
     for (size_t n = 0; n < calls.Count(); ++n) {
@@ -40,7 +49,7 @@ inline std::unique_ptr<Es2Applied> ApplyEs2Calls(const std::function<void(es2tra
             EXPECT_EQ(0, reader.Unread()) << n;
         }
         if (call)
-            out->results.push_back(static_cast<CEs2Call*>(call.get())->UpdateState(&out->state));
+            out->results.push_back(run(call.get(), &out->state));
         out->calls.push_back(std::move(call));
     }
     return out;

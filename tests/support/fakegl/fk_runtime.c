@@ -143,13 +143,21 @@ void fk_begin(fk_line* L, const char* name)
     fk_append(L, "(", 1);
 }
 
+/* The script's "crash" function, looked up once per script. */
+static int g_crashKnown;
+static const char* g_crash;
+
 void fk_end(fk_line* L)
 {
     fk_append(L, ")\n", 2);
     fk_write_line(L->buf, L->len);
     /* "crash = eglWaitGL": that call, once logged, ends the process with
      * SIGSEGV as a faulting driver would. */
-    const char* crash = fk_string("crash");
+    if (!g_crashKnown) {
+        g_crashKnown = 1;
+        g_crash = fk_string("crash");
+    }
+    const char* crash = g_crash;
     if (crash) {
         const size_t n = strlen(crash);
         if (n && strncmp(L->buf, crash, n) == 0 && L->buf[n] == '(')
@@ -768,6 +776,8 @@ FK_EXPORT void GxFakeReset(void)
 {
     fk_script_free();
     g_scriptLoaded = 0;
+    g_crashKnown = 0;
+    g_crash = NULL;
     for (int i = 0; i < g_counterCount; ++i)
         free(g_counters[i].name);
     free(g_counters);

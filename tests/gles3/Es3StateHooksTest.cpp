@@ -1,0 +1,149 @@
+// The ES3 hooks on the tracked ES2/ES3 state, applied as the trace model
+// applies calls while a trace loads.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Es3ActionFixture.h"
+#include "gles2/Es2HookFixture.h"
+#include "gles3/Es3Call.h"
+
+namespace {
+
+using namespace es2trace;
+
+const u32 kTexture3D = 0x806F;
+const u32 kTexture2DArray = 0x8C1A;
+const u32 kTexture2 = 0x84C2;
+const u32 kRgba8 = 0x8058;
+
+bool RunEs2OrEs3Hook(CApiCall* call, CEs2AnalysisState* state)
+{
+    if (CEs3Call* es3 = dynamic_cast<CEs3Call*>(call))
+        return es3->UpdateState(state);
+    return RunEs2Hook(call, state);
+}
+
+std::unique_ptr<Es2Applied> Apply(const std::function<void(Es2Calls&)>& write, bool withData = true)
+{
+    return ApplyEs2Calls(write, withData, CreateEs2OrEs3Call, RunEs2OrEs3Hook);
+}
+
+PayloadBuilder TexImage3D(const Es2Calls& gl, u32 target, i32 level, i32 depth, const std::vector<u8>& pixels)
+{
+    return gl.Fields()
+        .U32(kTypeGLenum, target).I32(kTypeGLint, level).I32(kTypeGLint, static_cast<i32>(kRgba))
+        .I32(kTypeGLsizei, 2).I32(kTypeGLsizei, 1).I32(kTypeGLsizei, depth).I32(kTypeGLint, 0)
+        .U32(kTypeGLenum, kRgba).U32(kTypeGLenum, kUnsignedByte).Image3D(0x7000, pixels);
+}
+
+PayloadBuilder TexSubImage3D(const Es2Calls& gl, i32 level, i32 zoffset, const std::vector<u8>& pixels)
+{
+    return gl.Fields()
+        .U32(kTypeGLenum, kTexture3D).I32(kTypeGLint, level).I32(kTypeGLint, 1).I32(kTypeGLint, 0)
+        .I32(kTypeGLint, zoffset).I32(kTypeGLsizei, 1).I32(kTypeGLsizei, 1).I32(kTypeGLsizei, 1)
+        .U32(kTypeGLenum, kRgba).U32(kTypeGLenum, kUnsignedByte).Image2D(pixels.empty() ? 0 : 0x7100, pixels);
+}
+
+const CEs2TexImageRecord* Image(const CEs2AnalysisState& state, u32 texture, u32 level)
+{
+    const CEs2FaceMap* faces = state.textures.Find(texture);
+    const CEs2LevelMap* levels = faces ? faces->Find(0) : nullptr;
+    return levels ? levels->Find(level) : nullptr;
+}
+
+TEST(Es3StateHooks, VolumeImagesGoToTheTextureBoundOnTheActiveUnit)
+{
+    const std::vector<u8> pixels(16, 0x11);  // 2 x 1 x 2 RGBA
+    auto applied = Apply([&](Es2Calls& gl) {
+        gl.Call(2001, gl.Fields().U32(kTypeGLenum, kTexture2));
+        gl.BindTexture(kTexture3D, 7).BindTexture(kTexture2DArray, 8);
+        gl.Call(5145, TexImage3D(gl, kTexture3D, 2, 2, pixels));
+        gl.Call(5145, TexImage3D(gl, kTexture2DArray, 0, 2, pixels));
+        gl.Call(5145, TexImage3D(gl, kTexture2D, 0, 2, pixels));
+        // Level 2 of texture 7: one texel of the first slice.
+        gl.Call(5146, TexSubImage3D(gl, 2, 0, {0xA1, 0xA2, 0xA3, 0xA4}));
+        gl.Call(5146, TexSubImage3D(gl, 2, 1, {0xB1, 0xB2, 0xB3, 0xB4}));
+        gl.Call(5146, TexSubImage3D(gl, 2, 0, {}));
+    });
+    const CEs2TexImageRecord* image = Image(applied->state, 7, 2);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(kTexture3D, image->target);
+    EXPECT_EQ(2u, image->depth);
+    EXPECT_EQ(2u, image->width);
+    ASSERT_NE(nullptr, image->data);
+    const std::vector<u8> expected = {0x11, 0x11, 0x11, 0x11, 0xA1, 0xA2, 0xA3, 0xA4};
+    // The region at (1, 0, 0) changed; a region of a later slice is not
+    // written over the first.
+    EXPECT_EQ(expected, std::vector<u8>(image->data, image->data + 8));
+    EXPECT_EQ(std::vector<u8>(8, 0x11), std::vector<u8>(image->data + 8, image->data + 16));
+    ASSERT_NE(nullptr, Image(applied->state, 8, 0));
+    EXPECT_EQ(kTexture2DArray, Image(applied->state, 8, 0)->target);
+    // A 2D target files the image under texture 0.
+    ASSERT_NE(nullptr, Image(applied->state, 0, 0));
+    EXPECT_EQ(kTexture2D, Image(applied->state, 0, 0)->target);
+}
+
+TEST(Es3StateHooks, ANewImageKeepsTheSamplerWordsOfTheLevel)
+{
+    auto applied = Apply([&](Es2Calls& gl) {
+        gl.BindTexture(kTexture3D, 7);
+        gl.Call(5145, TexImage3D(gl, kTexture3D, 0, 1, std::vector<u8>(8, 1)));
+        gl.Call(2109, gl.Fields().U32(kTypeGLenum, kTexture3D).U32(kTypeGLenum, 0x2801).U32(kTypeGLenum, 0x2600));
+        gl.Call(5145, TexImage3D(gl, kTexture3D, 0, 1, std::vector<u8>(8, 2)));
+        gl.Call(5145, TexImage3D(gl, kTexture3D, 1, 1, std::vector<u8>(8, 3)));
+    });
+    const i32 minFilter = CEs2TexImageRecord::SamplerIndex(0x2801);
+    ASSERT_GE(minFilter, 0);
+    ASSERT_NE(nullptr, Image(applied->state, 7, 0));
+    EXPECT_EQ(0x2600u, Image(applied->state, 7, 0)->sampler[minFilter]);
+    EXPECT_EQ(CEs2TexImageRecord::kSamplerDefaults[minFilter], Image(applied->state, 7, 1)->sampler[minFilter]);
+}
+
+TEST(Es3StateHooks, DrawBuffersRenderbufferStorageAndVertexArrays)
+{
+    auto applied = Apply([&](Es2Calls& gl) {
+        gl.BindFramebuffer(3);
+        gl.Call(5159, gl.Fields().I32(kTypeGLsizei, 2).ArrayU32(kTypeGLenum, 0x7200, {0x8CE0, 0x8CE1}));
+        gl.BindRenderbuffer(4);
+        gl.Call(5167, gl.Fields()
+                          .U32(kTypeGLenum, kRenderbuffer).I32(kTypeGLsizei, 4).U32(kTypeGLenum, kRgba8)
+                          .I32(kTypeGLsizei, 640).I32(kTypeGLsizei, 480));
+        gl.Names(5173, 2, {1, 2});
+        gl.Names(5172, 2, {1, 9});
+        gl.Call(5171, gl.Fields().U32(kTypeGLuint, 5));
+        // n larger than the array: only the names it holds.
+        gl.Names(5173, 4, {6});
+    });
+    const CEs2FramebufferRecord* fb = applied->state.framebuffers.Find(3);
+    ASSERT_NE(nullptr, fb);
+    ASSERT_EQ(2u, fb->GetDrawBufferCount());
+    EXPECT_EQ(0x8CE1u, fb->GetDrawBuffers()[1]);
+    const CEs2RenderbufferRecord* rb = applied->state.renderbuffers.Find(4);
+    ASSERT_NE(nullptr, rb);
+    EXPECT_EQ(4u, rb->samples);
+    EXPECT_EQ(kRgba8, rb->internalformat);
+    EXPECT_EQ(640u, rb->width);
+    EXPECT_EQ(480u, rb->height);
+    EXPECT_EQ(nullptr, applied->state.vertexArrays.Find(1));
+    ASSERT_NE(nullptr, applied->state.vertexArrays.Find(2));
+    EXPECT_EQ(2u, applied->state.vertexArrays.Find(2)->name);
+    EXPECT_NE(nullptr, applied->state.vertexArrays.Find(6));
+    EXPECT_EQ(5u, applied->state.boundVertexArray);
+
+    // A second list replaces the first; an empty one leaves none.
+    auto replaced = Apply([&](Es2Calls& gl) {
+        gl.BindFramebuffer(3);
+        gl.Call(5159, gl.Fields().I32(kTypeGLsizei, 2).ArrayU32(kTypeGLenum, 0x7200, {0x8CE0, 0x8CE1}));
+        gl.Call(5159, gl.Fields().I32(kTypeGLsizei, 0).ArrayU32(kTypeGLenum, 0, {}));
+    });
+    EXPECT_EQ(0u, replaced->state.framebuffers.Find(3)->GetDrawBufferCount());
+}
+
+TEST(Es3StateHooks, VertexArrayNamesNeedTheRecordedData)
+{
+    auto applied = Apply([&](Es2Calls& gl) { gl.Names(5173, 2, {1, 2}); }, false);
+    EXPECT_EQ(0, applied->state.vertexArrays.GetCount());
+}
+
+}  // namespace
