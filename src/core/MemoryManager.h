@@ -36,7 +36,11 @@ public:
         // Hot path of every typed read: a single copy out of the loaded bytes.
         if (m_buffer && m_offsetInWindow != kNotLoaded &&
             static_cast<u64>(m_offsetInWindow) + size <= m_windowFill) {
-            memcpy(buffer, m_buffer + m_offsetInWindow, size);
+            // Most values are 4 bytes: a fixed-size copy is a single move.
+            if (size == 4)
+                memcpy(buffer, m_buffer + m_offsetInWindow, 4);
+            else
+                memcpy(buffer, m_buffer + m_offsetInWindow, size);
             m_offsetInWindow += size;
             m_position = m_windowStart + m_offsetInWindow;
             return true;
