@@ -27,14 +27,14 @@ const u32 kTextureEnv = 0x2300, kTextureEnvMode = 0x2200, kReplace = 0x1E01;
 const u32 kMinFilter = 0x2801, kMagFilter = 0x2800, kNearest = 0x2600;
 const u32 kFog = 0x0B60, kFogMode = 0x0B65, kLinear = 0x2601, kFogStart = 0x0B63, kFogEnd = 0x0B64;
 const u32 kFogColor = 0x0B66, kBlend = 0x0BE2, kOne = 1;
-const u32 kArrayBuffer = 0x8892, kStaticDraw = 0x88E4;
+const u32 kArrayBuffer = 0x8892, kElementArrayBuffer = 0x8893, kStaticDraw = 0x88E4;
 
 const std::vector<float> kTriangle = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
 const std::vector<float> kRedColours = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
 const std::vector<float> kQuad = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
 const std::vector<float> kQuadUv = {0, 0, 1, 0, 0, 1, 1, 1};
 
-// Seven frames whose state carries from frame to frame; each clears the whole
+// Eight frames whose state carries from frame to frame; each clears the whole
 // window first, so that no picture depends on the one before.
 TraceWriter CarriedStateScene()
 {
@@ -118,11 +118,24 @@ TraceWriter CarriedStateScene()
 
     // 7: the buffer-backed array and everything else as frame 6 left them.
     gl.Clear(kColorBufferBit).Color4f(1, 1, 0, 1).DrawArrays(kTriangles, 0, 3);
+    gl.Names(3053, 1, {22}).Bind(3004, kElementArrayBuffer, 22);
+    gl.Call(3007, gl.Fields()
+                      .U32(kTypeGLenum, kElementArrayBuffer)
+                      .I32(kTypeGLsizeiptr, 12)
+                      .Block(0x6000, ToBytes(std::vector<u16>{0, 1, 2, 2, 1, 3}))
+                      .U32(kTypeGLenum, kStaticDraw));
+    swap();
+
+    // 8: the quad from client vertices, indexed from the element buffer of
+    // frame 7 (the draw reads the indices the restore stored to know how many
+    // vertices it takes).
+    gl.Clear(kColorBufferBit).VertexPointer(2, kFloat, 0x1000);
+    gl.DrawElements(kTriangles, 6, kUnsignedShort, {}, 0, {quad});
     swap();
     return egl.Writer();
 }
 
-const int kFrames = 7;
+const int kFrames = 8;
 
 // Pixels of the full playback that show each frame drew what it should.
 const std::vector<SeekProbe> kProbes = {
@@ -130,6 +143,7 @@ const std::vector<SeekProbe> kProbes = {
     {2, 24, 24, {0, 255, 0, 255}},   {3, 24, 24, {255, 255, 104, 255}},   {3, 40, 24, {0, 0, 255, 255}},
     {4, 36, 27, {255, 0, 0, 255}},   {4, 43, 20, {255, 255, 255, 255}}, {4, 24, 24, {0, 0, 255, 255}},
     {6, 40, 24, {0, 255, 0, 255}},   {6, 24, 24, {64, 64, 64, 255}},    {7, 40, 24, {255, 255, 0, 255}},
+    {8, 40, 24, {255, 255, 0, 255}},  {8, 24, 24, {64, 64, 64, 255}},
 };
 
 class Es1SeekRun : public testing::Test
