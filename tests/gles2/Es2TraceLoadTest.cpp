@@ -22,17 +22,13 @@ namespace {
 std::vector<CallDesc> Describe(bool es2)
 {
     std::vector<CallDesc> calls;
-#define GX_CALL(...) GX_DESCRIBE_CALL(calls, __VA_ARGS__)
-#define GX_ITEM(...) GX_DESCRIBE_ITEM(calls, __VA_ARGS__)
-#define GX_END(Cls)
     if (es2) {
-#include "gles2/Es2CallTable.inc"
+#define GX_DESCRIBED_TABLE "gles2/Es2CallTable.inc"
+#include "support/DescribeCalls.inc"
     } else {
-#include "egl/EglCallTable.inc"
+#define GX_DESCRIBED_TABLE "egl/EglCallTable.inc"
+#include "support/DescribeCalls.inc"
     }
-#undef GX_CALL
-#undef GX_ITEM
-#undef GX_END
     return calls;
 }
 
