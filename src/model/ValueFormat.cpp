@@ -301,8 +301,10 @@ void FormatFloat(CDulmString& out, float value)
             *p++ = '-';
         // Rounded half to even by hand: nearbyint keeps the floating-point
         // environment, which costs more than the rest of the conversion.
-        u64 units = static_cast<u64>(scaled);
-        const double rest = scaled - static_cast<double>(units);
+        // Signed conversions (scaled < 2^63) are single instructions.
+        const i64 whole = static_cast<i64>(scaled);
+        const double rest = scaled - static_cast<double>(whole);
+        u64 units = static_cast<u64>(whole);
         if (rest > 0.5 || (rest == 0.5 && (units & 1u)))
             ++units;
         p = std::to_chars(p, text + sizeof text, units / 1000000u).ptr;
