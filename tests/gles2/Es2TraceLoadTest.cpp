@@ -16,6 +16,7 @@
 #include "gles2/Es2Calls.h"
 #include "support/CallTableTest.h"
 #include "support/Process.h"
+#include "support/TraceLoad.h"
 
 namespace {
 
@@ -72,13 +73,7 @@ protected:
 
     int Load(const TraceWriter& w)
     {
-        const std::string path = m_dir.Write("es2.gx", w.Bytes());
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const int status = m_reader.Open(CDulmString(path.c_str()), true);
-        m_out = ::testing::internal::GetCapturedStdout();
-        m_err = ::testing::internal::GetCapturedStderr();
-        return status;
+        return OpenTraceCapturing(m_reader, m_dir.Write("es2.gx", w.Bytes()), true, m_out, &m_err);
     }
 
     const std::vector<CallDesc> m_egl = Describe(false);
