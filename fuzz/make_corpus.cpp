@@ -14,6 +14,7 @@
 #include "ReaderTestCalls.h"
 #include "egl/EglCallTable.inc"
 #include "ext/ExtCallTable.inc"
+#include "ext/ExtTraceCalls.h"
 #include "gles1/Es1CallTable.inc"
 #include "gles1/Es1TraceCalls.h"
 #include "gles2/Es2CallTable.inc"
@@ -241,6 +242,105 @@ TraceWriter Es1Scene()
     return egl.Writer();
 }
 
+// Extension calls on either API: a mapped element buffer written through the
+// map, then drawn from; an offscreen framebuffer with a renderbuffer.
+TraceWriter ExtScene(u32 api)
+{
+    EglRecords egl;
+    exttrace::ExtCalls ext(egl.Writer(), api);
+    if (api == 1) {
+        es1trace::StartEs1(egl, 32, 32);
+        es1trace::Es1Calls gl(egl.Writer());
+        gl.Names(3053, 1, {5}).Bind(3004, kElementArrayBuffer, 5);
+        gl.Call(3007, gl.Fields()
+                          .U32(kTypeGLenum, kElementArrayBuffer)
+                          .I32(kTypeGLsizeiptr, 12)
+                          .Block(0x6000, ToBytes(kQuadIndices))
+                          .U32(kTypeGLenum, 0x88E4));
+        ext.MapBuffer(kElementArrayBuffer).UnmapBuffer(kElementArrayBuffer, ToBytes(kQuadIndices));
+        gl.EnableClientState(es1trace::kVertexArray)
+            .VertexPointer(2, kFloat, 0x1000)
+            .DrawElements(kTriangles, 6, kUnsignedShort, {}, 0, {{-1, 0x1000, ToBytes(kQuad)}});
+    } else {
+        egl.Setup(32, 32);
+        Es2Calls gl(egl.Writer());
+        gl.FlatProgram(1.0f, 1.0f, 0.0f).EnableVertexAttribArray(0).Names(2050, 1, {5}).BindBuffer(kElementArrayBuffer, 5)
+            .BufferData(kElementArrayBuffer, 12, 0x6000, ToBytes(kQuadIndices));
+        ext.MapBuffer(kElementArrayBuffer).UnmapBuffer(kElementArrayBuffer, ToBytes(kQuadIndices));
+        gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000)
+            .DrawElements(kTriangles, 6, kUnsignedShort, {}, 0, {{0, 0x1000, ToBytes(kQuad)}});
+    }
+    ext.GenFramebuffers({8}).BindFramebuffer(8).GenRenderbuffers({9}).BindRenderbuffer(9)
+        .RenderbufferStorage(0x8056, 16, 16)
+        .FramebufferRenderbuffer(0x8CE0, 9)
+        .BindFramebuffer(0);
+    egl.SwapBuffers(1, 2, 1);
+    return egl.Writer();
+}
+
+// An ES3 context: a vertex-array object over buffers, a divisor, and the
+// instanced and range draws from client blocks and from the buffers.
+TraceWriter Es3Scene()
+{
+    EglRecords egl;
+    egl.GetDisplay(1)
+        .Initialize(1)
+        .ChooseConfig(1, 3)
+        .CreateWindowSurface(2, 1, 3, 0x77, 64, 48)
+        .CreateContext(4, 1, 3, 0, {0x3098, 3, 0x3038})
+        .MakeCurrent(1, 2, 2, 4, 3);
+    Es2Calls gl(egl.Writer());
+    gl.CreateShader(1, 0x8B31)
+        .ShaderSource(1, "#version 300 es\nlayout(location = 0) in vec2 pos;\nlayout(location = 1) in vec4 colour;\n"
+                         "out vec4 c;\nvoid main() { c = colour; gl_Position = vec4(pos, 0.0, 1.0); }\n")
+        .CompileShader(1)
+        .CreateShader(2, 0x8B30)
+        .ShaderSource(2, "#version 300 es\nprecision mediump float;\nin vec4 c;\nout vec4 o;\n"
+                         "void main() { o = c; }\n")
+        .CompileShader(2)
+        .CreateProgram(3)
+        .AttachShader(3, 1)
+        .AttachShader(3, 2)
+        .LinkProgram(3)
+        .UseProgram(3)
+        .Viewport(0, 0, 64, 48);
+    const std::vector<float> colour = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
+    gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000).EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(1, 4, kFloat, 0, 0, 0x2000).EnableVertexAttribArray(1);
+    PayloadBuilder instanced = gl.Fields();
+    instanced.U32(kTypeGLenum, kTriangles).I32(kTypeGLsizei, 6).U32(kTypeGLenum, kUnsignedShort).I32(kTypeGLsizei, 2);
+    instanced.Block(0x3000, ToBytes(kQuadIndices)).Pointer(0x3000);
+    instanced.Block(0x1000, ToBytes(kQuad)).Block(0x2000, ToBytes(colour));
+    gl.Call(5212, instanced);
+    PayloadBuilder range = gl.Fields();
+    range.U32(kTypeGLenum, kTriangles).U32(kTypeGLuint, 0).U32(kTypeGLuint, 3).I32(kTypeGLsizei, 6);
+    range.U32(kTypeGLenum, kUnsignedShort).Block(0x3000, ToBytes(kQuadIndices)).Pointer(0x3000);
+    range.Block(0x1000, ToBytes(kQuad)).Block(0x2000, ToBytes(colour));
+    gl.Call(5144, range);
+    egl.SwapBuffers(1, 2, 1, 64, 48);
+    // The same from buffers, in a vertex-array object, colour per instance.
+    gl.Names(5173, 1, {11}).Call(5171, gl.Fields().U32(kTypeGLuint, 11));
+    gl.Names(2050, 3, {20, 21, 22})
+        .BindBuffer(kArrayBuffer, 20)
+        .BufferData(kArrayBuffer, 32, 0x100, ToBytes(kQuad))
+        .VertexAttribPointer(0, 2, kFloat, 0, 0, 0)
+        .EnableVertexAttribArray(0)
+        .BindBuffer(kArrayBuffer, 21)
+        .BufferData(kArrayBuffer, 32, 0x200, ToBytes(std::vector<float>(colour.begin(), colour.begin() + 8)))
+        .VertexAttribPointer(1, 4, kFloat, 0, 0, 0)
+        .EnableVertexAttribArray(1)
+        .Call(5232, gl.Fields().U32(kTypeGLuint, 1).U32(kTypeGLuint, 1))
+        .BindBuffer(kElementArrayBuffer, 22)
+        .BufferData(kElementArrayBuffer, 12, 0x300, ToBytes(kQuadIndices));
+    PayloadBuilder fromBuffers = gl.Fields();
+    fromBuffers.U32(kTypeGLenum, kTriangles).I32(kTypeGLsizei, 6).U32(kTypeGLenum, kUnsignedShort).I32(kTypeGLsizei, 2);
+    fromBuffers.Block(0, {}).Pointer(0);
+    gl.Call(5212, fromBuffers);
+    gl.Call(5171, gl.Fields().U32(kTypeGLuint, 0));
+    egl.SwapBuffers(1, 2, 1, 64, 48);
+    return egl.Writer();
+}
+
 // Textures, renderbuffers and framebuffers, a shader that fails to compile and
 // the objects deleted again.
 TraceWriter ObjectScene()
@@ -359,7 +459,8 @@ int main(int argc, char** argv)
         ++written;
     }
     const std::pair<const char*, TraceWriter> scenes[] = {
-        {"scene-sample", sample::Scene()}, {"scene-draws", DrawScene()}, {"scene-objects", ObjectScene()}, {"scene-es1", Es1Scene()}};
+        {"scene-sample", sample::Scene()}, {"scene-draws", DrawScene()}, {"scene-objects", ObjectScene()}, {"scene-es1", Es1Scene()},
+        {"scene-ext-es1", ExtScene(1)}, {"scene-ext-es2", ExtScene(2)}, {"scene-es3", Es3Scene()}};
     for (const auto& scene : scenes) {
         if (!scene.second.WriteFile(dir + "/" + scene.first + ".gx")) {
             fprintf(stderr, "cannot write %s/%s.gx\n", dir.c_str(), scene.first);

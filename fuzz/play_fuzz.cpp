@@ -5,16 +5,13 @@
 // through the read window, and a few frames sought after a restore of their
 // tracked state. Windows are stand-ins: no display is needed.
 #include <dlfcn.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <sstream>
 #include <string>
 
+#include "FuzzInput.h"
 #include "core/AdvancedPlaybackInterface.h"
 #include "core/HostConfig.h"
 #include "core/MemoryManager.h"
@@ -26,9 +23,7 @@
 
 namespace {
 
-int g_file = -1;
-std::string g_path;
-std::ostringstream g_discard;
+CFuzzInput g_input;
 unsigned long g_windows = 0;
 typedef void (*ResetFn)();
 ResetFn g_fakeResets[3] = {nullptr, nullptr, nullptr};
@@ -58,8 +53,6 @@ void ResetPlayersAndDriver()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_file = memfd_create("trace", 0);
-    g_path = "/proc/self/fd/" + std::to_string(g_file);
     setenv("GX_FAKEGL_CHECK", "1", 1);
     unsetenv("GX_FAKEGL_LOG");
     unsetenv("GX_FAKEGL_SCRIPT");
@@ -84,28 +77,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     standIns.DestroyWindow = StandInDestroy;
     standIns.ProcessEvents = StandInEvents;
     CNativePlatform::SetDefaults(standIns);
-
-    // The players' console lines are not what is being tested (GX_FUZZ_VERBOSE=1
-    // keeps them, to follow a finding).
-    const char* verbose = getenv("GX_FUZZ_VERBOSE");
-    if (verbose && *verbose == '1') {
-        setvbuf(stdout, nullptr, _IONBF, 0);
-        return 0;
-    }
-    if (!freopen("/dev/null", "w", stdout))
-        return 1;
-    std::cerr.rdbuf(g_discard.rdbuf());
-    return 0;
+    return g_input.Open() ? 0 : 1;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (ftruncate(g_file, 0) != 0 || (size && pwrite(g_file, data, size, 0) != static_cast<ssize_t>(size)))
+    if (!g_input.Write(data, size))
         return 0;
-    g_discard.str("");
-    const char* path = g_path.c_str();
-    // A small read window makes the streamed reads cross refills.
-    const u32 window = size && (data[size - 1] & 1) ? 4096u : (1u << 20);
+    const char* path = g_input.Path();
+    const u32 window = CFuzzInput::Window(data, size);
 
     try {
         MemoryManager::Instance().Allocate(window);

@@ -4,15 +4,9 @@
 // ES3, ES1, extensions), so that their readers, their state hooks (which the
 // model runs while loading) and the snapshots of the tracked states are
 // exercised too.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <iostream>
-#include <sstream>
-#include <string>
 
+#include "FuzzInput.h"
 #include "core/MemoryManager.h"
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"
@@ -24,9 +18,7 @@
 
 namespace {
 
-int g_file = -1;
-std::string g_path;
-std::ostringstream g_discard;
+CFuzzInput g_input;
 
 void PrintFields(CCallRecord* record)
 {
@@ -75,36 +67,25 @@ void WalkModel(CTraceModel& model)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_file = memfd_create("trace", 0);
-    g_path = "/proc/self/fd/" + std::to_string(g_file);
     CTraceReader::SetCallFactory(nullptr);
-    // The reader's console lines are not what is being tested.
-    if (!freopen("/dev/null", "w", stdout))
-        return 1;
-    std::cerr.rdbuf(g_discard.rdbuf());
-    return 0;
+    return g_input.Open() ? 0 : 1;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (ftruncate(g_file, 0) != 0 || (size && pwrite(g_file, data, size, 0) != static_cast<ssize_t>(size)))
+    if (!g_input.Write(data, size))
         return 0;
-    g_discard.str("");
-
-    // A window of its own size for each pass: poisoning the full 20 MiB window
-    // twice per input would take most of the time under the address sanitizer.
-    // A small one makes the reads cross window refills.
-    const u32 window = size && (data[size - 1] & 1) ? 4096u : (1u << 20);
+    const u32 window = CFuzzInput::Window(data, size);
 
     CTraceReader& reader = CTraceReader::Instance();
     MemoryManager::Instance().Allocate(window);
-    reader.Open(CDulmString(g_path.c_str()), true);
+    reader.Open(CDulmString(g_input.Path()), true);
     if (CTraceModel* model = reader.GetTrace())
         WalkModel(*model);
     reader.Close();
 
     MemoryManager::Instance().Allocate(window);
-    reader.Open(CDulmString(g_path.c_str()), false);
+    reader.Open(CDulmString(g_input.Path()), false);
     if (CTraceModel* model = reader.GetTrace()) {
         model->SelectFrame(1, true);
         for (u32 n = 0; n < 100000; ++n) {

@@ -11,15 +11,11 @@
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
-#include "model/GlDataSize.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
 
-const u32 kNoName = 0xFFFFFFFFu;
-// The largest unpack alignment: an image whose alignment is not known is
-// checked against the most bytes the driver could read.
-const i32 kMaxAlignment = 8;
+const u32 kNoName = kRestoreNoName;
 
 bool Contains(const std::vector<u32>& names, u32 name)
 {
@@ -28,20 +24,6 @@ bool Contains(const std::vector<u32>& names, u32 name)
 
 // Texture name 0 is the default texture: it is never generated or mapped.
 u32 LiveTexture(u32 recorded) { return recorded == 0 ? 0 : CEs2ObjectMaps::GetTexture(recorded); }
-
-// The live name of a recorded one, generated and mapped when the map
-// holds none.
-u32 GetOrGen(u32 recorded, u32 (*get)(u32), void (*set)(u32, u32), void(GL_APIENTRYP gen)(GLsizei, GLuint*))
-{
-    u32 live = get(recorded);
-    if (live == kNoName) {
-        live = 0;
-        if (gen)
-            gen(1, &live);
-        set(recorded, live);
-    }
-    return live;
-}
 
 // ---- shaders ----
 
@@ -96,31 +78,11 @@ void SourceAndCompile(SEs2Host* h, u32 live, const CEs2ShaderRecord& shader)
 
 // ---- textures ----
 
-// Two image records hold the same image: the same block, or, without pixels,
-// the same definition (a render target re-specified without data differs
-// by its size, not by its block).
+// Two image records hold the same image; without pixels, of the same target
+// and depth too.
 bool SameImage(const CEs2TexImageRecord& a, const CEs2TexImageRecord& b)
 {
-    if (a.data != b.data)
-        return false;
-    if (a.data != nullptr)
-        return true;
-    return a.target == b.target && a.level == b.level && a.width == b.width && a.height == b.height &&
-           a.depth == b.depth && a.format == b.format && a.type == b.type && a.compressed == b.compressed;
-}
-
-// The pixels of an uncompressed image when its record holds all the driver
-// reads, else null (the image is then specified without contents).
-const void* UploadPixels(const CEs2TexImageRecord& r, bool volume)
-{
-    if (r.data == nullptr)
-        return nullptr;
-    const i32 alignment = r.unpackAlignment ? static_cast<i32>(r.unpackAlignment) : kMaxAlignment;
-    u64 needed = 0;
-    if (!GetUploadSpan(r.format, r.type, static_cast<i32>(r.width), static_cast<i32>(r.height),
-                       volume ? static_cast<i32>(r.depth) : 1, static_cast<i32>(r.border), alignment, needed))
-        return nullptr;
-    return r.GetUsableSize() >= needed ? r.data : nullptr;
+    return SameImageBlock(a, b) && (a.data != nullptr || (a.target == b.target && a.depth == b.depth));
 }
 
 void UploadImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
@@ -142,11 +104,11 @@ void UploadImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
     if (!r.compressed) {
         if (r.target == GL_TEXTURE_2D || (r.target >= GL_TEXTURE_CUBE_MAP && r.target <= 0x851A)) {
             GX_RESTORE_CALL(h, glTexImage2D, r.target, level, static_cast<GLint>(r.format), w, ht, border, r.format,
-                            r.type, UploadPixels(r, false));
+                            r.type, RestorablePixels(r, 1));
         } else if (r.target == GL_TEXTURE_3D || r.target == GL_TEXTURE_2D_ARRAY) {
             SEs3Host* es3 = GetEs3Host();
             GX_RESTORE_CALL(es3, glTexImage3D, r.target, level, static_cast<GLint>(r.internalformat), w, ht,
-                            static_cast<GLsizei>(r.depth), border, r.format, r.type, UploadPixels(r, true));
+                            static_cast<GLsizei>(r.depth), border, r.format, r.type, RestorablePixels(r, static_cast<i32>(r.depth)));
         }
         CheckContextStateError(target);
     } else if (r.data != nullptr && r.GetUsableSize() != 0) {
@@ -243,18 +205,18 @@ void BindVertexArray(const CEs2AnalysisState& state, u32 live)
 
 u32 GetOrGenLiveBuffer(const CEs2AnalysisState&, u32 recorded)
 {
-    return GetOrGen(recorded, CEs2ObjectMaps::GetBuffer, CEs2ObjectMaps::SetBuffer, GetEs2Host()->glGenBuffers);
+    return GetOrGenLiveName(recorded, CEs2ObjectMaps::GetBuffer, CEs2ObjectMaps::SetBuffer, GetEs2Host()->glGenBuffers);
 }
 
 u32 GetOrGenLiveRenderbuffer(const CEs2AnalysisState&, u32 recorded)
 {
-    return GetOrGen(recorded, CEs2ObjectMaps::GetRenderbuffer, CEs2ObjectMaps::SetRenderbuffer,
+    return GetOrGenLiveName(recorded, CEs2ObjectMaps::GetRenderbuffer, CEs2ObjectMaps::SetRenderbuffer,
                     GetEs2Host()->glGenRenderbuffers);
 }
 
 u32 GetOrGenLiveFramebuffer(const CEs2AnalysisState&, u32 recorded)
 {
-    return GetOrGen(recorded, CEs2ObjectMaps::GetFramebuffer, CEs2ObjectMaps::SetFramebuffer,
+    return GetOrGenLiveName(recorded, CEs2ObjectMaps::GetFramebuffer, CEs2ObjectMaps::SetFramebuffer,
                     GetEs2Host()->glGenFramebuffers);
 }
 
@@ -410,31 +372,11 @@ void RestoreEs2Buffers(CEs2AnalysisState& target, CEs2AnalysisState& current)
         if (name == 0)
             continue;
         const CBufferRecord* old = current.buffers.Find(name);
-        if (old && old->data == buffer.data &&
-            (buffer.data != nullptr || (old->size == buffer.size && old->usage == buffer.usage)))
+        if (old && SameBufferStore(*old, buffer))
             continue;
         const u32 live = GetOrGenLiveBuffer(target, name);
-        GX_RESTORE_CALL(h, glBindBuffer, buffer.target, live);
-        // The record may hold fewer bytes than the buffer's size (a buffer
-        // specified without data, then partly updated): the driver allocates
-        // the whole size and gets only the bytes held.
-        const u32 usable = buffer.GetUsableSize();
-        const GLsizeiptr size = buffer.size > 0 ? buffer.size : 0;
-        const bool whole = buffer.data != nullptr && static_cast<GLsizeiptr>(usable) >= size;
-        GX_RESTORE_CALL(h, glBufferData, buffer.target, size, whole ? buffer.data : nullptr, buffer.usage);
+        const GLsizeiptr size = RestoreBufferStore(h, buffer, live);
         Es2BufferSizes().NoteBufferData(live, size, buffer.usage);
-        if (!whole && usable != 0)
-            GX_RESTORE_CALL(h, glBufferSubData, buffer.target, 0, static_cast<GLsizeiptr>(usable), buffer.data);
-        // What indexed draws beside client arrays read of it.
-        if (buffer.target == GL_ELEMENT_ARRAY_BUFFER && !buffer.mapped) {
-            CEs2ElementBuffers::Store(live, size, whole ? buffer.data : nullptr);
-            if (!whole && usable != 0)
-                CEs2ElementBuffers::Update(live, 0, static_cast<i64>(usable), buffer.data);
-        } else {
-            CEs2ElementBuffers::Forget(live);
-        }
-        if (buffer.mapped && h->glMapBufferOES)
-            h->glMapBufferOES(buffer.target, GL_WRITE_ONLY_OES);
     }
     CheckContextStateError(target);
 }

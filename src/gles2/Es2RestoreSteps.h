@@ -6,16 +6,10 @@
 
 #include "core/Types.h"
 #include "gles2/Es2Host.h"
+#include "gles2/GlRestoreSupport.h"
 #include "gles3/Es3Host.h"
 
 class CEs2AnalysisState;
-
-// Calls an entry point of the host table when the driver has it.
-#define GX_RESTORE_CALL(host, fn, ...) \
-    do {                               \
-        if ((host)->fn)                \
-            (host)->fn(__VA_ARGS__);   \
-    } while (0)
 
 
 // Reads the driver's error twice and prints what it reports; never stops.

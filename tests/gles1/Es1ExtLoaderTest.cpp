@@ -19,11 +19,7 @@ namespace {
 void** Es1Slots(SEs1Host* host) { return reinterpret_cast<void**>(&host->glDiscardFramebufferEXT); }
 void** Es2Slots(SEs2Host* host) { return reinterpret_cast<void**>(&host->glRenderbufferStorageMultisampleHUX); }
 
-void ClearSlots(SEs1Host* host)
-{
-    for (int i = 0; i < 29; ++i)
-        Es1Slots(host)[i] = nullptr;
-}
+void ClearSlots(SEs1Host* host) { ClearEs1ExtensionSlots(host); }
 
 void* FakeEs1Symbol(const char* name)
 {
@@ -33,19 +29,8 @@ void* FakeEs1Symbol(const char* name)
 
 const GLubyte* GL_APIENTRY NoExtensionString(GLenum) { return nullptr; }
 
-class Es1ExtensionLoad : public testing::Test
+class Es1ExtensionLoad : public Es1FreshMapsTest
 {
-protected:
-    void SetUp() override
-    {
-        UseFakeHostLibraries();
-        CEs1ObjectMaps::Reset();
-    }
-    void TearDown() override
-    {
-        CEs1ObjectMaps::Reset();
-        ClearSlots(GetEs1Host());
-    }
 };
 
 TEST_F(Es1ExtensionLoad, FillsTheSlotsOfTheExtensionsTheStringNames)

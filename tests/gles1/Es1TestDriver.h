@@ -4,7 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "gles1/Es1Host.h"
+#include "gles1/Es1ObjectMaps.h"
 #include "gles2/Es2TestDriver.h"
+
+// Empties the 29 extension slots of the process's ES1 table, which outlive
+// every loader (a test that fills them leaves them to the next otherwise).
+inline void ClearEs1ExtensionSlots(SEs1Host* host)
+{
+    void** slots = reinterpret_cast<void**>(&host->glDiscardFramebufferEXT);
+    for (int i = 0; i < 29; ++i)
+        slots[i] = nullptr;
+}
 
 class FakeEs1Driver : public FakeEs2Driver
 {
@@ -14,5 +24,22 @@ public:
         testing::internal::CaptureStdout();
         GetEs1Host();
         testing::internal::GetCapturedStdout();
+    }
+};
+
+// A test that starts and ends with fresh ES1 name maps, no extension loader
+// and empty extension slots, on the fakes.
+class Es1FreshMapsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseFakeHostLibraries();
+        CEs1ObjectMaps::Reset();
+    }
+    void TearDown() override
+    {
+        CEs1ObjectMaps::Reset();
+        ClearEs1ExtensionSlots(GetEs1Host());
     }
 };

@@ -9,6 +9,7 @@
 
 #include "Es2HookFixture.h"
 #include "gles2/Es2MesaRun.h"
+#include "gles2/SeekRunChecks.h"
 #include "gles2/Es2TraceCalls.h"
 #include "support/EglRecords.h"
 #include "support/TestPaths.h"
@@ -40,41 +41,9 @@ bool TracksPrograms()
             GTEST_SKIP() << "the link, use and shader-source hooks are not built"; \
     } while (0)
 
-void ExpectCleanSeek(const ProcessResult& r)
-{
-    EXPECT_TRUE(r.Succeeded()) << r.Describe();
-    for (const char* text : {"Setting ContextState", "Error call", "OGLES2 Error Code", "GANDOLEX(W) ERROR",
-                             "Render Failed", "No enought Data"})
-        EXPECT_EQ(0u, CountOccurrences(r.out, text)) << text << "\n" << r.Describe();
-}
-
-// Every captured frame of the sought run equals frame `frame` of the full one.
-void ExpectSameFrame(const CapturedFrame& full, const CapturedFrame& sought, int frame)
-{
-    ASSERT_EQ(full.width, sought.width) << frame;
-    ASSERT_EQ(full.height, sought.height) << frame;
-    for (int y = 0; y < full.height; ++y) {
-        for (int x = 0; x < full.width; ++x) {
-            if (!Near(full.Pixel(x, y), sought.Pixel(x, y))) {
-                ADD_FAILURE() << "frame " << frame << " differs at (" << x << ", " << y << "): played "
-                              << Show(full.Pixel(x, y)) << ", sought " << Show(sought.Pixel(x, y));
-                return;
-            }
-        }
-    }
-}
-
-// A pixel of a frame of the full playback, to show that the scene draws what
-// it should (two blank pictures would compare equal as well).
-struct Probe
-{
-    int frame, x, y;
-    Rgba colour;
-};
-
 // Plays the trace whole, then each frame alone, and compares the pictures.
 void ExpectEverySoughtFrameAsPlayed(const TraceWriter& w, const XvfbServer& xvfb, int frames,
-                                    const std::vector<Probe>& probes)
+                                    const std::vector<SeekProbe>& probes)
 {
     TempDir dir;
     const std::string trace = dir.File("seek.trace");
@@ -82,11 +51,7 @@ void ExpectEverySoughtFrameAsPlayed(const TraceWriter& w, const XvfbServer& xvfb
     MesaRun full = PlayFileOnMesa(trace, {}, xvfb);
     ASSERT_TRUE(full.result.Succeeded()) << full.result.Describe();
     ASSERT_EQ(static_cast<size_t>(frames), full.frames.size()) << full.result.Describe();
-    for (const Probe& p : probes) {
-        const Rgba got = full.frames[static_cast<size_t>(p.frame - 1)].Pixel(p.x, p.y);
-        EXPECT_TRUE(Near(got, p.colour, 3)) << "frame " << p.frame << " at (" << p.x << ", " << p.y
-                                            << "): " << Show(got);
-    }
+    ExpectProbes(full.frames, probes);
     for (int n = 1; n <= frames; ++n) {
         SCOPED_TRACE("--frame=" + std::to_string(n));
         MesaRun sought = PlayFileOnMesa(trace, {"--frame=" + std::to_string(n)}, xvfb);
@@ -224,7 +189,7 @@ TEST(Es2SeekRun, MesaDrawsEverySoughtFrameAsTheFullPlaybackDrewIt)
 {
     GX_NEEDS_PROGRAM_TRACKING();
     GX_START_XVFB(xvfb);
-    const std::vector<Probe> probes = {
+    const std::vector<SeekProbe> probes = {
         {1, 32, 24, {255, 0, 0, 255}},    {2, 24, 24, {0, 255, 0, 255}},   {2, 2, 2, {255, 255, 255, 255}},
         {2, 60, 24, {0, 0, 255, 255}},    {3, 24, 24, {0, 255, 0, 255}},   {3, 60, 24, {0, 0, 255, 255}},
         {4, 2, 2, {0, 0, 255, 128}},      {4, 61, 45, {0, 255, 0, 128}},   {5, 2, 2, {64, 64, 191, 191}},
