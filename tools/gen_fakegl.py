@@ -211,6 +211,10 @@ CHECKS['glClientActiveTexture'] = 'fkc_es1_client_active((unsigned)texture);'
 CHECKS['glIsEnabled'] = 'int on = 0; if (fkc_es1_is_enabled((unsigned)cap, &on)) return (GLboolean)on;'
 CHECKS['glGetPointerv'] = 'if (fkc_es1_get_pointerv((unsigned)pname, params)) return;'
 CHECKS.update({
+    'glMapBufferRange': 'fkc_contents_unknown((unsigned)target);',
+    'glMapBufferRangeEXT': 'fkc_contents_unknown((unsigned)target);',
+    'glMapBufferOES': 'fkc_contents_unknown((unsigned)target);',
+    'glCopyBufferSubData': 'fkc_contents_unknown((unsigned)writeTarget);',
     'glTexImage3D': 'fkc_tex_image("glTexImage3D", (unsigned)format, (unsigned)type, width, height * depth, pixels);',
     'glTexSubImage3D':
         'fkc_tex_image("glTexSubImage3D", (unsigned)format, (unsigned)type, width, height * depth, pixels);',

@@ -220,6 +220,24 @@ void fkc_buffer_sub_data(unsigned target, long long offset, long long size, cons
         memcpy(b->bytes + offset, data, (size_t)size);
 }
 
+void fkc_contents_unknown(unsigned target)
+{
+    /* A write the fake does not follow (a mapping, a copy): the kept bytes of
+     * the buffer it may reach are dropped, so that no stale index is checked. */
+    if (target == 0x8893) {
+        fkc_buffer* b = fkc_buffer_of(g_elementBuffer);
+        if (b) {
+            free(b->bytes);
+            b->bytes = NULL;
+        }
+        return;
+    }
+    for (unsigned i = 0; i < g_bufferCap; ++i) {
+        free(g_buffers[i].bytes);
+        g_buffers[i].bytes = NULL;
+    }
+}
+
 void fkc_attrib_pointer(unsigned index, int size, unsigned type, int normalized, int stride, const void* pointer)
 {
     if (index >= kAttribs)

@@ -21,6 +21,7 @@ FK_HIDDEN void fkc_bind(int kind, const char* fn, unsigned target, unsigned name
 FK_HIDDEN void fkc_delete_buffers(int n, const unsigned* names);
 FK_HIDDEN void fkc_buffer_data(unsigned target, long long size, const void* data);
 FK_HIDDEN void fkc_buffer_sub_data(unsigned target, long long offset, long long size, const void* data);
+FK_HIDDEN void fkc_contents_unknown(unsigned target);
 FK_HIDDEN void fkc_attrib_pointer(unsigned index, int size, unsigned type, int normalized, int stride,
                                   const void* pointer);
 FK_HIDDEN void fkc_attrib_enable(unsigned index, int on);
