@@ -98,8 +98,11 @@ void CNativePlatform::DestroyAll()
 
 bool CNativePlatform::PumpEvents()
 {
+    // Every window is pumped even after one asked to close; a close request
+    // (an X11 window's WM_DELETE_WINDOW) ends the playback.
+    bool keepPlaying = true;
     for (i32 i = 0; i < g_nativeWindows.GetCount(); ++i)
-        ProcessEvents(*g_nativeWindows.ValueAt(i), (EGLNativeDisplayType)0);
-    ProcessEvents(0, (EGLNativeDisplayType)0);
-    return true;
+        keepPlaying &= ProcessEvents(*g_nativeWindows.ValueAt(i), (EGLNativeDisplayType)0);
+    keepPlaying &= ProcessEvents(0, (EGLNativeDisplayType)0);
+    return keepPlaying;
 }

@@ -2,8 +2,7 @@
 // What the EGL actions share, named as the generated dispatch expects: the
 // action result, the call being played and its recorded arguments.
 
-#include <vector>
-
+#include "core/CallActions.h"
 #include "core/Types.h"
 #include "egl/EglHost.h"
 #include "model/ApiTypeBase.h"
@@ -12,27 +11,13 @@
 #include "model/EglDescriptors.h"
 #include "state/AttribArray.h"
 
-class CCallRecord;
-class CPlayback;
-
-// What the player does once an action has run.
-enum EEglActionResult
-{
-    kEglContinue,     // the closing error check decides (when errors are checked)
-    kEglReturnTrue,   // played or skipped by rule: true, no error check
-    kEglReturnFalse,  // failed
-};
+typedef EActionResult EEglActionResult;
+constexpr EEglActionResult kEglContinue = kActionContinue;
+constexpr EEglActionResult kEglReturnTrue = kActionReturnTrue;
+constexpr EEglActionResult kEglReturnFalse = kActionReturnFalse;
 
 // One EGL call being played, as the actions see it.
-struct SEglCallContext
-{
-    CPlayback* playback;
-    CCallRecord* record;
-    CGenCallInfo* info;
-    // Argument k is at(k), data fields included; null when the call visited none.
-    std::vector<SApiTypeBase*>* fields;
-    SEglHost* host;
-};
+typedef SCallContext<SEglHost> SEglCallContext;
 
 typedef EEglActionResult (*EglAction)(SEglCallContext& call);
 

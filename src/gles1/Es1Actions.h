@@ -1,32 +1,16 @@
 #pragma once
 
-#include <vector>
-
+#include "core/CallActions.h"
 #include "core/Types.h"
 
-class CCallRecord;
-class CGenCallInfo;
-class CPlayback;
-class SApiTypeBase;
 struct SEs1Host;
 
-// What the player does once an action has run.
-enum EEs1ActionResult
-{
-    kEs1Continue,     // the closing error check decides (when errors are checked)
-    kEs1ReturnTrue,   // played or accepted: true, no error check
-    kEs1ReturnFalse,  // failed
-};
+typedef EActionResult EEs1ActionResult;
+constexpr EEs1ActionResult kEs1Continue = kActionContinue;
+constexpr EEs1ActionResult kEs1ReturnTrue = kActionReturnTrue;
+constexpr EEs1ActionResult kEs1ReturnFalse = kActionReturnFalse;
 
 // One ES1 call being played, as the actions see it.
-struct SEs1CallContext
-{
-    CPlayback* playback;
-    CCallRecord* record;
-    CGenCallInfo* info;
-    // Argument k is at(k), data fields included; null when the call visited none.
-    std::vector<SApiTypeBase*>* fields;
-    SEs1Host* host;
-};
+typedef SCallContext<SEs1Host> SEs1CallContext;
 
 typedef EEs1ActionResult (*Es1Action)(SEs1CallContext& call);

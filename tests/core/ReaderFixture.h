@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/Process.h"
+#include "support/TraceLoad.h"
 #include "ReaderTestCalls.h"
 #include "support/TraceWriter.h"
 #include "core/TraceModel.h"
@@ -33,16 +34,7 @@ protected:
     // Loads while capturing what the load prints.
     int LoadCapturing(const TraceWriter& writer, std::string& out, std::string* err = nullptr, bool inMemory = true)
     {
-        const std::string path = WriteTrace(writer);
-        ::testing::internal::CaptureStdout();
-        if (err)
-            ::testing::internal::CaptureStderr();
-        const int status = m_reader.Open(CDulmString(path.c_str()), inMemory);
-        fflush(stdout);
-        out = ::testing::internal::GetCapturedStdout();
-        if (err)
-            *err = ::testing::internal::GetCapturedStderr();
-        return status;
+        return OpenTraceCapturing(m_reader, WriteTrace(writer), inMemory, out, err);
     }
 
     CTraceModel* Model() { return m_reader.GetTrace(); }

@@ -74,17 +74,11 @@ TEST(EglCallFactory, ChoosesTheLayoutByIdAndVersion)
 TEST(EglCallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
 {
     for (u16 id : {1000, 1035, 1099, 1106, 1200}) {
-        for (u32 version : {0u, 1u, 7u, 10u, kMaxVersion}) {
-            const CallFactoryProbe::Built b = kProbe.Build(id, version);
-            EXPECT_EQ(nullptr, b.Type()) << "id " << id << " version " << version;
-            EXPECT_EQ(96, b.unread) << "id " << id << " version " << version;
-        }
+        for (u32 version : {0u, 1u, 7u, 10u, kMaxVersion})
+            kProbe.ExpectBuilds(id, version, nullptr);
     }
-    for (u16 id = 1001; id <= 1105; ++id) {
-        const CallFactoryProbe::Built b = kProbe.Build(id, 0);
-        EXPECT_EQ(nullptr, b.Type()) << "id " << id;
-        EXPECT_EQ(96, b.unread) << "id " << id;
-    }
+    for (u16 id = 1001; id <= 1105; ++id)
+        kProbe.ExpectBuilds(id, 0, nullptr);
 }
 
 TEST(EglCallFactory, CallNames)

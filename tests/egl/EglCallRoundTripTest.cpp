@@ -18,13 +18,8 @@ namespace {
 std::vector<CallDesc> AllCalls()
 {
     std::vector<CallDesc> calls;
-#define GX_CALL(...) GX_DESCRIBE_CALL(calls, __VA_ARGS__)
-#define GX_ITEM(...) GX_DESCRIBE_ITEM(calls, __VA_ARGS__)
-#define GX_END(Cls)
-#include "egl/EglCallTable.inc"
-#undef GX_CALL
-#undef GX_ITEM
-#undef GX_END
+#define GX_DESCRIBED_TABLE "egl/EglCallTable.inc"
+#include "support/DescribeCalls.inc"
     return calls;
 }
 

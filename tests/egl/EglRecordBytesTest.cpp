@@ -29,22 +29,7 @@ std::vector<i8> DistinctWidths()
 template <typename Call>
 const Call* ReadOne(const std::vector<u8>& payload, u16 id, std::unique_ptr<CApiCall>& holder)
 {
-    TraceWriter w(14);
-    w.Header().typeSizes = DistinctWidths();
-    w.Call(id, payload);
-    EglRecordReader reader(w);
-    EXPECT_TRUE(reader.IsOpen());
-    holder = reader.Read(0);
-    EXPECT_EQ(0, reader.Unread()) << id;
-    return dynamic_cast<const Call*>(holder.get());
-}
-
-std::vector<u8> Join(std::vector<std::vector<u8>> parts)
-{
-    std::vector<u8> out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
+    return ReadWholeRecord<Call>(CreateEglCall, DistinctWidths(), payload, id, holder);
 }
 
 // The recorded EGL error: an EGLint, 2 bytes here (EGL_SUCCESS).

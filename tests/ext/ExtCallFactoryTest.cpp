@@ -64,11 +64,8 @@ TEST(ExtCallFactory, VersionRules)
 TEST(ExtCallFactory, BuildsNothingForIdsWithoutAClass)
 {
     for (u16 id : {0, 3145, 4000, 4081, 4088, 4091, 4125, 4128, 4239, 0xFFFF}) {
-        for (u32 version : {1u, 8u, kMaxVersion}) {
-            const CallFactoryProbe::Built b = kProbe.Build(id, version);
-            EXPECT_EQ(nullptr, b.Type()) << "id " << id << " version " << version;
-            EXPECT_EQ(64, b.unread) << "id " << id << " version " << version;
-        }
+        for (u32 version : {1u, 8u, kMaxVersion})
+            kProbe.ExpectBuilds(id, version, nullptr);
     }
 }
 

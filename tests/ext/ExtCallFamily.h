@@ -38,13 +38,8 @@ inline const CallFamily kExtOnEs2 = {"ES2", WriteExtHead<2>, CheckExtHead<5>, Ex
 inline std::vector<CallDesc> AllExtCalls()
 {
     std::vector<CallDesc> calls;
-#define GX_CALL(...) GX_DESCRIBE_CALL(calls, __VA_ARGS__)
-#define GX_ITEM(...) GX_DESCRIBE_ITEM(calls, __VA_ARGS__)
-#define GX_END(Cls)
-#include "ext/ExtCallTable.inc"
-#undef GX_CALL
-#undef GX_ITEM
-#undef GX_END
+#define GX_DESCRIBED_TABLE "ext/ExtCallTable.inc"
+#include "support/DescribeCalls.inc"
     return calls;
 }
 

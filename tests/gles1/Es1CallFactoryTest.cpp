@@ -46,11 +46,8 @@ TEST(Es1CallFactory, ChoosesTheLayoutByVersion)
 TEST(Es1CallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
 {
     for (u16 id : {0, 2142, 3000, 3146, 4001, 0xFFFF}) {
-        for (u32 version : {0u, 1u, 14u, kMaxVersion}) {
-            const CallFactoryProbe::Built b = kProbe.Build(id, version);
-            EXPECT_EQ(nullptr, b.Type()) << "id " << id << " version " << version;
-            EXPECT_EQ(160, b.unread) << "id " << id << " version " << version;
-        }
+        for (u32 version : {0u, 1u, 14u, kMaxVersion})
+            kProbe.ExpectBuilds(id, version, nullptr);
     }
     for (u16 id = 3001; id <= 3145; ++id)
         EXPECT_EQ(nullptr, kProbe.Build(id, 0).Type()) << "id " << id;

@@ -10,28 +10,13 @@
 #include "support/CallTableTest.h"
 
 // ES1 records begin with the recorded GL error (a GLenum).
-inline const CallFamily kEs1Family = {
-    "ES1",
-    [](PayloadBuilder& p, u32 error) { p.U32(kTypeGLenum, error); },
-    [](CApiCall* call, u32 error) {
-        EXPECT_EQ(2, call->m_apiKind);
-        EXPECT_EQ(error, call->m_glError->GetValue());
-    },
-    [](CApiCall* call) -> SApiTypeBase* { return call->m_glError; },
-    CreateEs1Call,
-    GetEs1CallName,
-};
+inline const CallFamily kEs1Family = {"ES1", WriteGlErrorHead, CheckGlErrorHead<2>, GlErrorOf, CreateEs1Call, GetEs1CallName};
 
 inline std::vector<CallDesc> AllEs1Calls()
 {
     std::vector<CallDesc> calls;
-#define GX_CALL(...) GX_DESCRIBE_CALL(calls, __VA_ARGS__)
-#define GX_ITEM(...) GX_DESCRIBE_ITEM(calls, __VA_ARGS__)
-#define GX_END(Cls)
-#include "gles1/Es1CallTable.inc"
-#undef GX_CALL
-#undef GX_ITEM
-#undef GX_END
+#define GX_DESCRIBED_TABLE "gles1/Es1CallTable.inc"
+#include "support/DescribeCalls.inc"
     return calls;
 }
 

@@ -16,6 +16,7 @@
 #include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/Process.h"
+#include "support/TraceLoad.h"
 #include "support/Xvfb.h"
 
 namespace {
@@ -61,13 +62,7 @@ protected:
 
     int Load(const TraceWriter& w)
     {
-        const std::string path = m_dir.Write("es1.gx", w.Bytes());
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const int status = m_reader.Open(CDulmString(path.c_str()), true);
-        m_out = ::testing::internal::GetCapturedStdout();
-        m_err = ::testing::internal::GetCapturedStderr();
-        return status;
+        return OpenTraceCapturing(m_reader, m_dir.Write("es1.gx", w.Bytes()), true, m_out, &m_err);
     }
 
     const std::vector<CallDesc> m_calls = AllEs1Calls();

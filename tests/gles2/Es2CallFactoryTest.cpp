@@ -47,17 +47,11 @@ TEST(Es2CallFactory, ChoosesTheDrawLayoutByVersion)
 TEST(Es2CallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
 {
     for (u16 id : {0, 1022, 2000, 2143, 5001, 0xFFFF}) {
-        for (u32 version : {0u, 1u, 7u, 14u, kMaxVersion}) {
-            const CallFactoryProbe::Built b = kProbe.Build(id, version);
-            EXPECT_EQ(nullptr, b.Type()) << "id " << id << " version " << version;
-            EXPECT_EQ(128, b.unread) << "id " << id << " version " << version;
-        }
+        for (u32 version : {0u, 1u, 7u, 14u, kMaxVersion})
+            kProbe.ExpectBuilds(id, version, nullptr);
     }
-    for (u16 id = 2001; id <= 2142; ++id) {
-        const CallFactoryProbe::Built b = kProbe.Build(id, 0);
-        EXPECT_EQ(nullptr, b.Type()) << "id " << id;
-        EXPECT_EQ(128, b.unread) << "id " << id;
-    }
+    for (u16 id = 2001; id <= 2142; ++id)
+        kProbe.ExpectBuilds(id, 0, nullptr);
 }
 
 // Every ID builds a call that names itself as the name list does, from a

@@ -32,26 +32,11 @@ std::vector<i8> DistinctWidths()
 template <typename Call>
 const Call* ReadOne(const std::vector<u8>& payload, u16 id, std::unique_ptr<CApiCall>& holder)
 {
-    TraceWriter w(14);
-    w.Header().typeSizes = DistinctWidths();
-    w.Call(id, payload);
-    Es2RecordReader reader(w);
-    EXPECT_TRUE(reader.IsOpen());
-    holder = reader.Read(0);
-    EXPECT_EQ(0, reader.Unread()) << id;
-    return dynamic_cast<const Call*>(holder.get());
+    return ReadWholeRecord<Call>(CreateEs2Call, DistinctWidths(), payload, id, holder);
 }
 
 // The recorded GL error: a GLenum, 2 bytes here.
 const std::vector<u8> kNoError = {0, 0};
-
-std::vector<u8> Join(std::vector<std::vector<u8>> parts)
-{
-    std::vector<u8> out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 TEST(Es2RecordBytes, ScalarsAreReadAtTheirTypesWidths)
 {

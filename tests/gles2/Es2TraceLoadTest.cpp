@@ -16,23 +16,20 @@
 #include "gles2/Es2Calls.h"
 #include "support/CallTableTest.h"
 #include "support/Process.h"
+#include "support/TraceLoad.h"
 
 namespace {
 
 std::vector<CallDesc> Describe(bool es2)
 {
     std::vector<CallDesc> calls;
-#define GX_CALL(...) GX_DESCRIBE_CALL(calls, __VA_ARGS__)
-#define GX_ITEM(...) GX_DESCRIBE_ITEM(calls, __VA_ARGS__)
-#define GX_END(Cls)
     if (es2) {
-#include "gles2/Es2CallTable.inc"
+#define GX_DESCRIBED_TABLE "gles2/Es2CallTable.inc"
+#include "support/DescribeCalls.inc"
     } else {
-#include "egl/EglCallTable.inc"
+#define GX_DESCRIBED_TABLE "egl/EglCallTable.inc"
+#include "support/DescribeCalls.inc"
     }
-#undef GX_CALL
-#undef GX_ITEM
-#undef GX_END
     return calls;
 }
 
@@ -76,13 +73,7 @@ protected:
 
     int Load(const TraceWriter& w)
     {
-        const std::string path = m_dir.Write("es2.gx", w.Bytes());
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const int status = m_reader.Open(CDulmString(path.c_str()), true);
-        m_out = ::testing::internal::GetCapturedStdout();
-        m_err = ::testing::internal::GetCapturedStderr();
-        return status;
+        return OpenTraceCapturing(m_reader, m_dir.Write("es2.gx", w.Bytes()), true, m_out, &m_err);
     }
 
     const std::vector<CallDesc> m_egl = Describe(false);

@@ -22,17 +22,11 @@ const CallFactoryProbe kProbe(CreateEs3Call, 128);
 TEST(Es3CallFactory, BoundsAndVersionZero)
 {
     for (u16 id : {0, 2001, 5000, 5001, 5142, 5247, 0xFFFF}) {
-        for (u32 version : {0u, 1u, 14u, kMaxVersion}) {
-            const CallFactoryProbe::Built b = kProbe.Build(id, version);
-            EXPECT_EQ(nullptr, b.Type()) << "id " << id << " version " << version;
-            EXPECT_EQ(128, b.unread) << "id " << id << " version " << version;
-        }
+        for (u32 version : {0u, 1u, 14u, kMaxVersion})
+            kProbe.ExpectBuilds(id, version, nullptr);
     }
-    for (u16 id = 5143; id <= 5246; ++id) {
-        const CallFactoryProbe::Built b = kProbe.Build(id, 0);
-        EXPECT_EQ(nullptr, b.Type()) << "id " << id;
-        EXPECT_EQ(128, b.unread) << "id " << id;
-    }
+    for (u16 id = 5143; id <= 5246; ++id)
+        kProbe.ExpectBuilds(id, 0, nullptr);
     for (u32 version : {1u, 7u, 14u, kMaxVersion}) {
         const std::type_info* first = kProbe.Build(5143, version).Type();
         const std::type_info* last = kProbe.Build(5246, version).Type();

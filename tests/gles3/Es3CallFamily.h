@@ -9,27 +9,12 @@
 #include "support/CallTableTest.h"
 
 // ES3 records begin with the recorded GL error (a GLenum).
-inline const CallFamily kEs3Family = {
-    "ES3",
-    [](PayloadBuilder& p, u32 error) { p.U32(kTypeGLenum, error); },
-    [](CApiCall* call, u32 error) {
-        EXPECT_EQ(4, call->m_apiKind);
-        EXPECT_EQ(error, call->m_glError->GetValue());
-    },
-    [](CApiCall* call) -> SApiTypeBase* { return call->m_glError; },
-    CreateEs3Call,
-    GetEs3CallName,
-};
+inline const CallFamily kEs3Family = {"ES3", WriteGlErrorHead, CheckGlErrorHead<4>, GlErrorOf, CreateEs3Call, GetEs3CallName};
 
 inline std::vector<CallDesc> AllEs3Calls()
 {
     std::vector<CallDesc> calls;
-#define GX_CALL(...) GX_DESCRIBE_CALL(calls, __VA_ARGS__)
-#define GX_ITEM(...) GX_DESCRIBE_ITEM(calls, __VA_ARGS__)
-#define GX_END(Cls)
-#include "gles3/Es3CallTable.inc"
-#undef GX_CALL
-#undef GX_ITEM
-#undef GX_END
+#define GX_DESCRIBED_TABLE "gles3/Es3CallTable.inc"
+#include "support/DescribeCalls.inc"
     return calls;
 }

@@ -16,6 +16,7 @@ struct SCalls
     std::vector<std::pair<EGLNativeWindowType, EGLNativeDisplayType>> destroyed;
     std::vector<EGLNativeWindowType> pumped;
     EGLNativeWindowType nextWindow = 0x100;
+    EGLNativeWindowType closing = 0;  // the window whose pump reports a close request
 };
 SCalls* g_calls = nullptr;
 
@@ -40,7 +41,7 @@ void FakeDestroy(EGLNativeWindowType window, EGLNativeDisplayType display)
 bool FakeEvents(EGLNativeWindowType window, EGLNativeDisplayType)
 {
     g_calls->pumped.push_back(window);
-    return true;
+    return window == 0 || window != g_calls->closing;
 }
 
 class NativePlatformTest : public ::testing::Test
@@ -127,6 +128,13 @@ TEST_F(NativePlatformTest, DestroyAndPumpWalkTheMapsInSlotOrder)
     m_platform.GetOrCreateDisplay(9);
 
     EXPECT_TRUE(m_platform.PumpEvents());
+    EXPECT_EQ(m_calls.pumped, (std::vector<EGLNativeWindowType>{a, b, 0}));
+
+    // A close request of the first window ends the playback, and the other
+    // windows are pumped all the same.
+    m_calls.pumped.clear();
+    m_calls.closing = a;
+    EXPECT_FALSE(m_platform.PumpEvents());
     EXPECT_EQ(m_calls.pumped, (std::vector<EGLNativeWindowType>{a, b, 0}));
 
     m_platform.DestroyAll();

@@ -77,6 +77,32 @@ private:
     u32 m_payloadEnd = 0;
 };
 
+// The one record of a version-14 trace with these type sizes, built through the
+// factory into holder, every byte of its payload read: the call as Call (null
+// when it is none).
+template <typename Call>
+const Call* ReadWholeRecord(CallRecordReader::Factory factory, const std::vector<i8>& sizes,
+                            const std::vector<u8>& payload, u16 id, std::unique_ptr<CApiCall>& holder)
+{
+    TraceWriter w(14);
+    w.Header().typeSizes = sizes;
+    w.Call(id, payload);
+    CallRecordReader reader(w, factory);
+    EXPECT_TRUE(reader.IsOpen());
+    holder = reader.Read(0);
+    EXPECT_EQ(0, reader.Unread()) << id;
+    return dynamic_cast<const Call*>(holder.get());
+}
+
+// The parts one after the other, as a record's payload.
+inline std::vector<u8> Join(const std::vector<std::vector<u8>>& parts)
+{
+    std::vector<u8> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 // What a call factory makes of single records of zeros: every pointer, count
 // and length 0, so that a payload longer than any class of the family reads
 // leaves no count beyond it.

@@ -7,13 +7,8 @@
 //   std::vector<CallDesc> AllCalls()
 //   {
 //       std::vector<CallDesc> calls;
-//   #define GX_CALL(...) GX_DESCRIBE_CALL(calls, __VA_ARGS__)
-//   #define GX_ITEM(...) GX_DESCRIBE_ITEM(calls, __VA_ARGS__)
-//   #define GX_END(Cls)
-//   #include "egl/EglCallTable.inc"
-//   #undef GX_CALL
-//   #undef GX_ITEM
-//   #undef GX_END
+//   #define GX_DESCRIBED_TABLE "egl/EglCallTable.inc"
+//   #include "support/DescribeCalls.inc"
 //       return calls;
 //   }
 
@@ -97,6 +92,19 @@ struct CallFamily
     CallRecordReader::Factory factory;                    // <P>CallFactory.h's Create<P>Call
     const char* (*callName)(u32 id);                      // <P>CallNames.h's Get<P>CallName
 };
+
+// The head of the families whose records begin with the recorded GL error (a
+// GLenum): ES1, ES2 and ES3, told apart by their API kind.
+inline void WriteGlErrorHead(PayloadBuilder& p, u32 error) { p.U32(kTypeGLenum, error); }
+
+template <int ApiKind>
+void CheckGlErrorHead(CApiCall* call, u32 error)
+{
+    EXPECT_EQ(ApiKind, call->m_apiKind);
+    EXPECT_EQ(error, call->m_glError->GetValue());
+}
+
+inline SApiTypeBase* GlErrorOf(CApiCall* call) { return call->m_glError; }
 
 // Item k of call c gets its own seed, so a value read into the wrong member shows.
 inline Sample SampleOf(size_t call, size_t item, const std::vector<i8>& sizes)

@@ -1,0 +1,32 @@
+#pragma once
+// What the actions of every table-driven call family share: the result that
+// tells the player how to go on and the call being played. Each family names
+// them as the generated dispatch expects (E<P>ActionResult, S<P>CallContext).
+
+#include <vector>
+
+class CCallRecord;
+class CGenCallInfo;
+class CPlayback;
+class SApiTypeBase;
+
+// What the player does once an action has run.
+enum EActionResult
+{
+    kActionContinue,     // the closing error check decides (when errors are checked)
+    kActionReturnTrue,   // played, accepted or skipped by rule: true, no error check
+    kActionReturnFalse,  // failed
+};
+
+// One call being played, as the actions of the family whose entry table is
+// Host see it.
+template <typename Host>
+struct SCallContext
+{
+    CPlayback* playback;
+    CCallRecord* record;
+    CGenCallInfo* info;
+    // Argument k is at(k), data fields included; null when the call visited none.
+    std::vector<SApiTypeBase*>* fields;
+    Host* host;
+};
