@@ -210,6 +210,26 @@ CHECKS['glDisableClientState'] = 'fkc_es1_client_state((unsigned)array, 0);'
 CHECKS['glClientActiveTexture'] = 'fkc_es1_client_active((unsigned)texture);'
 CHECKS['glIsEnabled'] = 'int on = 0; if (fkc_es1_is_enabled((unsigned)cap, &on)) return (GLboolean)on;'
 CHECKS['glGetPointerv'] = 'if (fkc_es1_get_pointerv((unsigned)pname, params)) return;'
+CHECKS.update({
+    'glTexImage3D': 'fkc_tex_image("glTexImage3D", (unsigned)format, (unsigned)type, width, height * depth, pixels);',
+    'glTexSubImage3D':
+        'fkc_tex_image("glTexSubImage3D", (unsigned)format, (unsigned)type, width, height * depth, pixels);',
+    'glCompressedTexImage3D': 'fkc_read("glCompressedTexImage3D", data, imageSize);',
+    'glCompressedTexSubImage3D': 'fkc_read("glCompressedTexSubImage3D", data, imageSize);',
+    'glDrawBuffers': 'fkc_read("glDrawBuffers", bufs, (long long)n * 4);',
+    'glInvalidateFramebuffer': 'fkc_read("glInvalidateFramebuffer", attachments, (long long)numAttachments * 4);',
+    'glInvalidateSubFramebuffer':
+        'fkc_read("glInvalidateSubFramebuffer", attachments, (long long)numAttachments * 4);',
+    'glVertexAttribI4iv': 'fkc_read("glVertexAttribI4iv", v, 16);',
+    'glVertexAttribI4uiv': 'fkc_read("glVertexAttribI4uiv", v, 16);',
+})
+for _t in ('fv', 'iv', 'uiv'):
+    CHECKS['glClearBuffer' + _t] = ('fkc_read("glClearBuffer%s", value, (unsigned)buffer == 0x1800 ? 16 : 4);' % _t)
+for _n in (1, 2, 3, 4):
+    CHECKS['glUniform%duiv' % _n] = 'fkc_read("glUniform%duiv", value, (long long)count * %d * 4);' % (_n, _n)
+for _name, _c in (('2x3', 6), ('3x2', 6), ('2x4', 8), ('4x2', 8), ('3x4', 12), ('4x3', 12)):
+    CHECKS['glUniformMatrix%sfv' % _name] = ('fkc_read("glUniformMatrix%sfv", value, (long long)count * %d * 4);'
+                                             % (_name, _c))
 for _n in (1, 2, 3, 4):
     for _t in ('f', 'i'):
         CHECKS['glUniform%d%sv' % (_n, _t)] = 'fkc_read("glUniform%d%sv", value, (long long)count * %d * 4);' % (_n, _t, _n)
