@@ -4,6 +4,7 @@
 // shows on the window.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ExtTraceCalls.h"
@@ -11,6 +12,7 @@
 #include "gles2/Es2MesaRun.h"
 #include "gles2/Es2TraceCalls.h"
 #include "support/EglRecords.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -136,6 +138,44 @@ TEST(ExtMesaRun, Es1DrawsIntoATextureThroughAnOesFramebuffer)
     EXPECT_TRUE(Near(green, f.Pixel(32, 24))) << Show(f.Pixel(32, 24));
     EXPECT_TRUE(Near(kRed, f.Pixel(18, 14))) << Show(f.Pixel(18, 14));
     EXPECT_TRUE(Near(kBlue, f.Pixel(1, 1))) << Show(f.Pixel(1, 1));
+}
+
+// A frame played alone after the restore of the ES1 state it started from
+// (the framebuffer, its texture and renderbuffer all made in frame 1) draws
+// what the full playback drew for it.
+TEST(ExtMesaRun, Es1FramesSoughtAloneDrawIntoTheFramebufferOfFrameOne)
+{
+    GX_START_XVFB(xvfb);
+    const float backgrounds[3][3] = {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}};
+    EglRecords egl;
+    for (int f = 0; f < 3; ++f)
+        Es1TextureFrame(egl, f, backgrounds[f]);
+    TempDir dir;
+    const std::string trace = dir.File("seek.trace");
+    ASSERT_TRUE(egl.Writer().WriteFile(trace));
+
+    MesaRun full = PlayFileOnMesa(trace, {}, *xvfb);
+    ASSERT_TRUE(PlayedCleanly(full, 3));
+    const Rgba green = {0, 255, 0, 255};
+    const Rgba yellow = {255, 255, 0, 255};
+    const Rgba magenta = {255, 0, 255, 255};
+    EXPECT_TRUE(Near(green, full.frames[1].Pixel(32, 24))) << Show(full.frames[1].Pixel(32, 24));
+    EXPECT_TRUE(Near(yellow, full.frames[1].Pixel(18, 14))) << Show(full.frames[1].Pixel(18, 14));
+    EXPECT_TRUE(Near(magenta, full.frames[2].Pixel(18, 14))) << Show(full.frames[2].Pixel(18, 14));
+
+    for (int n = 2; n <= 3; ++n) {
+        SCOPED_TRACE("--frame=" + std::to_string(n));
+        MesaRun sought = PlayFileOnMesa(trace, {"--frame=" + std::to_string(n)}, *xvfb);
+        ASSERT_TRUE(PlayedCleanly(sought, 1));
+        const CapturedFrame& played = full.frames[static_cast<size_t>(n - 1)];
+        ASSERT_EQ(played.width, sought.frames[0].width);
+        ASSERT_EQ(played.height, sought.frames[0].height);
+        for (int y = 0; y < played.height; ++y)
+            for (int x = 0; x < played.width; ++x)
+                ASSERT_TRUE(Near(played.Pixel(x, y), sought.frames[0].Pixel(x, y)))
+                    << "(" << x << ", " << y << "): played " << Show(played.Pixel(x, y)) << ", sought "
+                    << Show(sought.frames[0].Pixel(x, y));
+    }
 }
 
 }  // namespace
