@@ -470,4 +470,12 @@ void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& curren
         GX_RESTORE_CALL(h, glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, GetOrGenLiveBuffer(target, array.elementArrayBuffer));
     }
     BindVertexArray(target, GetOrGenLiveVertexArray(target, target.boundVertexArray));
+    // GL_ARRAY_BUFFER is context state, not the vertex array's: it ends as the
+    // bound array's record has it, not as the last record or the buffer uploads
+    // left it. A bound array with no record yet holds the defaults, so a client
+    // pointer of the frame is not taken for an offset into a stale buffer.
+    const CEs2VertexArrayRecord* bound = target.vertexArrays.Find(target.boundVertexArray);
+    GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, bound ? GetOrGenLiveBuffer(target, bound->arrayBuffer) : 0);
+    if (!bound)
+        GX_RESTORE_CALL(h, glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, 0);
 }

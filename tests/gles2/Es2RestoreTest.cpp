@@ -233,6 +233,41 @@ TEST_F(Es2Restore, AttributesByTheirIndicesWithoutRecordedAddresses)
     EXPECT_EQ("NULL", log.Find("glVertexAttribPointer")->args[5]);
 }
 
+// GL_ARRAY_BUFFER is context state: after the restore it is the bound vertex
+// array's, whatever the other records and the buffer uploads bound last, and
+// 0 when the bound array has no record yet.
+TEST_F(Es2Restore, TheArrayBufferBindingEndsAsTheBoundArrayHasIt)
+{
+    auto lastBinding = [](const FakeGlLog& log, const std::string& target) {
+        std::string last = "none";
+        for (const FakeGlCall& c : log.Calls())
+            if (c.name == "glBindBuffer" && c.args.size() == 2 && c.args[0] == target)
+                last = c.args[1];
+        return last;
+    };
+    const std::string arrayTarget = "0x8892";
+    struct Case {
+        const char* what;
+        bool boundHasRecord;
+    };
+    for (const Case& k : {Case{"bound array with a record", true}, Case{"bound array without a record", false}}) {
+        SCOPED_TRACE(k.what);
+        CEs2ObjectMaps::Reset();
+        m_driver.ClearLog();
+        CEs2AnalysisState target, current;
+        target.buffers.GetOrInsert(6)->name = 6;
+        target.buffers.GetOrInsert(7)->name = 7;
+        if (k.boundHasRecord)
+            target.vertexArrays.GetOrInsert(0)->arrayBuffer = 6;
+        target.vertexArrays.GetOrInsert(11)->arrayBuffer = 7;
+        Restore(target, current);
+        FakeGlLog log = m_driver.Log();
+        const std::string expected =
+            k.boundHasRecord ? std::to_string(static_cast<unsigned>(CEs2ObjectMaps::GetBuffer(6))) : "0";
+        EXPECT_EQ(expected, lastBinding(log, arrayTarget));
+    }
+}
+
 TEST_F(Es2Restore, TheDefaultTextureIsNeverGeneratedMappedOrDeleted)
 {
     const std::vector<u8> pixels = {9, 9, 9, 9};
