@@ -2,7 +2,7 @@
 // What the ES1 and ES2 context-state restores share: the test that an object
 // of the target state is already what the live context holds (by data
 // address: snapshots share the bytes of unchanged images and buffers), the
-// pixels an image may hand the driver, and the re-specification of a buffer.
+// pixels an image may hand the driver, and the re-upload of a buffer store.
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
