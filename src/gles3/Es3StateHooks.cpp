@@ -1,18 +1,23 @@
 // The ES3 calls that change the tracked ES2/ES3 state: 3D and array texture
-// images, draw buffers, multisampled renderbuffer storage and vertex arrays.
+// images, draw buffers, multisampled renderbuffer storage, vertex arrays, and
+// the ES3 objects and binding points the state keeps apart (CEs3State).
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2StateHooks.h"
 #include "gles3/Es3Calls.h"
+#include "gles3/Es3StateHooks.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
 
 const u32 kTexture3D = 0x806F;
 const u32 kTexture2DArray = 0x8C1A;
+const u32 kUniformBuffer = 0x8A11;
+const u32 kTransformFeedbackBuffer = 0x8C8E;
 
 // 3D and array images lie at face 0 of the texture bound for their target on
 // the active unit (none beyond the tracked units); any other target files
@@ -34,7 +39,70 @@ u32 HeldItems(const Array& array, i32 n)
     return Es2BoundedCount(n, Es2ItemCount(array));
 }
 
+// The indexed binding points of a target, null for a target without them.
+CEs3IndexedBindings* IndexedBindings(CEs2AnalysisState* state, u32 target)
+{
+    if (target == kUniformBuffer)
+        return &state->es3.uniformBindings;
+    if (target == kTransformFeedbackBuffer)
+        return &state->es3.feedbackBindings;
+    return nullptr;
+}
+
+// glBindBufferBase and glBindBufferRange set the generic binding too.
+bool BindIndexed(CEs2AnalysisState* state, u32 target, u32 index, u32 buffer, i64 offset, i64 size, u8 ranged)
+{
+    CEs3IndexedBindings* bindings = IndexedBindings(state, target);
+    if (!bindings)
+        return false;
+    CEs3IndexedBinding* binding = bindings->GetOrInsert(index);
+    binding->buffer = buffer;
+    binding->offset = offset;
+    binding->size = size;
+    binding->ranged = ranged;
+    return Es3BindBuffer(state, target, buffer);
+}
+
+void ForgetIndexed(CEs3IndexedBindings& bindings, u32 buffer)
+{
+    for (i32 i = 0; i < bindings.GetCount(); ++i) {
+        CEs3IndexedBinding* binding = bindings.ValueAt(i);
+        if (binding && binding->buffer == buffer)
+            *binding = CEs3IndexedBinding();
+    }
+}
+
 }  // namespace
+
+bool Es3BindBuffer(CEs2AnalysisState* state, u32 target, u32 buffer)
+{
+    const i32 slot = CEs3State::BufferTargetIndex(target);
+    if (slot < 0)
+        return false;
+    state->es3.used = 1;
+    state->es3.buffers[slot] = buffer;
+    return true;
+}
+
+bool Es3TargetBuffer(const CEs2AnalysisState* state, u32 target, u32* buffer)
+{
+    const i32 slot = CEs3State::BufferTargetIndex(target);
+    if (slot < 0)
+        return false;
+    *buffer = state->es3.buffers[slot];
+    return true;
+}
+
+void Es3ForgetBuffer(CEs2AnalysisState* state, u32 buffer)
+{
+    if (buffer == 0)
+        return;
+    for (u32& bound : state->es3.buffers)
+        if (bound == buffer)
+            bound = 0;
+    ForgetIndexed(state->es3.uniformBindings, buffer);
+    ForgetIndexed(state->es3.feedbackBindings, buffer);
+}
 
 bool CEs3_glTexImage3D_v1::UpdateState(CEs2AnalysisState* state)
 {
@@ -118,4 +186,140 @@ bool CEs3_glGenVertexArrays_v1::UpdateState(CEs2AnalysisState* state)
         state->vertexArrays.GetOrInsert(name)->name = name;
     }
     return true;
+}
+
+// ---- buffers ----
+
+bool CEs3_glBindBufferBase_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return BindIndexed(state, m_target.GetValue(), m_index.GetValue(), m_buffer.GetValue(), 0, 0, 0);
+}
+
+bool CEs3_glBindBufferRange_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return BindIndexed(state, m_target.GetValue(), m_index.GetValue(), m_buffer.GetValue(), m_offset.GetValue(),
+                       m_size.GetValue(), 1);
+}
+
+// The copy is tracked when the source record holds the bytes read; the
+// destination then gets them like a glBufferSubData. Otherwise the
+// destination keeps what was recorded for it last.
+bool CEs3_glCopyBufferSubData_v1::UpdateState(CEs2AnalysisState* state)
+{
+    u32 readBuffer = 0, writeBuffer = 0;
+    if (!Es2TargetBuffer(state, m_readTarget.GetValue(), &readBuffer) ||
+        !Es2TargetBuffer(state, m_writeTarget.GetValue(), &writeBuffer))
+        return false;
+    const CBufferRecord* source = state->buffers.Find(readBuffer);
+    CBufferRecord* destination = state->buffers.Find(writeBuffer);
+    const i64 readOffset = m_readOffset.GetValue(), writeOffset = m_writeOffset.GetValue(), size = m_size.GetValue();
+    if (!source || !destination || readOffset < 0 || writeOffset < 0 || size <= 0 || !source->data ||
+        readOffset + size > static_cast<i64>(source->GetUsableSize()))
+        return false;
+    // Source and destination may be one record, whose bytes the write moves.
+    const std::vector<u8> bytes(source->data + readOffset, source->data + readOffset + size);
+    return destination->SubData(static_cast<u32>(writeOffset), static_cast<u32>(size), bytes.data(),
+                                static_cast<u32>(size));
+}
+
+// ---- samplers ----
+
+namespace {
+
+CEs3SamplerRecord* SamplerEntry(CEs2AnalysisState* state, u32 sampler)
+{
+    state->es3.used = 1;
+    CEs3SamplerRecord* record = state->es3.samplers.GetOrInsert(sampler);
+    record->name = sampler;
+    return record;
+}
+
+// A parameter the record keeps no slot for changes nothing.
+template <typename V>
+bool SetSamplerParameter(CEs2AnalysisState* state, u32 sampler, u32 pname, const V* value)
+{
+    const i32 slot = CEs3SamplerRecord::ParamIndex(pname);
+    if (slot < 0 || !value || sampler == 0)
+        return false;
+    CEs3SamplerRecord* record = SamplerEntry(state, sampler);
+    const bool isFloat = std::is_floating_point<V>::value;
+    record->kinds[slot] = isFloat ? CEs3SamplerRecord::kFloat : CEs3SamplerRecord::kInt;
+    if (isFloat)
+        record->floats[slot] = static_cast<float>(*value);
+    else
+        record->ints[slot] = static_cast<i32>(*value);
+    return true;
+}
+
+template <typename Array>
+auto FirstValue(Array& array) -> decltype(array.GetData())
+{
+    return Es2ItemCount(array) ? array.GetData() : nullptr;
+}
+
+}  // namespace
+
+bool CEs3_glGenSamplers_v1::UpdateState(CEs2AnalysisState* state)
+{
+    if (!Es2RecordedWithData(*this))
+        return false;
+    const u32 n = HeldItems(m_samplers, m_count.GetValue());
+    for (u32 i = 0; i < n; ++i) {
+        CEs3SamplerRecord* record = SamplerEntry(state, m_samplers.m_items[i].GetValue());
+        *record = CEs3SamplerRecord();
+        record->name = m_samplers.m_items[i].GetValue();
+    }
+    return true;
+}
+
+// A deleted sampler leaves the units it was bound to.
+bool CEs3_glDeleteSamplers_v1::UpdateState(CEs2AnalysisState* state)
+{
+    if (!Es2RecordedWithData(*this))
+        return false;
+    const u32 n = HeldItems(m_samplers, m_count.GetValue());
+    for (u32 i = 0; i < n; ++i) {
+        const u32 name = m_samplers.m_items[i].GetValue();
+        if (name == 0)
+            continue;
+        state->es3.samplers.Erase(name);
+        for (u32& bound : state->es3.samplerUnits)
+            if (bound == name)
+                bound = 0;
+    }
+    return true;
+}
+
+bool CEs3_glBindSampler_v1::UpdateState(CEs2AnalysisState* state)
+{
+    const u32 unit = m_unit.GetValue();
+    if (unit >= CEs3State::kSamplerUnits)
+        return false;
+    state->es3.used = 1;
+    state->es3.samplerUnits[unit] = m_sampler.GetValue();
+    if (m_sampler.GetValue() != 0)
+        SamplerEntry(state, m_sampler.GetValue());
+    return true;
+}
+
+bool CEs3_glSamplerParameteri_v1::UpdateState(CEs2AnalysisState* state)
+{
+    const i32 value = m_param.GetValue();
+    return SetSamplerParameter(state, m_sampler.GetValue(), m_pname.GetValue(), &value);
+}
+
+bool CEs3_glSamplerParameterf_v1::UpdateState(CEs2AnalysisState* state)
+{
+    const float value = m_param.GetValue();
+    return SetSamplerParameter(state, m_sampler.GetValue(), m_pname.GetValue(), &value);
+}
+
+bool CEs3_glSamplerParameteriv_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return SetSamplerParameter(state, m_sampler.GetValue(), m_pname.GetValue(), FirstValue(m_param));
+}
+
+bool CEs3_glSamplerParameterfv_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return SetSamplerParameter(state, m_sampler.GetValue(), m_pname.GetValue(), FirstValue(m_param));
 }

@@ -1,0 +1,231 @@
+// Frame seeking of ES3 traces on Mesa under Xvfb: scenes whose ES3 objects
+// and state carry across frames draw every frame, sought alone or picked at
+// random, as the full playback drew it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gles2/Es2MesaRun.h"
+#include "gles2/Es2TraceCalls.h"
+#include "gles2/SeekRunChecks.h"
+#include "support/EglRecords.h"
+
+namespace {
+
+using namespace es2trace;
+
+const i32 kWidth = 64;
+const i32 kHeight = 48;
+const u32 kUniformBuffer = 0x8A11;
+const u32 kCopyReadBuffer = 0x8F36;
+const u32 kTriangleStrip = 0x0005;
+const u32 kDynamicDraw = 0x88E8;
+const u32 kMinFilter = 0x2801;
+const u32 kMagFilter = 0x2800;
+const u32 kWrapS = 0x2802;
+const u32 kNearest = 0x2600;
+const u32 kLinear = 0x2601;
+const u32 kRepeat = 0x2901;
+const u32 kClampToEdge = 0x812F;
+
+const std::vector<float> kQuad = {-1, -1, 1, -1, -1, 1, 1, 1};
+
+// One scene: its trace, its frame count, and pixels of the full playback
+// that show it draws what it should (two blank pictures compare equal too).
+struct Es3Scene
+{
+    const char* name;
+    int frames;
+    std::function<void(EglRecords&, Es2Calls&, const std::function<void()>& swap)> write;
+    std::vector<SeekProbe> probes;
+};
+
+std::ostream& operator<<(std::ostream& out, const Es3Scene& scene) { return out << scene.name; }
+
+TraceWriter WriteScene(const Es3Scene& scene)
+{
+    EglRecords egl;
+    egl.GetDisplay(1)
+        .Initialize(1)
+        .ChooseConfig(1, 3)
+        .CreateWindowSurface(2, 1, 3, 0x77, kWidth, kHeight)
+        .CreateContext(4, 1, 3, 0, {0x3098, 3, 0x3038})
+        .MakeCurrent(1, 2, 2, 4, 3);
+    Es2Calls gl(egl.Writer());
+    u32 frame = 0;
+    scene.write(egl, gl, [&] { egl.SwapBuffers(1, 2, ++frame, kWidth, kHeight); });
+    return egl.Writer();
+}
+
+// Program 3 of #version 300 es shaders, in use: the position at location 0,
+// the fragment from `body` (which writes `colour`) after `declarations`.
+Es2Calls& Program(Es2Calls& gl, const std::string& declarations, const std::string& body)
+{
+    return gl.CreateShader(1, kVertexShader)
+        .ShaderSource(1, "#version 300 es\n"
+                         "layout(location = 0) in vec2 pos;\n"
+                         "out vec2 uv;\n"
+                         "void main() { uv = pos * 0.5 + 0.5; gl_Position = vec4(pos, 0.0, 1.0); }\n")
+        .CompileShader(1)
+        .CreateShader(2, kFragmentShader)
+        .ShaderSource(2, "#version 300 es\nprecision highp float;\nin vec2 uv;\nout vec4 colour;\n" + declarations +
+                             "\nvoid main() { " + body + " }\n")
+        .CompileShader(2)
+        .CreateProgram(3)
+        .AttachShader(3, 1)
+        .AttachShader(3, 2)
+        .LinkProgram(3)
+        .UseProgram(3);
+}
+
+// The window-filling quad from buffer 50 at attribute 0.
+Es2Calls& QuadBuffer(Es2Calls& gl)
+{
+    gl.Names(2050, 1, {50}).BindBuffer(kArrayBuffer, 50).BufferData(kArrayBuffer, 32, 0x100, ToBytes(kQuad));
+    return gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(0);
+}
+
+Es2Calls& DrawQuad(Es2Calls& gl)
+{
+    return gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4);
+}
+
+Es2Calls& BindBufferRange(Es2Calls& gl, u32 target, u32 index, u32 buffer, i32 offset, i32 size)
+{
+    return gl.Call(5178, gl.Fields()
+                             .U32(kTypeGLenum, target).U32(kTypeGLuint, index).U32(kTypeGLuint, buffer)
+                             .I32(kTypeGLintptr, offset).I32(kTypeGLsizeiptr, size));
+}
+
+std::vector<u8> Colour(float r, float g, float b, float a) { return ToBytes(std::vector<float>{r, g, b, a}); }
+
+// A uniform block read from a range of buffer 20 (bound at frame 1 only),
+// its bytes rewritten through the generic binding, then copied in from
+// another buffer bound to GL_COPY_READ_BUFFER.
+const Es3Scene kBufferTargets = {
+    "BufferTargets", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "layout(std140) uniform Tint { vec4 tint; };", "colour = tint;");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        std::vector<u8> store(512, 0);
+        const std::vector<u8> red = Colour(1, 0, 0, 1);
+        std::copy(red.begin(), red.end(), store.begin() + 256);
+        gl.Names(2050, 2, {20, 22}).BindBuffer(kUniformBuffer, 20);
+        gl.BufferData(kUniformBuffer, 512, 0x300, store, kDynamicDraw);
+        BindBufferRange(gl, kUniformBuffer, 0, 20, 256, 16);
+        DrawQuad(gl);
+        swap();
+        gl.BufferSubData(kUniformBuffer, 256, 16, 0x400, Colour(0, 1, 0, 1));
+        DrawQuad(gl);
+        swap();
+        gl.BindBuffer(kCopyReadBuffer, 22).BufferData(kCopyReadBuffer, 16, 0x500, Colour(0, 0, 1, 1));
+        gl.Call(5204, gl.Fields()
+                          .U32(kTypeGLenum, kCopyReadBuffer).U32(kTypeGLenum, kUniformBuffer)
+                          .I32(kTypeGLintptr, 0).I32(kTypeGLintptr, 256).I32(kTypeGLsizeiptr, 16));
+        DrawQuad(gl);
+        swap();
+        DrawQuad(gl);
+        swap();
+    },
+    {{1, 32, 24, {255, 0, 0, 255}}, {2, 32, 24, {0, 255, 0, 255}}, {3, 32, 24, {0, 0, 255, 255}},
+     {4, 32, 24, {0, 0, 255, 255}}},
+};
+
+Es2Calls& TexParameteri(Es2Calls& gl, u32 target, u32 pname, u32 value)
+{
+    return gl.Call(2109, gl.Fields().U32(kTypeGLenum, target).U32(kTypeGLenum, pname).U32(kTypeGLenum, value));
+}
+
+Es2Calls& SamplerParameteri(Es2Calls& gl, u32 sampler, u32 pname, i32 value)
+{
+    return gl.Call(5226, gl.Fields().U32(kTypeGLuint, sampler).U32(kTypeGLenum, pname).I32(kTypeGLint, value));
+}
+
+Es2Calls& BindSampler(Es2Calls& gl, u32 unit, u32 sampler)
+{
+    return gl.Call(5225, gl.Fields().U32(kTypeGLenum, unit).U32(kTypeGLuint, sampler));
+}
+
+const std::vector<u8> kRedBlue = {255, 0, 0, 255, 0, 0, 255, 255};
+
+// A 2x1 red and blue texture that filters to the nearest texel, sampled
+// through a linear, clamping sampler made in frame 1; frame 3 sets the
+// sampler to repeat (the edges mix), frame 4 unbinds it.
+const Es3Scene kSamplers = {
+    "Samplers", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "uniform sampler2D tex;", "colour = texture(tex, uv);");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        gl.Names(2054, 1, {30}).BindTexture(kTexture2D, 30);
+        gl.TexImage2D(kTexture2D, 2, 1, kRgba, kUnsignedByte, 0x200, kRedBlue, 4);
+        TexParameteri(gl, kTexture2D, kMinFilter, kNearest);
+        TexParameteri(gl, kTexture2D, kMagFilter, kNearest);
+        gl.Names(5222, 1, {40});
+        SamplerParameteri(gl, 40, kMinFilter, kLinear);
+        SamplerParameteri(gl, 40, kMagFilter, kLinear);
+        gl.Call(5229, gl.Fields().U32(kTypeGLuint, 40).U32(kTypeGLenum, kWrapS).ArrayF32(kTypeGLfloat, 0x600,
+                                                                                          {float(kClampToEdge)}));
+        BindSampler(gl, 0, 40);
+        DrawQuad(gl);
+        swap();
+        DrawQuad(gl);
+        swap();
+        SamplerParameteri(gl, 40, kWrapS, kRepeat);
+        DrawQuad(gl);
+        swap();
+        BindSampler(gl, 0, 0);
+        DrawQuad(gl);
+        swap();
+    },
+    {{1, 0, 24, {255, 0, 0, 255}}, {1, 63, 24, {0, 0, 255, 255}}, {4, 20, 24, {255, 0, 0, 255}},
+     {4, 40, 24, {0, 0, 255, 255}}},
+};
+
+class Es3SeekRun : public ::testing::TestWithParam<Es3Scene>
+{
+};
+
+// The full playback, each frame sought alone, and random frames.
+TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
+{
+    GX_START_XVFB(xvfb);
+    const Es3Scene& scene = GetParam();
+    TempDir dir;
+    const std::string trace = dir.File("seek.trace");
+    ASSERT_TRUE(WriteScene(scene).WriteFile(trace));
+    const MesaRun full = PlayFileOnMesa(trace, {}, *xvfb);
+    ASSERT_TRUE(full.result.Succeeded()) << full.result.Describe();
+    ASSERT_EQ(static_cast<size_t>(scene.frames), full.frames.size()) << full.result.Describe();
+    ExpectProbes(full.frames, scene.probes);
+    for (int n = 1; n <= scene.frames; ++n) {
+        SCOPED_TRACE("--frame=" + std::to_string(n));
+        MesaRun sought = PlayFileOnMesa(trace, {"--frame=" + std::to_string(n)}, *xvfb);
+        ExpectCleanSeek(sought.result);
+        ASSERT_EQ(1u, sought.frames.size()) << sought.result.Describe();
+        ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], sought.frames[0], n);
+    }
+    const int iterations = 10;
+    // Seeking frame 1 after others restores an EGL state without a display,
+    // which unloads the driver.
+    MesaRun random =
+        PlayFileOnMesa(trace, {"--random", "--iterations=" + std::to_string(iterations)}, *xvfb, true);
+    ExpectCleanSeek(random.result);
+    ASSERT_EQ(static_cast<size_t>(iterations - 1), random.frames.size()) << random.result.Describe();
+    // The player never seeds rand(): its frames are those of seed 1.
+    srand(1);
+    for (int i = 0; i < iterations - 1; ++i) {
+        const int n = rand() % scene.frames + 1;
+        SCOPED_TRACE("random pick " + std::to_string(i));
+        ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], random.frames[static_cast<size_t>(i)], n);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers),
+                         [](const ::testing::TestParamInfo<Es3Scene>& info) { return info.param.name; });
+
+}  // namespace
