@@ -314,6 +314,7 @@ bool CEs2_glDeleteTextures_v1::UpdateState(CEs2AnalysisState* state)
             }
         }
         state->textures.Erase(name);
+        state->es3.storages.Erase(name);
     }
     return true;
 }

@@ -1,5 +1,5 @@
 // The ES3 steps of the context-state restore: buffer binding points (generic
-// and indexed) and sampler objects with their units.
+// and indexed), sampler objects with their units, and immutable textures.
 #include "gles3/Es3Restore.h"
 
 #include "gles2/Es2ObjectMaps.h"
@@ -118,4 +118,53 @@ void RestoreEs3State(CEs2AnalysisState& target, CEs2AnalysisState& current)
         return;
     RestoreBufferBindings(target, current);
     RestoreSamplers(target, current);
+}
+
+bool RestoreEs3Storage(const CEs2AnalysisState& target, const CEs2AnalysisState& current, u32 texture)
+{
+    const CEs3StorageRecord* storage = target.es3.storages.Find(texture);
+    if (!storage)
+        return false;
+    const CEs3StorageRecord* old = current.es3.storages.Find(texture);
+    GLuint live = CEs2ObjectMaps::GetTexture(texture);
+    if (old && *old == *storage && live != 0)
+        return false;
+    // Immutable storage cannot be specified again: the live texture is replaced.
+    SEs3Host* h = GetEs3Host();
+    if (live != 0)
+        GX_RESTORE_CALL(h, glDeleteTextures, 1, &live);
+    live = 0;
+    GX_RESTORE_CALL(h, glGenTextures, 1, &live);
+    CEs2ObjectMaps::SetTexture(texture, live);
+    GX_RESTORE_CALL(h, glBindTexture, storage->target, live);
+    const GLsizei levels = static_cast<GLsizei>(storage->levels), w = static_cast<GLsizei>(storage->width),
+                  ht = static_cast<GLsizei>(storage->height);
+    if (storage->target == GL_TEXTURE_3D || storage->target == GL_TEXTURE_2D_ARRAY)
+        GX_RESTORE_CALL(h, glTexStorage3D, storage->target, levels, storage->internalformat, w, ht,
+                        static_cast<GLsizei>(storage->depth));
+    else
+        GX_RESTORE_CALL(h, glTexStorage2D, storage->target, levels, storage->internalformat, w, ht);
+    CheckContextStateError(target);
+    return true;
+}
+
+bool UploadEs3StorageImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
+{
+    if (!target.es3.storages.Find(r.texture))
+        return false;
+    const bool volume = r.target == GL_TEXTURE_3D || r.target == GL_TEXTURE_2D_ARRAY;
+    const void* pixels = r.compressed ? nullptr : RestorablePixels(r, volume ? static_cast<i32>(r.depth) : 1);
+    if (!pixels)
+        return true;
+    SEs3Host* h = GetEs3Host();
+    GX_RESTORE_CALL(h, glPixelStorei, GL_UNPACK_ALIGNMENT, static_cast<GLint>(r.unpackAlignment ? r.unpackAlignment : 1));
+    const GLint level = static_cast<GLint>(r.level);
+    const GLsizei w = static_cast<GLsizei>(r.width), ht = static_cast<GLsizei>(r.height);
+    if (volume)
+        GX_RESTORE_CALL(h, glTexSubImage3D, r.target, level, 0, 0, 0, w, ht, static_cast<GLsizei>(r.depth), r.format,
+                        r.type, pixels);
+    else
+        GX_RESTORE_CALL(h, glTexSubImage2D, r.target, level, 0, 0, w, ht, r.format, r.type, pixels);
+    CheckContextStateError(target);
+    return true;
 }

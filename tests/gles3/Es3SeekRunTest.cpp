@@ -30,6 +30,8 @@ const u32 kNearest = 0x2600;
 const u32 kLinear = 0x2601;
 const u32 kRepeat = 0x2901;
 const u32 kClampToEdge = 0x812F;
+const u32 kTexture2DArray = 0x8C1A;
+const u32 kTexture3D = 0x806F;
 
 const std::vector<float> kQuad = {-1, -1, 1, -1, -1, 1, 1, 1};
 
@@ -186,6 +188,93 @@ const Es3Scene kSamplers = {
      {4, 40, 24, {0, 0, 255, 255}}},
 };
 
+Es2Calls& ActiveTexture(Es2Calls& gl, u32 unit) { return gl.Call(2001, gl.Fields().U32(kTypeGLenum, 0x84C0 + unit)); }
+
+Es2Calls& Uniform1i(Es2Calls& gl, i32 location, i32 value)
+{
+    return gl.Call(2114, gl.Fields().I32(kTypeGLint, location).I32(kTypeGLint, value));
+}
+
+Es2Calls& NearestFilters(Es2Calls& gl, u32 target)
+{
+    return TexParameteri(TexParameteri(gl, target, kMinFilter, kNearest), target, kMagFilter, kNearest);
+}
+
+Es2Calls& TexSubImage2D(Es2Calls& gl, i32 x, i32 width, const std::vector<u8>& texels)
+{
+    return gl.Call(2111, gl.Fields()
+                             .U32(kTypeGLenum, kTexture2D).I32(kTypeGLint, 0).I32(kTypeGLint, x).I32(kTypeGLint, 0)
+                             .I32(kTypeGLsizei, width).I32(kTypeGLsizei, 1).U32(kTypeGLenum, kRgba)
+                             .U32(kTypeGLenum, kUnsignedByte).Image2D(0x700, texels).I32(kTypeGLint, 4));
+}
+
+Es2Calls& TexSubImage3D(Es2Calls& gl, u32 target, i32 x, i32 z, i32 width, i32 depth, const std::vector<u8>& texels)
+{
+    return gl.Call(5146, gl.Fields()
+                             .U32(kTypeGLenum, target).I32(kTypeGLint, 0).I32(kTypeGLint, x).I32(kTypeGLint, 0)
+                             .I32(kTypeGLint, z).I32(kTypeGLsizei, width).I32(kTypeGLsizei, 1)
+                             .I32(kTypeGLsizei, depth).U32(kTypeGLenum, kRgba).U32(kTypeGLenum, kUnsignedByte)
+                             .Image2D(0x800, texels));
+}
+
+// The bottom left quarter shows 2D texture 30, the bottom right layer 1 of
+// array texture 31 (both immutable, filled by glTexSubImage*), the top slice
+// 1 of 3D texture 32 (from glTexImage3D). Frame 3 rewrites a texel of 30 and
+// one of slice 1. The 3D and array bindings are made wherever they are used.
+const Es3Scene kImmutableTextures = {
+    "ImmutableTextures", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "uniform sampler2D tex;\nuniform highp sampler2DArray layers;\nuniform highp sampler3D volume;",
+                "colour = uv.y >= 0.5 ? texture(volume, vec3(uv.x, 0.5, 0.75)) : uv.x < 0.5 ? "
+                "texture(tex, vec2(uv.x * 2.0, uv.y)) : texture(layers, vec3(uv.x * 2.0 - 1.0, uv.y, 1.0));");
+        gl.Location(2077, 1, 3, "layers").Location(2077, 2, 3, "volume");
+        Uniform1i(gl, 1, 1);
+        Uniform1i(gl, 2, 2);
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        gl.Names(2054, 3, {30, 31, 32}).BindTexture(kTexture2D, 30);
+        gl.Call(5244, gl.Fields()
+                          .U32(kTypeGLenum, kTexture2D).I32(kTypeGLsizei, 1).U32(kTypeGLenum, 0x8058)
+                          .I32(kTypeGLsizei, 2).I32(kTypeGLsizei, 1));
+        TexSubImage2D(gl, 0, 2, kRedBlue);
+        NearestFilters(gl, kTexture2D);
+        ActiveTexture(gl, 1).BindTexture(kTexture2DArray, 31);
+        gl.Call(5245, gl.Fields()
+                          .U32(kTypeGLenum, kTexture2DArray).I32(kTypeGLsizei, 1).U32(kTypeGLenum, 0x8058)
+                          .I32(kTypeGLsizei, 2).I32(kTypeGLsizei, 1).I32(kTypeGLsizei, 2));
+        TexSubImage3D(gl, kTexture2DArray, 0, 0, 2, 1, {255, 255, 0, 255, 255, 255, 0, 255});
+        TexSubImage3D(gl, kTexture2DArray, 0, 1, 2, 1, {0, 255, 255, 255, 255, 0, 255, 255});
+        NearestFilters(gl, kTexture2DArray);
+        ActiveTexture(gl, 2).BindTexture(kTexture3D, 32);
+        gl.Call(5145, gl.Fields()
+                          .U32(kTypeGLenum, kTexture3D).I32(kTypeGLint, 0).I32(kTypeGLint, 0x8058)
+                          .I32(kTypeGLsizei, 2).I32(kTypeGLsizei, 1).I32(kTypeGLsizei, 2).I32(kTypeGLint, 0)
+                          .U32(kTypeGLenum, kRgba).U32(kTypeGLenum, kUnsignedByte)
+                          .Image3D(0x900, {255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255}));
+        NearestFilters(gl, kTexture3D);
+        ActiveTexture(gl, 0);
+        auto frame = [&] {
+            ActiveTexture(gl, 1).BindTexture(kTexture2DArray, 31);
+            ActiveTexture(gl, 2).BindTexture(kTexture3D, 32);
+            ActiveTexture(gl, 0);
+            DrawQuad(gl);
+            swap();
+        };
+        frame();
+        frame();
+        TexSubImage2D(gl, 1, 1, {0, 255, 0, 255});
+        ActiveTexture(gl, 2).BindTexture(kTexture3D, 32);
+        TexSubImage3D(gl, kTexture3D, 0, 1, 1, 1, {0, 0, 255, 255});
+        ActiveTexture(gl, 0);
+        frame();
+        frame();
+    },
+    // Rows count from the top.
+    {{1, 8, 36, {255, 0, 0, 255}}, {1, 24, 36, {0, 0, 255, 255}}, {1, 40, 36, {0, 255, 255, 255}},
+     {1, 56, 36, {255, 0, 255, 255}}, {1, 8, 12, {255, 0, 0, 255}}, {1, 56, 12, {0, 255, 0, 255}},
+     {3, 24, 36, {0, 255, 0, 255}}, {3, 8, 12, {0, 0, 255, 255}}},
+};
+
 class Es3SeekRun : public ::testing::TestWithParam<Es3Scene>
 {
 };
@@ -225,7 +314,7 @@ TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers),
+INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures),
                          [](const ::testing::TestParamInfo<Es3Scene>& info) { return info.param.name; });
 
 }  // namespace

@@ -73,10 +73,10 @@ TEST(Es3StateHooks, VolumeImagesGoToTheTextureBoundOnTheActiveUnit)
     EXPECT_EQ(2u, image->width);
     ASSERT_NE(nullptr, image->data);
     const std::vector<u8> expected = {0x11, 0x11, 0x11, 0x11, 0xA1, 0xA2, 0xA3, 0xA4};
-    // The region at (1, 0, 0) changed; a region of a later slice is not
-    // written over the first.
+    // The regions at (1, 0, 0) and (1, 0, 1) changed, each in its own slice.
     EXPECT_EQ(expected, std::vector<u8>(image->data, image->data + 8));
-    EXPECT_EQ(std::vector<u8>(8, 0x11), std::vector<u8>(image->data + 8, image->data + 16));
+    const std::vector<u8> second = {0x11, 0x11, 0x11, 0x11, 0xB1, 0xB2, 0xB3, 0xB4};
+    EXPECT_EQ(second, std::vector<u8>(image->data + 8, image->data + 16));
     ASSERT_NE(nullptr, Image(applied->state, 8, 0));
     EXPECT_EQ(kTexture2DArray, Image(applied->state, 8, 0)->target);
     // A 2D target files the image under texture 0.
