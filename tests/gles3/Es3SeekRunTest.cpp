@@ -10,26 +10,17 @@
 
 #include "gles2/Es2MesaRun.h"
 #include "gles2/Es2TraceCalls.h"
+#include "gles3/Es3SceneCalls.h"
 #include "gles2/SeekRunChecks.h"
 #include "support/EglRecords.h"
 
 namespace {
 
-using namespace es2trace;
+using namespace es3scene;
 
-const i32 kWidth = 64;
-const i32 kHeight = 48;
-const u32 kUniformBuffer = 0x8A11;
 const u32 kCopyReadBuffer = 0x8F36;
-const u32 kTriangleStrip = 0x0005;
 const u32 kDynamicDraw = 0x88E8;
-const u32 kMinFilter = 0x2801;
-const u32 kMagFilter = 0x2800;
-const u32 kWrapS = 0x2802;
-const u32 kNearest = 0x2600;
-const u32 kLinear = 0x2601;
 const u32 kRepeat = 0x2901;
-const u32 kClampToEdge = 0x812F;
 const u32 kTexture2DArray = 0x8C1A;
 const u32 kTexture3D = 0x806F;
 
@@ -50,12 +41,7 @@ std::ostream& operator<<(std::ostream& out, const Es3Scene& scene) { return out 
 TraceWriter WriteScene(const Es3Scene& scene)
 {
     EglRecords egl;
-    egl.GetDisplay(1)
-        .Initialize(1)
-        .ChooseConfig(1, 3)
-        .CreateWindowSurface(2, 1, 3, 0x77, kWidth, kHeight)
-        .CreateContext(4, 1, 3, 0, {0x3098, 3, 0x3038})
-        .MakeCurrent(1, 2, 2, 4, 3);
+    Es3Setup(egl);
     Es2Calls gl(egl.Writer());
     u32 frame = 0;
     scene.write(egl, gl, [&] { egl.SwapBuffers(1, 2, ++frame, kWidth, kHeight); });
@@ -136,16 +122,6 @@ const Es3Scene kBufferTargets = {
     {{1, 32, 24, {255, 0, 0, 255}}, {2, 32, 24, {0, 255, 0, 255}}, {3, 32, 24, {0, 0, 255, 255}},
      {4, 32, 24, {0, 0, 255, 255}}},
 };
-
-Es2Calls& TexParameteri(Es2Calls& gl, u32 target, u32 pname, u32 value)
-{
-    return gl.Call(2109, gl.Fields().U32(kTypeGLenum, target).U32(kTypeGLenum, pname).U32(kTypeGLenum, value));
-}
-
-Es2Calls& SamplerParameteri(Es2Calls& gl, u32 sampler, u32 pname, i32 value)
-{
-    return gl.Call(5226, gl.Fields().U32(kTypeGLuint, sampler).U32(kTypeGLenum, pname).I32(kTypeGLint, value));
-}
 
 Es2Calls& BindSampler(Es2Calls& gl, u32 unit, u32 sampler)
 {
