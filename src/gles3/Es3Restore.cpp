@@ -1,5 +1,6 @@
 // The ES3 steps of the context-state restore: buffer binding points (generic
-// and indexed), sampler objects with their units, and immutable textures.
+// and indexed), sampler objects with their units, uniform block bindings, and
+// immutable textures.
 #include "gles3/Es3Restore.h"
 
 #include "gles2/Es2ObjectMaps.h"
@@ -102,6 +103,22 @@ void RestoreSamplers(const CEs2AnalysisState& target, const CEs2AnalysisState& c
     CheckContextStateError(target);
 }
 
+// The program step linked every program again, which put their blocks on
+// binding point 0.
+void RestoreBlockBindings(const CEs2AnalysisState& target)
+{
+    SEs3Host* h = GetEs3Host();
+    for (i32 p = 0; p < target.es3.blockBindings.GetCount(); ++p) {
+        const CEs2ProgramEntry* program = CEs2ObjectMaps::GetProgram(target.es3.blockBindings.KeyAt(p));
+        const CEs3BlockBindings& blocks = *target.es3.blockBindings.ValueAt(p);
+        if (!program)
+            continue;
+        for (i32 b = 0; b < blocks.GetCount(); ++b)
+            GX_RESTORE_CALL(h, glUniformBlockBinding, program->liveName, blocks.KeyAt(b), *blocks.ValueAt(b));
+    }
+    CheckContextStateError(target);
+}
+
 }  // namespace
 
 void PrepareEs3Restore(const CEs2AnalysisState& target, const CEs2AnalysisState& current)
@@ -118,6 +135,7 @@ void RestoreEs3State(CEs2AnalysisState& target, CEs2AnalysisState& current)
         return;
     RestoreBufferBindings(target, current);
     RestoreSamplers(target, current);
+    RestoreBlockBindings(target);
 }
 
 bool RestoreEs3Storage(const CEs2AnalysisState& target, const CEs2AnalysisState& current, u32 texture)

@@ -418,3 +418,13 @@ bool CEs3_glTexStorage3D_v1::UpdateState(CEs2AnalysisState* state)
     return DefineStorage(state, m_target.GetValue(), m_levels.GetValue(), m_internalformat.GetValue(),
                          m_width.GetValue(), m_height.GetValue(), m_depth.GetValue());
 }
+
+// ---- programs ----
+
+bool CEs3_glUniformBlockBinding_v1::UpdateState(CEs2AnalysisState* state)
+{
+    state->es3.used = 1;
+    *state->es3.blockBindings.GetOrInsert(m_program.GetValue())->GetOrInsert(m_uniformBlockIndex.GetValue()) =
+        m_uniformBlockBinding.GetValue();
+    return true;
+}

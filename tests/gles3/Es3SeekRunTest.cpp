@@ -251,6 +251,49 @@ const Es3Scene kImmutableTextures = {
      {3, 24, 36, {0, 255, 0, 255}}, {3, 8, 12, {0, 0, 255, 255}}},
 };
 
+Es2Calls& BindBufferBase(Es2Calls& gl, u32 target, u32 index, u32 buffer)
+{
+    return gl.Call(5179, gl.Fields().U32(kTypeGLenum, target).U32(kTypeGLuint, index).U32(kTypeGLuint, buffer));
+}
+
+Es2Calls& UniformBlockBinding(Es2Calls& gl, u32 block, u32 binding)
+{
+    return gl.Call(5210, gl.Fields().U32(kTypeGLuint, 3).U32(kTypeGLuint, block).U32(kTypeGLuint, binding));
+}
+
+// Blocks A (index 0) and B (1) on binding points 2 and 5 from frame 1;
+// frame 3 moves B to point 2, frame 4 links again (both blocks back on
+// point 0).
+const Es3Scene kUniformBlockBindings = {
+    "UniformBlockBindings", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "layout(std140) uniform A { vec4 a; };\nlayout(std140) uniform B { vec4 b; };",
+                "colour = a + b;");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        gl.Names(2050, 3, {20, 21, 22});
+        gl.BindBuffer(kUniformBuffer, 20).BufferData(kUniformBuffer, 16, 0x300, Colour(1, 0, 0, 1));
+        gl.BindBuffer(kUniformBuffer, 21).BufferData(kUniformBuffer, 16, 0x310, Colour(0, 0, 1, 0));
+        gl.BindBuffer(kUniformBuffer, 22).BufferData(kUniformBuffer, 16, 0x320, Colour(0, 0.5f, 0, 0.5f));
+        BindBufferBase(gl, kUniformBuffer, 2, 20);
+        BindBufferBase(gl, kUniformBuffer, 5, 21);
+        BindBufferBase(gl, kUniformBuffer, 0, 22);
+        UniformBlockBinding(gl, 0, 2);
+        UniformBlockBinding(gl, 1, 5);
+        DrawQuad(gl);
+        swap();
+        DrawQuad(gl);
+        swap();
+        UniformBlockBinding(gl, 1, 2);
+        DrawQuad(gl);
+        swap();
+        gl.LinkProgram(3);
+        DrawQuad(gl);
+        swap();
+    },
+    {{1, 32, 24, {255, 0, 255, 255}}, {3, 32, 24, {255, 0, 0, 255}}, {4, 32, 24, {0, 255, 0, 255}}},
+};
+
 class Es3SeekRun : public ::testing::TestWithParam<Es3Scene>
 {
 };
@@ -290,7 +333,7 @@ TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures),
+INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures, kUniformBlockBindings),
                          [](const ::testing::TestParamInfo<Es3Scene>& info) { return info.param.name; });
 
 }  // namespace
