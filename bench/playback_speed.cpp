@@ -151,24 +151,6 @@ std::vector<Run> Interleaved(int runs, const std::vector<Job>& jobs, const EnvLi
     return result;
 }
 
-// The path of a program found on PATH, or empty.
-std::string OnPath(const char* name)
-{
-    const char* path = getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (end > start && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 double FileMiB(const std::string& path)
 {
     struct stat st{};
@@ -204,6 +186,17 @@ std::vector<std::string> SceneArgs(const bench::Scene& s)
     return {"--frames", std::to_string(s.frames), "--uniforms", std::to_string(s.uniforms),
             "--buffer", std::to_string(s.bufferBytes), "--draws", std::to_string(s.draws),
             "--size", std::to_string(s.width) + "x" + std::to_string(s.height)};
+}
+
+// The scene's trace written at `name` in dir; empty, with the reason printed,
+// when it cannot be.
+std::string SceneTrace(const TempDir& dir, const char* name, const bench::Scene& scene)
+{
+    const std::string path = dir.File(name);
+    if (WriteTrace(path, scene))
+        return path;
+    fprintf(stderr, "cannot write %s\n", path.c_str());
+    return "";
 }
 
 void PrintNative(const Run& native, u64 calls)
@@ -273,13 +266,11 @@ int main(int argc, char** argv)
         return 1;
     }
     TempDir dir;
-    const std::string trace = dir.File("speed.trace");
     const std::string log = dir.File("player.log");
     const std::string streamedLog = dir.File("streamed.log");
-    if (!WriteTrace(trace, scene)) {
-        fprintf(stderr, "cannot write %s\n", trace.c_str());
+    const std::string trace = SceneTrace(dir, "speed.trace", scene);
+    if (trace.empty())
         return 1;
-    }
     const u64 calls = scene.Calls();
     const double traceMiB = FileMiB(trace);
     printf("trace: %llu calls (%d frames x %d glUniform4f), %.1f MiB, %.1f bytes per call; median of %d "
@@ -289,8 +280,8 @@ int main(int argc, char** argv)
     const EnvList env = {{"DISPLAY", x.server->Display()}};
 
     // The peer: the native program recorded with apitrace, replayed by eglretrace.
-    const std::string apitrace = OnPath("apitrace");
-    const std::string eglretrace = OnPath("eglretrace");
+    const std::string apitrace = FindExecutable("apitrace");
+    const std::string eglretrace = FindExecutable("eglretrace");
     std::string peerTrace;
     if (apitrace.empty() || eglretrace.empty()) {
         printf("apitrace is not installed: no eglretrace figures (apt-get install apitrace)\n");
@@ -348,11 +339,9 @@ int main(int argc, char** argv)
     remove(trace.c_str());
 
     if (heavy.frames > 0) {
-        const std::string heavyTrace = dir.File("heavy.trace");
-        if (!WriteTrace(heavyTrace, heavy)) {
-            fprintf(stderr, "cannot write %s\n", heavyTrace.c_str());
+        const std::string heavyTrace = SceneTrace(dir, "heavy.trace", heavy);
+        if (heavyTrace.empty())
             return 1;
-        }
         const u64 heavyCalls = heavy.Calls();
         printf("draw-heavy trace: %llu calls (%d frames x %d draws, %u bytes of client data each, %dx%d), "
                "%.1f MiB\n",
@@ -373,11 +362,9 @@ int main(int argc, char** argv)
     }
 
     if (big.frames > 0) {
-        const std::string bigTrace = dir.File("big.trace");
-        if (!WriteTrace(bigTrace, big)) {
-            fprintf(stderr, "cannot write %s\n", bigTrace.c_str());
+        const std::string bigTrace = SceneTrace(dir, "big.trace", big);
+        if (bigTrace.empty())
             return 1;
-        }
         const u64 bigCalls = big.Calls();
         const double bigMiB = FileMiB(bigTrace);
         printf("big trace: %llu calls (%d frames, %u bytes of client data each), %.1f MiB; one run each\n",
