@@ -1,6 +1,7 @@
 // The ES3 steps of the context-state restore: buffer binding points (generic
 // and indexed), sampler objects with their units, uniform block bindings,
-// integer attribute values and arrays, divisors, and immutable textures.
+// integer attribute values and arrays, divisors, immutable textures, and the
+// unsigned and non-square matrix uniforms.
 #include "gles3/Es3Restore.h"
 
 #include "gles2/Es2ActionSupport.h"
@@ -219,5 +220,40 @@ bool UploadEs3StorageImage(const CEs2AnalysisState& target, const CEs2TexImageRe
     else
         GX_RESTORE_CALL(h, glTexSubImage2D, r.target, level, 0, 0, w, ht, r.format, r.type, pixels);
     CheckContextStateError(target);
+    return true;
+}
+
+bool SetEs3UniformValue(i32 location, const CEs2UniformRecord& r)
+{
+    if (r.kind < kEs3Uints || r.kind > kEs3Matrix4x3)
+        return false;
+    SEs3Host* h = GetEs3Host();
+    const u32 c = r.componentCount;
+    if (r.kind == kEs3Uints) {
+        const GLsizei n = static_cast<GLsizei>(c ? r.ints.GetCount() / c : 0);
+        const GLuint* v = reinterpret_cast<const GLuint*>(r.ints.GetData());
+        if (n == 0)
+            return true;
+        switch (c) {
+        case 1: GX_RESTORE_CALL(h, glUniform1uiv, location, n, v); break;
+        case 2: GX_RESTORE_CALL(h, glUniform2uiv, location, n, v); break;
+        case 3: GX_RESTORE_CALL(h, glUniform3uiv, location, n, v); break;
+        case 4: GX_RESTORE_CALL(h, glUniform4uiv, location, n, v); break;
+        default: break;
+        }
+        return true;
+    }
+    const GLsizei n = static_cast<GLsizei>(c ? r.floats.GetCount() / c : 0);
+    const GLfloat* v = r.floats.GetData();
+    if (n == 0)
+        return true;
+    switch (r.kind) {
+    case kEs3Matrix2x3: GX_RESTORE_CALL(h, glUniformMatrix2x3fv, location, n, GL_FALSE, v); break;
+    case kEs3Matrix3x2: GX_RESTORE_CALL(h, glUniformMatrix3x2fv, location, n, GL_FALSE, v); break;
+    case kEs3Matrix2x4: GX_RESTORE_CALL(h, glUniformMatrix2x4fv, location, n, GL_FALSE, v); break;
+    case kEs3Matrix4x2: GX_RESTORE_CALL(h, glUniformMatrix4x2fv, location, n, GL_FALSE, v); break;
+    case kEs3Matrix3x4: GX_RESTORE_CALL(h, glUniformMatrix3x4fv, location, n, GL_FALSE, v); break;
+    default: GX_RESTORE_CALL(h, glUniformMatrix4x3fv, location, n, GL_FALSE, v); break;
+    }
     return true;
 }

@@ -77,3 +77,16 @@ struct CEs3State {
   CKeyedPtrMap<u32, CEs3BlockBindings> blockBindings;     // program -> blocks
   CKeyedPtrMap<u32, CEs3IntAttribValue> intAttribValues;  // attribute index
 };
+
+// Kinds of a CEs2UniformRecord beyond the ES2 ones: unsigned values (kept
+// in its ints) and the non-square matrices, columns x rows, kept column by
+// column in its floats.
+enum EEs3UniformKind {
+  kEs3Uints = 16,
+  kEs3Matrix2x3,
+  kEs3Matrix3x2,
+  kEs3Matrix2x4,
+  kEs3Matrix4x2,
+  kEs3Matrix3x4,
+  kEs3Matrix4x3,
+};

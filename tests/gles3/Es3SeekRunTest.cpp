@@ -357,6 +357,47 @@ const Es3Scene kInstancedAndIntegerAttributes = {
     {{1, 16, 24, {200, 0, 255, 255}}, {1, 48, 24, {200, 0, 255, 255}}, {3, 48, 24, {200, 128, 0, 255}}},
 };
 
+Es2Calls& Uniform2ui(Es2Calls& gl, i32 location, u32 x, u32 y)
+{
+    return gl.Call(5192, gl.Fields().I32(kTypeGLint, location).U32(kTypeGLuint, x).U32(kTypeGLuint, y));
+}
+
+// mat2x3 "m" set transposed: row 1, column 0 is the third value.
+Es2Calls& Matrix2x3(Es2Calls& gl, float m01)
+{
+    return gl.Call(5160, gl.Fields()
+                             .I32(kTypeGLint, 2).I32(kTypeGLsizei, 1).U32(kTypeGLboolean, 1)
+                             .ArrayF32(kTypeGLfloat, 0xA00, {0, 0, m01, 0, 0, 0}));
+}
+
+// Red from a uvec2, green from a transposed mat2x3, blue from the second
+// element of a uint array, all set in frame 1; frame 3 sets the first two
+// again.
+const Es3Scene kUnsignedAndNonSquareUniforms = {
+    "UnsignedAndNonSquareUniforms", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "uniform uvec2 tone;\nuniform mat2x3 m;\nuniform uint levels[2];",
+                "colour = vec4(float(tone.x) / 255.0, (m * vec2(1.0, 0.0)).y, float(levels[1]) / 255.0, 1.0);");
+        gl.Location(2077, 1, 3, "tone").Location(2077, 2, 3, "m").Location(2077, 4, 3, "levels");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        Uniform2ui(gl, 1, 255, 7);
+        Matrix2x3(gl, 0.5f);
+        gl.Call(5195, gl.Fields().I32(kTypeGLint, 4).I32(kTypeGLsizei, 2).ArrayU32(kTypeGLuint, 0xB00, {9, 128}));
+        DrawQuad(gl);
+        swap();
+        DrawQuad(gl);
+        swap();
+        Uniform2ui(gl, 1, 64, 0);
+        Matrix2x3(gl, 1.0f);
+        DrawQuad(gl);
+        swap();
+        DrawQuad(gl);
+        swap();
+    },
+    {{1, 32, 24, {255, 128, 128, 255}}, {3, 32, 24, {64, 255, 128, 255}}},
+};
+
 class Es3SeekRun : public ::testing::TestWithParam<Es3Scene>
 {
 };
@@ -397,7 +438,7 @@ TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures, kUniformBlockBindings,
-                                           kInstancedAndIntegerAttributes),
+                                           kInstancedAndIntegerAttributes, kUnsignedAndNonSquareUniforms),
                          [](const ::testing::TestParamInfo<Es3Scene>& info) { return info.param.name; });
 
 }  // namespace
