@@ -9,6 +9,7 @@
 #include "gles2/Es2Calls.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2StateHooks.h"
+#include "gles3/Es3StateHooks.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -90,6 +91,8 @@ bool CEs2_glPixelStorei_v1::UpdateState(CEs2AnalysisState* state)
         state->packAlignment = value;
     else if (m_pname.GetValue() == GL_UNPACK_ALIGNMENT)
         state->unpackAlignment = value;
+    else
+        Es3PixelStore(state, m_pname.GetValue(), m_param.GetValue());
     return true;
 }
 

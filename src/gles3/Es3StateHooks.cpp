@@ -610,3 +610,33 @@ GX_MATRIX_UNIFORM(glUniformMatrix2x4fv_v1, kEs3Matrix2x4, 2, 4)
 GX_MATRIX_UNIFORM(glUniformMatrix4x2fv_v1, kEs3Matrix4x2, 4, 2)
 GX_MATRIX_UNIFORM(glUniformMatrix3x4fv_v1, kEs3Matrix3x4, 3, 4)
 GX_MATRIX_UNIFORM(glUniformMatrix4x3fv_v1, kEs3Matrix4x3, 4, 3)
+
+// ---- context state ----
+
+bool Es3SetEnabled(CEs2AnalysisState* state, u32 cap, u8 value)
+{
+    const i32 slot = CEs3State::EnableIndex(cap);
+    if (slot < 0)
+        return false;
+    state->es3.used = 1;
+    state->es3.enabled[slot] = value;
+    return true;
+}
+
+bool Es3PixelStore(CEs2AnalysisState* state, u32 pname, i32 value)
+{
+    const i32 slot = CEs3State::PackIndex(pname);
+    if (slot < 0)
+        return false;
+    state->es3.used = 1;
+    state->es3.packStore[slot] = value;
+    return true;
+}
+
+// The read buffer belongs to the framebuffer bound when it is set.
+bool CEs3_glReadBuffer_v1::UpdateState(CEs2AnalysisState* state)
+{
+    state->es3.used = 1;
+    *state->es3.readBuffers.GetOrInsert(state->boundFramebuffer) = m_mode.GetValue();
+    return true;
+}

@@ -398,6 +398,67 @@ const Es3Scene kUnsignedAndNonSquareUniforms = {
     {{1, 32, 24, {255, 128, 128, 255}}, {3, 32, 24, {64, 255, 128, 255}}},
 };
 
+Es2Calls& Cap(Es2Calls& gl, bool enable, u32 cap) { return gl.Call(enable ? 2043 : 2039, gl.Fields().U32(kTypeGLenum, cap)); }
+
+std::vector<u8> Filled(const std::vector<u8>& texel, size_t texels)
+{
+    std::vector<u8> bytes;
+    for (size_t i = 0; i < texels; ++i)
+        bytes.insert(bytes.end(), texel.begin(), texel.end());
+    return bytes;
+}
+
+// Framebuffer 41 with a red and a blue texture attached, read from its
+// second since frame 1 and blitted over the window in every frame; then a
+// green quad over the right half. Frame 3 enables rasterizer discard, so
+// its quad and frame 4's are not drawn; frame 5 disables it and enables
+// primitive restart, which frame 6 draws with. A pack word is set in frame 1.
+const Es3Scene kContextState = {
+    "ContextState", 6,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        const u32 kReadFramebuffer = 0x8CA8, kDrawFramebuffer = 0x8CA9, kAttachment1 = 0x8CE1;
+        Program(gl, "", "colour = vec4(0.0, 1.0, 0.0, 1.0);");
+        QuadBuffer(gl);
+        gl.Names(2052, 1, {41}).BindFramebuffer(41);
+        gl.Names(2054, 2, {42, 43});
+        const std::vector<u8> texels[2] = {Filled({255, 0, 0, 255}, kWidth * kHeight),
+                                           Filled({0, 0, 255, 255}, kWidth * kHeight)};
+        for (u32 k = 0; k < 2; ++k) {
+            gl.BindTexture(kTexture2D, 42 + k);
+            gl.TexImage2D(kTexture2D, kWidth, kHeight, kRgba, kUnsignedByte, 0x10000 * (k + 1), texels[k]);
+            gl.Call(2048, gl.Fields()
+                              .U32(kTypeGLenum, kFramebuffer).U32(kTypeGLenum, 0x8CE0 + k)
+                              .U32(kTypeGLenum, kTexture2D).U32(kTypeGLuint, 42 + k).I32(kTypeGLint, 0));
+        }
+        gl.Call(5143, gl.Fields().U32(kTypeGLenum, kAttachment1));
+        gl.Call(2091, gl.Fields().U32(kTypeGLenum, 0x0D02).I32(kTypeGLint, 16));  // GL_PACK_ROW_LENGTH
+        auto frame = [&](bool drawQuad) {
+            gl.Bind(2005, kReadFramebuffer, 41).Bind(2005, kDrawFramebuffer, 0);
+            gl.Call(5166, gl.Fields()
+                              .I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLint, kWidth).I32(kTypeGLint, kHeight)
+                              .I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLint, kWidth)
+                              .I32(kTypeGLint, kHeight).U32(kTypeGLbitfield, kColorBufferBit)
+                              .U32(kTypeGLenum, kNearest));
+            gl.Viewport(kWidth / 2, 0, kWidth / 2, kHeight);
+            if (drawQuad)
+                gl.DrawArrays(kTriangleStrip, 0, 4);
+            gl.Viewport(0, 0, kWidth, kHeight);
+            swap();
+        };
+        frame(false);
+        frame(false);
+        Cap(gl, true, 0x8C89);
+        frame(true);
+        frame(true);
+        Cap(gl, false, 0x8C89);
+        Cap(gl, true, 0x8D69);
+        frame(false);
+        frame(true);
+    },
+    {{1, 16, 24, {0, 0, 255, 255}}, {1, 48, 24, {0, 0, 255, 255}}, {4, 48, 24, {0, 0, 255, 255}},
+     {6, 16, 24, {0, 0, 255, 255}}, {6, 48, 24, {0, 255, 0, 255}}},
+};
+
 class Es3SeekRun : public ::testing::TestWithParam<Es3Scene>
 {
 };
@@ -438,7 +499,8 @@ TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures, kUniformBlockBindings,
-                                           kInstancedAndIntegerAttributes, kUnsignedAndNonSquareUniforms),
+                                           kInstancedAndIntegerAttributes, kUnsignedAndNonSquareUniforms,
+                                           kContextState),
                          [](const ::testing::TestParamInfo<Es3Scene>& info) { return info.param.name; });
 
 }  // namespace
