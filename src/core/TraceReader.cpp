@@ -411,7 +411,12 @@ CApiCall* CTraceReader::ReadAheadToSwap()
     const MemoryManager& window = MemoryManager::Instance();
     IOManager& io = *m_io;
     const u64 end = BodyEnd();
-    // The next pass seeks to its record, wherever this leaves the stream.
+    // The stream and its context are left as they stood for the next pass.
+    CTrace& trace = Trace();
+    const u32 at = io.Tell();
+    const u32 blockSize = trace.GetBlockSize();
+    const u32 payloadStart = trace.GetPayloadStart();
+    CApiCall* swap = nullptr;
     u64 position = m_streamPhase == kBodyPhase ? m_streamNext : m_bodyStart;
     try {
         while (position + 6 <= end && window.Holds(position, 6)) {
@@ -420,17 +425,23 @@ CApiCall* CTraceReader::ReadAheadToSwap()
             const u16 type = ReadU16(io, 0, 1);
             const u64 next = position + 6 + length;
             if (next > end || !window.Holds(position, 6 + static_cast<u64>(length)))
-                return nullptr;
+                break;
             if (type == kSwapBuffers) {
-                Trace().SetBlockSize(length);
-                return CreateCall(type, Trace());
+                trace.SetBlockSize(length);
+                swap = CreateCall(type, trace);
+                break;
             }
             position = next;
         }
     } catch (...) {
         // A damaged record is the next pass's to report.
     }
-    return nullptr;
+    trace.m_blockSize = blockSize;
+    trace.SetPayloadStart(payloadStart);
+    // Inside the window that was not moved: no refill, nothing to throw.
+    if (at < io.Size() && window.Holds(at, 0))
+        io.Seek(at, 0);
+    return swap;
 }
 
 int CTraceReader::ReadRecords()

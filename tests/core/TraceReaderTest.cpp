@@ -569,7 +569,9 @@ TEST_F(StreamingTest, ReadAheadBuildsTheNextSwapInsideTheReadWindowOnly)
         CTraceModel* model = Model();
         model->SelectFrame(1, true);
         auto readAhead = [&]() -> u32 {
+            const u32 at = MemoryManager::Instance().GetPosition();
             std::unique_ptr<CApiCall> swap(model->ReadAheadToSwap());
+            EXPECT_EQ(at, MemoryManager::Instance().GetPosition());
             return swap ? static_cast<CTestEglCall*>(swap.get())->m_value.GetValue() : 0;
         };
         EXPECT_EQ(2u, readAhead());

@@ -123,7 +123,8 @@ TEST(Es2WindowSizeRun, MesaDrawsEveryFrameAtItsRecordedSize)
         for (const std::string& o : c.options)
             name += o + " ";
         SCOPED_TRACE(name);
-        const MesaRun run = PlayFileOnMesa(trace, c.options, *xvfb);
+        // A random run unloads the driver before it exits.
+        const MesaRun run = PlayFileOnMesa(trace, c.options, *xvfb, c.frames.empty());
         ExpectCleanSeek(run.result);
         if (!c.frames.empty())
             ExpectFrames(run, c.frames);
