@@ -11,6 +11,7 @@
 
 #include "core/DulmString.h"
 #include "core/Log.h"
+#include "gles1/Es1ActionSupport.h"
 #include "gles1/Es1DrawActions.h"
 #include "gles1/Es1Host.h"
 #include "gles1/Es1ObjectMaps.h"
@@ -337,6 +338,7 @@ void RestoreMatrixStacks(SEs1Host* h, const State& t, const State& current, u32 
         }
     }
     GX_RESTORE_CALL(h, glMatrixMode, t.matrixMode);
+    Es1TextureMatrixMode() = t.matrixMode == GL_TEXTURE ? 1 : 0;
     GX_RESTORE_CALL(h, glCurrentPaletteMatrixOES, t.currentPaletteMatrix);
     GX_RESTORE_CALL(h, glActiveTexture, t.activeTexture);
 }
@@ -494,6 +496,8 @@ void SetEs1ContextState(CEs1AnalysisState& target, u16 frame, const CEs1Analysis
 {
     (void)frame;
     SEs1Host* h = GetEs1Host();
+    const CEs1ObjectMaps maps;  // recorded 0 is live 0
+    (void)maps;
     CEs1ObjectMaps::LoadEs1Extensions();
     const u32 units = RestoredUnits(h, target);
 

@@ -141,8 +141,10 @@ CEs1AnalysisState::CEs1AnalysisState() : CEs1FixedState() {
   sampleCoverageValue = 1.0f;
   shadeModel = 0x1D01;   // GL_SMOOTH
   stencilFunc = 0x0207;  // GL_ALWAYS
-  stencilValueMask = 0xFFFFFFFFu;
-  stencilWriteMask = 0xFFFFFFFFu;
+  // All ones of the 8 stencil bits a buffer has at most, as drivers start
+  // and report them.
+  stencilValueMask = 0xFFu;
+  stencilWriteMask = 0xFFu;
   stencilFail = stencilPassDepthFail = stencilPassDepthPass = 0x1E00;  // GL_KEEP
   for (u32 u = 0; u < kTextureUnits; ++u) {
     std::memcpy(texEnv[u], kTexEnvDefaults, sizeof texEnv[u]);

@@ -54,8 +54,8 @@ TEST(Es1AnalysisState, NewStateHoldsTheTrackedDefaults) {
   EXPECT_EQ(2048.0f, s.fog[CEs1AnalysisState::FogIndex(0x0B65)]);
   EXPECT_EQ(1.0f, s.fog[1]);
   EXPECT_EQ(1.0f, s.fog[3]);
-  EXPECT_EQ(0xFFFFFFFFu, s.stencilValueMask);
-  EXPECT_EQ(0xFFFFFFFFu, s.stencilWriteMask);
+  EXPECT_EQ(0xFFu, s.stencilValueMask);
+  EXPECT_EQ(0xFFu, s.stencilWriteMask);
   for (u32 op : {s.stencilFail, s.stencilPassDepthFail, s.stencilPassDepthPass}) EXPECT_EQ(0x1E00u, op);  // GL_KEEP
   const float materials[5][4] = {{0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 0}};
   EXPECT_EQ(0, std::memcmp(materials, s.materials, sizeof materials));
