@@ -257,19 +257,31 @@ struct SeekScene
     std::vector<SeekProbe> probes;
 };
 
+const ClientBlock kQuadBlock = {2, 0x1000, ToBytes(kQuad)};
+const std::vector<float> kQuadNormals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+const ClientBlock kNormalBlock = {1, 0x2000, ToBytes(kQuadNormals)};
+
 // Frame writer of a scene: the ES1 context of the window, a swap per frame.
 struct SceneFrames
 {
     SceneFrames() : gl(egl.Writer()) { StartEs1(egl, kWidth, kHeight); }
     void Swap() { egl.SwapBuffers(1, 2, ++frame, kWidth, kHeight); }
+    // The quad with its normals from client arrays, on a clear of that colour.
+    void StartLitQuad(float r, float g, float b)
+    {
+        gl.Viewport(0, 0, kWidth, kHeight).ClearColor(r, g, b, 1);
+        gl.EnableClientState(kVertexArray).EnableClientState(kNormalArray);
+        gl.VertexPointer(2, kFloat, 0x1000).NormalPointer(kFloat, 0x2000);
+    }
+    void LitQuadFrame()
+    {
+        gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
+        Swap();
+    }
     EglRecords egl;
     Es1Calls gl;
     u32 frame = 0;
 };
-
-const ClientBlock kQuadBlock = {2, 0x1000, ToBytes(kQuad)};
-const std::vector<float> kQuadNormals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-const ClientBlock kNormalBlock = {1, 0x2000, ToBytes(kQuadNormals)};
 
 // Lights 1 and 2 with only some parameters set: the others as OpenGL ES
 // starts them (a spot cut-off of 180, a constant attenuation of 1).
@@ -277,26 +289,20 @@ TraceWriter LightsScene()
 {
     SceneFrames f;
     Es1Calls& gl = f.gl;
-    gl.Viewport(0, 0, kWidth, kHeight).ClearColor(0, 0, 0, 1);
-    gl.EnableClientState(kVertexArray).EnableClientState(kNormalArray);
-    gl.VertexPointer(2, kFloat, 0x1000).NormalPointer(kFloat, 0x2000);
+    f.StartLitQuad(0, 0, 0);
     gl.Enable(kLighting).Enable(kLight0 + 1);
     gl.Params(3080, {kLight0 + 1, kDiffuse}, {0, 0.75f, 0, 1}).Params(3080, {kLight0 + 1, kPosition}, {0, 0, 1, 0});
-    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
-    f.Swap();
-    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
-    f.Swap();
+    f.LitQuadFrame();
+    f.LitQuadFrame();
     // A red point light next to the quad, half as strong at each unit away.
     gl.Enable(kLight0 + 2).Params(3080, {kLight0 + 2, kDiffuse}, {1, 0, 0, 1});
     gl.Params(3080, {kLight0 + 2, kPosition}, {-0.5f, 0, 0.5f, 1});
     Lightf(gl, kLight0 + 2, kLinearAttenuation, 1.0f);
-    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
-    f.Swap();
+    f.LitQuadFrame();
     // Light 1 now a narrow spot above the quad's lower left corner.
     Lightf(gl, kLight0 + 1, kSpotCutoff, 30.0f);
     gl.Params(3080, {kLight0 + 1, kPosition}, {-0.5f, -0.5f, 1, 1}).Params(3080, {kLight0 + 1, kSpotDirection}, {0, 0, -1});
-    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
-    f.Swap();
+    f.LitQuadFrame();
     return f.egl.Writer();
 }
 
@@ -306,31 +312,25 @@ TraceWriter EyeSpaceScene()
 {
     SceneFrames f;
     Es1Calls& gl = f.gl;
-    gl.Viewport(0, 0, kWidth, kHeight).ClearColor(0, 0, 0.5f, 1);
-    gl.EnableClientState(kVertexArray).EnableClientState(kNormalArray);
-    gl.VertexPointer(2, kFloat, 0x1000).NormalPointer(kFloat, 0x2000);
+    f.StartLitQuad(0, 0, 0.5f);
     // A plane that keeps x <= 0 of the quad moved right: x <= 0.25 in the eye.
     gl.MatrixMode(kModelview).Translatef(0.25f, 0, 0);
     ClipPlanef(gl, kClipPlane0, {-1, 0, 0, 0}).Enable(kClipPlane0);
     gl.Enable(kLighting).Enable(kLight0).Params(3080, {kLight0, kSpecular}, {0, 0, 0, 1});
-    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
-    f.Swap();
+    f.LitQuadFrame();
     // The quad back in the middle; the plane stays at 0.25.
-    gl.LoadIdentity().Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
-    f.Swap();
-    // A point light given at (1, 0) under a quarter turn: above the quad.
+    gl.LoadIdentity();
+    f.LitQuadFrame();
+    // A point light given right of the quad under a quarter turn: above it.
     gl.PushMatrix().Rotatef(90, 0, 0, 1).Params(3080, {kLight0, kPosition}, {0.6f, 0, 0.3f, 1}).PopMatrix();
-    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
-    f.Swap();
-    // A spot along -y given as +x under the same turn backwards, and a second
-    // plane set under a rotation.
+    f.LitQuadFrame();
+    // A spot given along +x under a quarter turn back: it points down. A
+    // second plane given under the same turn keeps y <= 0.3.
     gl.Rotatef(-90, 0, 0, 1).Params(3080, {kLight0, kSpotDirection}, {1, 0, -1});
     Lightf(gl, kLight0, kSpotCutoff, 60.0f);
     ClipPlanef(gl, kClipPlane0 + 1, {1, 0, 0, 0.3f}).Enable(kClipPlane0 + 1).LoadIdentity();
-    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
-    f.Swap();
-    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
-    f.Swap();
+    f.LitQuadFrame();
+    f.LitQuadFrame();
     return f.egl.Writer();
 }
 
