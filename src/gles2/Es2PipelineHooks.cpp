@@ -199,16 +199,15 @@ bool CEs2_glStencilOpSeparate_v1::UpdateState(CEs2AnalysisState* state)
 
 // ---- programs and shaders ----
 
-// Linked whatever the recorded outcome; generic values set before the link
-// give way to the program's attribute bindings.
+// Linked whatever the recorded outcome; the attribute bindings it linked with
+// are kept for the restore's link (later bindings count only from a relink).
 bool CEs2_glLinkProgram_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 program = m_program.GetValue();
     CEs2ProgramRecord* record = state->programs.GetOrInsert(program);
     record->program = program;
     record->linked = 1;
-    CEs2AttribMap* values = state->attribValues.GetOrInsert(program);
-    *values = *state->attribBindings.GetOrInsert(program);
+    *state->linkedBindings.GetOrInsert(program) = *state->attribBindings.GetOrInsert(program);
     return true;
 }
 

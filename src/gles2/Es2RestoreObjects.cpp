@@ -439,8 +439,9 @@ void RestoreEs2Framebuffers(CEs2AnalysisState& target, CEs2AnalysisState& curren
 
 // Attributes are restored by their recorded index, through the current
 // program's attribute locations like the players'. An attribute without an
-// array buffer gets a null pointer: the recorded client address never reaches
-// the driver, and the next draw points it at its recorded block.
+// array buffer gets its recorded pointer, as the full playback gives it: every
+// draw kind then points it at its recorded block (or keeps it from the draw),
+// whatever layout the draw's blocks have.
 void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& current)
 {
     (void)current;
@@ -454,11 +455,9 @@ void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& curren
             GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, GetOrGenLiveBuffer(target, attrib.buffer));
             CheckContextStateError(target);
             if (attrib.size != 0 || attrib.type != 0) {
-                const void* pointer =
-                    attrib.buffer != 0 ? reinterpret_cast<const void*>(static_cast<uintptr_t>(attrib.pointer)) : nullptr;
                 GX_RESTORE_CALL(h, glVertexAttribPointer, index, static_cast<GLint>(attrib.size), attrib.type,
                                 static_cast<GLboolean>(attrib.normalized & 0xFF), static_cast<GLsizei>(attrib.stride),
-                                pointer);
+                                Es2RecordedPointer(attrib.pointer));
                 CheckContextStateError(target);
             }
             if (attrib.enabled)
@@ -466,16 +465,13 @@ void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& curren
             else
                 GX_RESTORE_CALL(h, glDisableVertexAttribArray, index);
         }
-        GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, GetOrGenLiveBuffer(target, array.arrayBuffer));
         GX_RESTORE_CALL(h, glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, GetOrGenLiveBuffer(target, array.elementArrayBuffer));
     }
     BindVertexArray(target, GetOrGenLiveVertexArray(target, target.boundVertexArray));
-    // GL_ARRAY_BUFFER is context state, not the vertex array's: it ends as the
-    // bound array's record has it, not as the last record or the buffer uploads
-    // left it. A bound array with no record yet holds the defaults, so a client
-    // pointer of the frame is not taken for an offset into a stale buffer.
-    const CEs2VertexArrayRecord* bound = target.vertexArrays.Find(target.boundVertexArray);
-    GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, bound ? GetOrGenLiveBuffer(target, bound->arrayBuffer) : 0);
-    if (!bound)
+    // A bound array with no record yet holds the defaults.
+    if (!target.vertexArrays.Find(target.boundVertexArray))
         GX_RESTORE_CALL(h, glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, 0);
+    // GL_ARRAY_BUFFER is the context's: bound last, as the target has it,
+    // whatever the pointers and the uploads bound before.
+    GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, GetOrGenLiveBuffer(target, target.arrayBuffer));
 }

@@ -112,6 +112,16 @@ CEs2VertexArrayRecord* Es2BoundVertexArray(CEs2AnalysisState* state)
     return record;
 }
 
+void Es2DeleteVertexArray(CEs2AnalysisState* state, u32 name)
+{
+    // Array 0 is the default one, which a delete leaves alone.
+    if (name == 0)
+        return;
+    if (name == state->boundVertexArray)
+        state->boundVertexArray = 0;
+    state->vertexArrays.Erase(name);
+}
+
 CEs2ShaderRecord* Es2ShaderEntry(CEs2AnalysisState* state, u32 shader)
 {
     CEs2ShaderRecord* record = state->shaders.GetOrInsert(shader);
@@ -121,10 +131,13 @@ CEs2ShaderRecord* Es2ShaderEntry(CEs2AnalysisState* state, u32 shader)
 
 bool Es2TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer)
 {
-    if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER)
+    if (target == GL_ARRAY_BUFFER) {
+        *buffer = state->arrayBuffer;
+        return true;
+    }
+    if (target != GL_ELEMENT_ARRAY_BUFFER)
         return false;
-    const CEs2VertexArrayRecord* record = Es2BoundVertexArray(state);
-    *buffer = target == GL_ARRAY_BUFFER ? record->arrayBuffer : record->elementArrayBuffer;
+    *buffer = Es2BoundVertexArray(state)->elementArrayBuffer;
     return true;
 }
 
@@ -343,14 +356,15 @@ bool CEs2_glGenTextures_v1::UpdateState(CEs2AnalysisState* state)
 
 // ---- buffers and vertex arrays ----
 
+// GL_ARRAY_BUFFER is context state; only the element-array binding belongs
+// to the bound vertex array.
 bool CEs2_glBindBuffer_v1::UpdateState(CEs2AnalysisState* state)
 {
-    CEs2VertexArrayRecord* record = Es2BoundVertexArray(state);
     const u32 target = m_target.GetValue();
     if (target == GL_ARRAY_BUFFER)
-        record->arrayBuffer = m_buffer.GetValue();
+        state->arrayBuffer = m_buffer.GetValue();
     else if (target == GL_ELEMENT_ARRAY_BUFFER)
-        record->elementArrayBuffer = m_buffer.GetValue();
+        Es2BoundVertexArray(state)->elementArrayBuffer = m_buffer.GetValue();
     return true;
 }
 
@@ -395,8 +409,12 @@ bool CEs2_glDeleteBuffers_v1::UpdateState(CEs2AnalysisState* state)
         return true;
     const u32 count = NameCount(m_n.GetValue(), m_buffers);
     const u32* names = Names(m_buffers);
-    for (u32 i = 0; i < count; ++i)
+    // A deleted buffer that is bound leaves the binding at 0.
+    for (u32 i = 0; i < count; ++i) {
+        if (names[i] == state->arrayBuffer)
+            state->arrayBuffer = 0;
         state->buffers.Erase(names[i]);
+    }
     return true;
 }
 

@@ -27,11 +27,16 @@ u32 Es2ImageTexture(const CEs2AnalysisState* state, u32 target);
 // address (made when absent).
 CEs2VertexArrayRecord* Es2BoundVertexArray(CEs2AnalysisState* state);
 
+// glDeleteVertexArrays of one name: its record goes, and a bound array
+// leaves the binding at 0.
+void Es2DeleteVertexArray(CEs2AnalysisState* state, u32 name);
+
 // A shader that a call names before it was created enters under its own name.
 CEs2ShaderRecord* Es2ShaderEntry(CEs2AnalysisState* state, u32 shader);
 
-// The buffer bound to GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER in the bound
-// vertex array; false for any other target.
+// The buffer bound to GL_ARRAY_BUFFER (in the context) or
+// GL_ELEMENT_ARRAY_BUFFER (in the bound vertex array); false for any other
+// target.
 bool Es2TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer);
 
 // Attaches a renderbuffer to the bound framebuffer; false (nothing changed)

@@ -104,7 +104,7 @@ bool CEs3_glDeleteVertexArrays_v1::UpdateState(CEs2AnalysisState* state)
         return true;
     const u32 n = HeldItems(m_arrays, m_n.GetValue());
     for (u32 i = 0; i < n; ++i)
-        state->vertexArrays.Erase(m_arrays.m_items[i].GetValue());
+        Es2DeleteVertexArray(state, m_arrays.m_items[i].GetValue());
     return true;
 }
 

@@ -75,6 +75,7 @@ CEs2AnalysisState& CEs2AnalysisState::operator=(const CEs2AnalysisState& other) 
   uniforms = other.uniforms;
   attribValues = other.attribValues;
   attribBindings = other.attribBindings;
+  linkedBindings = other.linkedBindings;
   vertexArrays = other.vertexArrays;
   return *this;
 }
@@ -124,5 +125,5 @@ void CEs2AnalysisState::ReleaseProgram(u32 program) {
     }
   }
   programs.Erase(program);
-  attribValues.Erase(program);
+  linkedBindings.Erase(program);
 }

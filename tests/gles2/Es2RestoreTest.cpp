@@ -198,21 +198,26 @@ TEST_F(Es2Restore, DefaultStateSetsTheFixedFunctionStateInOrder)
     };
     EXPECT_EQ(expected, From(Calls(m_driver.Log()), "glBlendEquationSeparate"));
 
-    // A viewport is restored only into a framebuffer object.
-    target.viewport[2] = 640;
-    target.viewport[3] = 480;
-    CEs2ObjectMaps::ViewportChanged() = 0;
-    Restore(target, current);
-    EXPECT_EQ(0u, m_driver.Log().Count("glViewport"));
-    EXPECT_EQ(0, CEs2ObjectMaps::ViewportChanged());
-    target.boundFramebuffer = 5;
-    target.framebuffers.GetOrInsert(5)->name = 5;
-    Restore(target, current);
-    EXPECT_EQ(1u, m_driver.Log().Count("glViewport"));
-    EXPECT_EQ(1, CEs2ObjectMaps::ViewportChanged());
+    // A viewport that was set is restored whatever framebuffer is bound, and
+    // the next draw rescales it.
+    for (u32 framebuffer : {0u, 5u}) {
+        SCOPED_TRACE(framebuffer);
+        m_driver.ClearLog();
+        target.viewport[2] = 640;
+        target.viewport[3] = 480;
+        target.boundFramebuffer = framebuffer;
+        target.framebuffers.GetOrInsert(framebuffer)->name = framebuffer;
+        CEs2ObjectMaps::ViewportChanged() = 0;
+        Restore(target, current);
+        ASSERT_EQ(1u, m_driver.Log().Count("glViewport"));
+        EXPECT_EQ("glViewport(0, 0, 640, 480)", m_driver.Log().Find("glViewport")->line);
+        EXPECT_EQ(1, CEs2ObjectMaps::ViewportChanged());
+    }
 }
 
-TEST_F(Es2Restore, AttributesByTheirIndicesWithoutRecordedAddresses)
+// A client array gets its recorded pointer back, as the full playback gave
+// it: every draw then points it at its block.
+TEST_F(Es2Restore, AttributesByTheirIndicesWithTheirRecordedPointers)
 {
     CEs2AnalysisState target, current;
     CEs2VertexArrayRecord* array = target.vertexArrays.GetOrInsert(0);
@@ -230,13 +235,12 @@ TEST_F(Es2Restore, AttributesByTheirIndicesWithoutRecordedAddresses)
     EXPECT_EQ("3", log.Find("glEnableVertexAttribArray", 1)->args[0]);
     EXPECT_EQ("0", log.Find("glDisableVertexAttribArray")->args[0]);
     ASSERT_EQ(1u, log.Count("glVertexAttribPointer"));
-    EXPECT_EQ("NULL", log.Find("glVertexAttribPointer")->args[5]);
+    EXPECT_EQ("0x1234", log.Find("glVertexAttribPointer")->args[5]);
 }
 
-// GL_ARRAY_BUFFER is context state: after the restore it is the bound vertex
-// array's, whatever the other records and the buffer uploads bound last, and
-// 0 when the bound array has no record yet.
-TEST_F(Es2Restore, TheArrayBufferBindingEndsAsTheBoundArrayHasIt)
+// GL_ARRAY_BUFFER is context state: after the restore it is the target's,
+// whatever the vertex-array records and the buffer uploads bound last.
+TEST_F(Es2Restore, TheArrayBufferBindingEndsAsTheContextHasIt)
 {
     auto lastBinding = [](const FakeGlLog& log, const std::string& target) {
         std::string last = "none";
@@ -248,22 +252,25 @@ TEST_F(Es2Restore, TheArrayBufferBindingEndsAsTheBoundArrayHasIt)
     const std::string arrayTarget = "0x8892";
     struct Case {
         const char* what;
+        u32 binding;
         bool boundHasRecord;
     };
-    for (const Case& k : {Case{"bound array with a record", true}, Case{"bound array without a record", false}}) {
+    for (const Case& k : {Case{"bound array with a record", 6, true}, Case{"bound array without a record", 6, false},
+                          Case{"nothing bound", 0, true}}) {
         SCOPED_TRACE(k.what);
         CEs2ObjectMaps::Reset();
         m_driver.ClearLog();
         CEs2AnalysisState target, current;
         target.buffers.GetOrInsert(6)->name = 6;
         target.buffers.GetOrInsert(7)->name = 7;
+        target.arrayBuffer = k.binding;
         if (k.boundHasRecord)
-            target.vertexArrays.GetOrInsert(0)->arrayBuffer = 6;
-        target.vertexArrays.GetOrInsert(11)->arrayBuffer = 7;
+            target.vertexArrays.GetOrInsert(0)->attribs.GetOrInsert(0)->buffer = 7;
+        target.vertexArrays.GetOrInsert(11)->attribs.GetOrInsert(1)->buffer = 7;
         Restore(target, current);
         FakeGlLog log = m_driver.Log();
         const std::string expected =
-            k.boundHasRecord ? std::to_string(static_cast<unsigned>(CEs2ObjectMaps::GetBuffer(6))) : "0";
+            k.binding ? std::to_string(static_cast<unsigned>(CEs2ObjectMaps::GetBuffer(6))) : "0";
         EXPECT_EQ(expected, lastBinding(log, arrayTarget));
     }
 }
