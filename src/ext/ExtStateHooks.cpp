@@ -205,6 +205,11 @@ bool CExt_glGenVertexArraysOES_v1::UpdateState2(CEs2AnalysisState* state)
     return true;
 }
 
+bool CExt_glGenerateMipmapOES_v1::UpdateState2(CEs2AnalysisState* state)
+{
+    return Es2GenerateMipmap(state, m_target.GetValue());
+}
+
 bool CExt_glMapBufferOES_v1::UpdateState2(CEs2AnalysisState* state)
 {
     u32 buffer = 0;

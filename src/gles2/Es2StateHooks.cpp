@@ -112,6 +112,32 @@ CEs2VertexArrayRecord* Es2BoundVertexArray(CEs2AnalysisState* state)
     return record;
 }
 
+bool Es2GenerateMipmap(CEs2AnalysisState* state, u32 target)
+{
+    CEs2TexImageRecord* record = state->textures.GetOrInsert(Es2ActiveBinding(state, target))->GetOrInsert(0)->Find(0);
+    if (!record)
+        return false;
+    record->mipmapped = 1;
+    return true;
+}
+
+void Es2TakeUploadPixels(SEs2UploadPixels& out, const CEs2AnalysisState* state, bool volume, u32 format, u32 type,
+                         i32 width, i32 height, i32 depth, u32 alignment, const u8* data, u32 length)
+{
+    const SUnpackLayout layout = volume ? state->unpackLayout : state->unpackLayout.Flat();
+    out.data = data;
+    out.length = data ? length : 0;
+    out.borrowed = 1;
+    if (!data || layout.IsDefault())
+        return;
+    const bool held = width >= 0 && height >= 0 && depth >= 0 &&
+                      UnpackTight(format, type, static_cast<u32>(width), static_cast<u32>(height),
+                                  static_cast<u32>(depth), alignment, layout, data, length, out.tight);
+    out.data = held && !out.tight.empty() ? out.tight.data() : nullptr;
+    out.length = out.data ? static_cast<u32>(out.tight.size()) : 0;
+    out.borrowed = 0;
+}
+
 void Es2DeleteVertexArray(CEs2AnalysisState* state, u32 name)
 {
     // Array 0 is the default one, which a delete leaves alone.

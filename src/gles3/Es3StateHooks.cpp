@@ -40,17 +40,24 @@ bool CEs3_glTexImage3D_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 target = m_target.GetValue();
     const u32 level = static_cast<u32>(m_level.GetValue());
-    const u8* pixels = Es2RecordedWithData(*this) ? m_pixels.GetData() : nullptr;
-    // Borrowed: the record points into the call's bytes, which live as long
-    // as the trace model.
+    const u8* bytes = Es2RecordedWithData(*this) ? m_pixels.GetData() : nullptr;
+    // Borrowed (the call's bytes live as long as the trace model) unless an
+    // unpack layout had them copied out.
+    SEs2UploadPixels pixels;
+    Es2TakeUploadPixels(pixels, state, true, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(),
+                        m_height.GetValue(), m_depth.GetValue(), state->unpackAlignment, bytes,
+                        bytes ? m_pixels.m_size : 0);
     CEs2TexImageRecord image(target, VolumeTexture(state, target),
                              level, m_format.GetValue(), static_cast<u32>(m_internalformat.GetValue()),
                              static_cast<u32>(m_width.GetValue()), static_cast<u32>(m_height.GetValue()),
-                             static_cast<u32>(m_border.GetValue()), m_type.GetValue(), pixels, 0, 0, 1, 0,
-                             static_cast<u32>(m_depth.GetValue()), pixels ? m_pixels.m_size : 0);
+                             static_cast<u32>(m_border.GetValue()), m_type.GetValue(), pixels.data, 0, 0,
+                             pixels.borrowed, state->unpackAlignment, static_cast<u32>(m_depth.GetValue()),
+                             pixels.length);
     CEs2LevelMap* levels = VolumeLevels(state, target);
-    if (const CEs2TexImageRecord* old = levels->Find(level))
+    if (const CEs2TexImageRecord* old = levels->Find(level)) {
         std::copy(old->sampler, old->sampler + CEs2TexImageRecord::kSamplerCount, image.sampler);
+        image.mipmapped = old->mipmapped;
+    }
     *levels->GetOrInsert(level) = image;
     return true;
 }
@@ -66,9 +73,15 @@ bool CEs3_glTexSubImage3D_v1::UpdateState(CEs2AnalysisState* state)
     if (m_zoffset.GetValue() != 0)
         return true;
     const u32 target = m_target.GetValue();
+    // The first slice's rows only.
+    SEs2UploadPixels slice;
+    Es2TakeUploadPixels(slice, state, true, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(),
+                        m_height.GetValue(), 1, state->unpackAlignment, pixels, m_pixels.m_size);
+    if (!slice.data)
+        return true;
     CEs2TexImageRecord* image = VolumeLevels(state, target)->GetOrInsert(static_cast<u32>(m_level.GetValue()));
     image->SubImage(m_xoffset.GetValue(), m_yoffset.GetValue(), m_width.GetValue(), m_height.GetValue(),
-                    m_format.GetValue(), m_type.GetValue(), pixels, 0, m_pixels.m_size);
+                    m_format.GetValue(), m_type.GetValue(), slice.data, state->unpackAlignment, slice.length);
     return true;
 }
 

@@ -45,6 +45,7 @@ struct CEs2FixedState {
   u32 generateMipmapHint;
   u32 packAlignment;
   u32 unpackAlignment;
+  SUnpackLayout unpackLayout;
   float polygonOffset[2];  // factor, units
   CEs2ProgramRecord currentProgram;
   u8 currentProgramDeletePending;

@@ -275,6 +275,55 @@ TEST_F(Es2Restore, TheArrayBufferBindingEndsAsTheContextHasIt)
     }
 }
 
+// What a texture came back with beyond its images: its sized internal format,
+// its generated mipmaps after the levels, the ES3 bindings and unpack layout.
+// The ES3 names reach the driver only where a state holds them, so that an ES2
+// context never sees them.
+TEST_F(Es2Restore, TexturesComeBackWithFormatMipmapsBindingsAndLayout)
+{
+    CEs2AnalysisState plain, current;
+    const std::vector<u8> before = {1, 2, 3, 4}, after = {5, 6, 7, 8};
+    auto texture = [&](CEs2AnalysisState& s, u32 name, u32 target, u32 internalformat) {
+        const std::vector<u8>& pixels = &s == &plain ? before : after;
+        CEs2TexImageRecord* image = s.textures.GetOrInsert(name)->GetOrInsert(0)->GetOrInsert(0);
+        *image = CEs2TexImageRecord(target, name, 0, kRgba, internalformat, 1, 1, 0, kUnsignedByte, pixels.data(), 4,
+                                    0, 1, 4, 1, 4);
+        return image;
+    };
+    texture(plain, 5, kTexture2D, kRgba);
+    Restore(plain, current);
+    FakeGlLog log = m_driver.Log();
+    EXPECT_EQ(0u, log.Count("glGenerateMipmap"));
+    for (const FakeGlCall& c : log.Calls()) {
+        EXPECT_FALSE(c.name == "glPixelStorei" && c.args[0] != "0x0cf5" && c.args[0] != "0x0d05") << c.line;
+        EXPECT_FALSE(c.name == "glBindTexture" && (c.args[0] == "0x806f" || c.args[0] == "0x8c1a")) << c.line;
+    }
+
+    CEs2AnalysisState target;
+    texture(target, 5, kTexture2D, 0x8058)->mipmapped = 1;  // GL_RGBA8
+    texture(target, 6, 0x8C1A, kRgba);
+    target.texture2DArray[0] = 6;
+    target.unpackLayout.values[0] = 7;  // GL_UNPACK_ROW_LENGTH
+    m_driver.ClearLog();
+    Restore(target, current);
+    log = m_driver.Log();
+    ASSERT_NE(nullptr, log.Find("glTexImage2D"));
+    EXPECT_EQ("32856", log.Find("glTexImage2D")->args[2]);  // GL_RGBA8, logged as a GLint
+    EXPECT_TRUE(log.InOrder({"glTexImage2D", "glGenerateMipmap", "glTexParameteri"}));
+    ASSERT_NE(nullptr, log.Find("glGenerateMipmap"));
+    EXPECT_EQ("glGenerateMipmap(0x0de1)", log.Find("glGenerateMipmap")->line);
+    // The uploads see no layout; the target's is set after them.
+    std::vector<std::string> rowLength;
+    for (const FakeGlCall& c : log.Calls())
+        if (c.name == "glPixelStorei" && c.args[0] == "0x0cf2")
+            rowLength.push_back(c.args[1]);
+    EXPECT_EQ((std::vector<std::string>{"0", "7"}), rowLength);
+    bool arrayBound = false;
+    for (const FakeGlCall& c : log.Calls())
+        arrayBound = arrayBound || c.line == "glBindTexture(0x8c1a, " + std::to_string(CEs2ObjectMaps::GetTexture(6)) + ")";
+    EXPECT_TRUE(arrayBound);
+}
+
 TEST_F(Es2Restore, TheDefaultTextureIsNeverGeneratedMappedOrDeleted)
 {
     const std::vector<u8> pixels = {9, 9, 9, 9};
