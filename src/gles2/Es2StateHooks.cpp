@@ -7,6 +7,7 @@
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2Calls.h"
 #include "gles2/Es2StateHooks.h"
+#include "gles3/Es3StateHooks.h"
 #include "model/CallInfo.h"
 #include "state/Es2AnalysisState.h"
 
@@ -162,7 +163,7 @@ bool Es2TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer)
         return true;
     }
     if (target != GL_ELEMENT_ARRAY_BUFFER)
-        return false;
+        return Es3TargetBuffer(state, target, buffer);
     *buffer = Es2BoundVertexArray(state)->elementArrayBuffer;
     return true;
 }
@@ -352,6 +353,7 @@ bool CEs2_glDeleteTextures_v1::UpdateState(CEs2AnalysisState* state)
             }
         }
         state->textures.Erase(name);
+        state->es3.storages.Erase(name);
     }
     return true;
 }
@@ -391,6 +393,8 @@ bool CEs2_glBindBuffer_v1::UpdateState(CEs2AnalysisState* state)
         state->arrayBuffer = m_buffer.GetValue();
     else if (target == GL_ELEMENT_ARRAY_BUFFER)
         Es2BoundVertexArray(state)->elementArrayBuffer = m_buffer.GetValue();
+    else
+        Es3BindBuffer(state, target, m_buffer.GetValue());
     return true;
 }
 
@@ -440,6 +444,7 @@ bool CEs2_glDeleteBuffers_v1::UpdateState(CEs2AnalysisState* state)
         if (names[i] == state->arrayBuffer)
             state->arrayBuffer = 0;
         state->buffers.Erase(names[i]);
+        Es3ForgetBuffer(state, names[i]);
     }
     return true;
 }

@@ -53,9 +53,9 @@ void Es2TakeUploadPixels(SEs2UploadPixels& out, const CEs2AnalysisState* state, 
 // A shader that a call names before it was created enters under its own name.
 CEs2ShaderRecord* Es2ShaderEntry(CEs2AnalysisState* state, u32 shader);
 
-// The buffer bound to GL_ARRAY_BUFFER (in the context) or
-// GL_ELEMENT_ARRAY_BUFFER (in the bound vertex array); false for any other
-// target.
+// The buffer bound to GL_ARRAY_BUFFER (in the context),
+// GL_ELEMENT_ARRAY_BUFFER (in the bound vertex array) or an ES3 target; false
+// for any other target.
 bool Es2TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer);
 
 // Attaches a renderbuffer to the bound framebuffer; false (nothing changed)
