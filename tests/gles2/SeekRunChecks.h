@@ -74,9 +74,11 @@ inline void ExpectEverySeekAsPlayed(const std::string& trace, const XvfbServer& 
     ASSERT_TRUE(full.result.Succeeded()) << full.result.Describe();
     ASSERT_EQ(static_cast<size_t>(frames), full.frames.size()) << full.result.Describe();
     ExpectProbes(full.frames, probes);
+    // A run of several frames makes EGL objects again between them: what the
+    // driver leaks then is in modules no suppression matches.
     auto expectRun = [&](const std::vector<std::string>& options, const std::vector<int>& order) {
         SCOPED_TRACE(testing::PrintToString(options));
-        MesaRun sought = PlayFileOnMesa(trace, options, xvfb);
+        MesaRun sought = PlayFileOnMesa(trace, options, xvfb, order.size() > 1);
         ExpectCleanSeek(sought.result);
         ASSERT_EQ(order.size(), sought.frames.size()) << sought.result.Describe();
         for (size_t i = 0; i < order.size(); ++i)
