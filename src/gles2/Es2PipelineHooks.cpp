@@ -211,6 +211,8 @@ bool CEs2_glLinkProgram_v1::UpdateState(CEs2AnalysisState* state)
     record->program = program;
     record->linked = 1;
     *state->linkedBindings.GetOrInsert(program) = *state->attribBindings.GetOrInsert(program);
+    // A link puts every uniform block back on binding point 0.
+    state->es3.blockBindings.Erase(program);
     return true;
 }
 

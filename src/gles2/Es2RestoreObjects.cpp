@@ -492,7 +492,6 @@ void RestoreEs2Framebuffers(CEs2AnalysisState& target, CEs2AnalysisState& curren
 // whatever layout the draw's blocks have.
 void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& current)
 {
-    (void)current;
     SEs2Host* h = GetEs2Host();
     for (i32 v = 0; v < target.vertexArrays.GetCount(); ++v) {
         const CEs2VertexArrayRecord& array = *target.vertexArrays.ValueAt(v);
@@ -502,10 +501,12 @@ void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& curren
             const GLuint index = Es2LiveAttrib(array.attribs.KeyAt(a));
             GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, GetOrGenLiveBuffer(target, attrib.buffer));
             CheckContextStateError(target);
-            if (attrib.size != 0 || attrib.type != 0) {
+            const void* pointer = Es2RecordedPointer(attrib.pointer);
+            if (!RestoreEs3AttribArray(target, current, index, attrib, pointer) &&
+                (attrib.size != 0 || attrib.type != 0)) {
                 GX_RESTORE_CALL(h, glVertexAttribPointer, index, static_cast<GLint>(attrib.size), attrib.type,
                                 static_cast<GLboolean>(attrib.normalized & 0xFF), static_cast<GLsizei>(attrib.stride),
-                                Es2RecordedPointer(attrib.pointer));
+                                pointer);
                 CheckContextStateError(target);
             }
             if (attrib.enabled)

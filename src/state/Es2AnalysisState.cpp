@@ -127,4 +127,5 @@ void CEs2AnalysisState::ReleaseProgram(u32 program) {
   }
   programs.Erase(program);
   linkedBindings.Erase(program);
+  es3.blockBindings.Erase(program);
 }
