@@ -2,7 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/CallStates.h"
 #include "core/Log.h"
@@ -178,7 +180,7 @@ bool CAnalysisPlayback::RestoreFrameState(u32 frame)
         }
         if (m_es2Dirty && m_traceModel->GetFrameEs2State(frame, *es2)) {
             if (egl->currentDisplay != 0)
-                SetEs2ContextState(*es2, frame16, m_es2State);
+                RestoreEs2Contexts(*egl, *es2, frame16);
             m_es2State = *es2;
             m_es2Dirty = 0;
         }
@@ -187,6 +189,57 @@ bool CAnalysisPlayback::RestoreFrameState(u32 frame)
         return false;
     }
     return true;
+}
+
+void CAnalysisPlayback::RestoreEs2Contexts(const CEglAnalysisState& egl, CEs2AnalysisState& target, u16 frame)
+{
+    const CEs2ContextSet* recorded = m_traceModel->GetFrameEs2Contexts(frame);
+    const CEs2ContextSet none;
+    const CEs2ContextSet& others = recorded ? *recorded : none;
+    const u32 current = others.context;
+    // The live state of a context: the objects restored last with what that
+    // context holds of its own.
+    CEs2AnalysisState objects = m_es2State;
+    auto liveOf = [&](u32 context) {
+        CEs2AnalysisState live = objects;
+        if (context != m_es2Contexts.context) {
+            const CEs2AnalysisState* own = m_es2Contexts.saved.Find(context);
+            TakeContextParts(live, own ? *own : CEs2AnalysisState());
+        }
+        return live;
+    };
+    // Every context the frame or this player saw current, but the frame's.
+    std::vector<u32> contexts;
+    auto note = [&](u32 context) {
+        if (context != 0 && context != current && egl.contexts.Find(context) &&
+            std::find(contexts.begin(), contexts.end(), context) == contexts.end())
+            contexts.push_back(context);
+    };
+    for (i32 i = 0; i < others.saved.GetCount(); ++i)
+        note(static_cast<u32>(others.saved.KeyAt(i)));
+    for (i32 i = 0; i < m_es2Contexts.saved.GetCount(); ++i)
+        note(static_cast<u32>(m_es2Contexts.saved.KeyAt(i)));
+    note(m_es2Contexts.context);
+
+    CEs2ContextSet restored;
+    restored.context = current;
+    const bool single = contexts.empty() || current != egl.currentContext;
+    for (u32 context : single ? std::vector<u32>() : contexts) {
+        if (!MakeRecordedContextCurrent(egl, context))
+            continue;
+        CEs2AnalysisState state = target;
+        const CEs2AnalysisState* own = others.saved.Find(context);
+        TakeContextParts(state, own ? *own : CEs2AnalysisState());
+        CEs2AnalysisState live = liveOf(context);
+        SetEs2ContextState(state, frame, live);
+        objects = state;
+        TakeContextParts(*restored.saved.GetOrInsert(context), state);
+    }
+    if (!single)
+        MakeRecordedContextCurrent(egl, current);
+    CEs2AnalysisState live = single ? m_es2State : liveOf(current);
+    SetEs2ContextState(target, frame, live);
+    m_es2Contexts = restored;
 }
 
 bool CAnalysisPlayback::PlayAndTrackCall(CCallRecord* record, bool isDraw)
@@ -210,7 +263,11 @@ bool CAnalysisPlayback::PlayAndTrackCall(CCallRecord* record, bool isDraw)
     }
     // Extension calls are not tracked here.
     switch (ApplyCallToState(record->m_call, {&m_eglState, &m_es1State, &m_es2State}, false)) {
-    case kTrackedEgl: m_eglDirty = 1; break;
+    case kTrackedEgl:
+        m_eglDirty = 1;
+        if (m_es2Contexts.Follow(m_eglState.currentContext, m_es2State))
+            m_es2Dirty = 1;
+        break;
     case kTrackedEs1: m_es1Dirty = 1; break;
     case kTrackedEs2: m_es2Dirty = 1; break;
     case kTrackedNone: break;

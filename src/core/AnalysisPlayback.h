@@ -7,6 +7,7 @@
 #include "state/EglAnalysisState.h"
 #include "state/Es1AnalysisState.h"
 #include "state/Es2AnalysisState.h"
+#include "state/Es2ContextSet.h"
 
 class CCallRecord;
 
@@ -27,6 +28,9 @@ public:
     // counts as success.
     bool Analyse(int frame);
     bool RestoreFrameState(u32 frame);
+    // The ES2 restore of every context: those not current at the frame's
+    // start first, each made current in turn, then the current one.
+    void RestoreEs2Contexts(const CEglAnalysisState& egl, CEs2AnalysisState& target, u16 frame);
     // Plays a call of the frame and applies it to the player's states; a call
     // that fails is reported, not tracked, and answers true all the same.
     // False only for an exception.
@@ -53,4 +57,5 @@ public:
     CEglAnalysisState m_eglState;
     CEs1AnalysisState m_es1State;
     CEs2AnalysisState m_es2State;
+    CEs2ContextSet m_es2Contexts;  // what the other live contexts hold
 };

@@ -11,6 +11,7 @@
 #include "state/EglAnalysisState.h"
 #include "state/Es1AnalysisState.h"
 #include "state/Es2AnalysisState.h"
+#include "state/Es2ContextSet.h"
 
 namespace {
 
@@ -81,7 +82,9 @@ CTraceModel::CTraceModel()
       m_eglState(new CEglAnalysisState()),
       m_es1State(new CEs1AnalysisState()),
       m_es2State(new CEs2AnalysisState()),
+      m_es2Contexts(new CEs2ContextSet()),
       m_eglChanged(0),
+      m_contextsChanged(0),
       m_es1Used(0),
       m_es2Used(0),
       m_recordedWithData(0),
@@ -100,6 +103,7 @@ CTraceModel::~CTraceModel()
     delete m_eglState;
     delete m_es1State;
     delete m_es2State;
+    delete m_es2Contexts;
 }
 
 void CTraceModel::Reset()
@@ -115,6 +119,7 @@ void CTraceModel::Reset()
     first->m_ownsEs1 = 1;
     first->m_es2 = CopyOf(*m_es2State);
     first->m_ownsEs2 = 1;
+    first->m_es2Contexts = std::make_shared<const CEs2ContextSet>(*m_es2Contexts);
     m_frames.push_back(first.get());
     first.release();
 
@@ -123,6 +128,7 @@ void CTraceModel::Reset()
     m_nextCall = 0;
     m_callCount = 0;
     m_eglChanged = 0;
+    m_contextsChanged = 0;
     m_es1Used = 0;
     m_es2Used = 0;
     m_markerLatch = 0;
@@ -239,6 +245,12 @@ void CTraceModel::CloseFrame(bool split)
     } else {
         next->m_es2 = last->m_es2;
     }
+    if (m_contextsChanged) {
+        m_contextsChanged = 0;
+        next->m_es2Contexts = std::make_shared<const CEs2ContextSet>(*m_es2Contexts);
+    } else {
+        next->m_es2Contexts = last->m_es2Contexts;
+    }
 
     next->m_index = last->m_index + 1;
     m_frames.push_back(next.get());
@@ -293,7 +305,15 @@ void CTraceModel::ApplyToWorking(CApiCall* call)
     if (!call || !RecordedNoError(call))
         return;
     switch (ApplyCallToState(call, {m_eglState, m_es1State, m_es2State}, true)) {
-    case kTrackedEgl: m_eglChanged = 1; break;
+    case kTrackedEgl: {
+        m_eglChanged = 1;
+        const u32 before = m_es2Contexts->context;
+        if (m_es2Contexts->Follow(m_eglState->currentContext, *m_es2State))
+            m_es2Used = 1;
+        if (m_es2Contexts->context != before)
+            m_contextsChanged = 1;
+        break;
+    }
     case kTrackedEs1: m_es1Used = 1; break;
     case kTrackedEs2: m_es2Used = 1; break;
     case kTrackedNone: break;
@@ -483,6 +503,12 @@ bool CTraceModel::GetFrameEs2State(u32 frame, CEs2AnalysisState& out) const
     return true;
 }
 
+const CEs2ContextSet* CTraceModel::GetFrameEs2Contexts(u32 frame) const
+{
+    const CTraceFrame* f = GetFrame(frame);
+    return f ? f->m_es2Contexts.get() : nullptr;
+}
+
 namespace {
 
 // Replays the calls of [first, index) of one API kind onto a frame's snapshot.
@@ -641,6 +667,8 @@ void CTraceModel::RebuildStatesFrom(u32 frame)
     *m_eglState = *start->m_egl;
     *m_es1State = *start->m_es1;
     *m_es2State = *start->m_es2;
+    *m_es2Contexts = start->m_es2Contexts ? *start->m_es2Contexts : CEs2ContextSet();
+    m_contextsChanged = 0;
     m_eglChanged = 0;
     m_es1Used = 0;
     m_es2Used = 0;
@@ -653,6 +681,11 @@ void CTraceModel::RebuildStatesFrom(u32 frame)
             RetakeSnapshot(f->m_egl, f->m_ownsEgl, prev->m_egl, *m_eglState, m_eglChanged);
             RetakeSnapshot(f->m_es1, f->m_ownsEs1, prev->m_es1, *m_es1State, m_es1Used);
             RetakeSnapshot(f->m_es2, f->m_ownsEs2, prev->m_es2, *m_es2State, m_es2Used);
+            if (m_contextsChanged)
+                f->m_es2Contexts = std::make_shared<const CEs2ContextSet>(*m_es2Contexts);
+            else
+                f->m_es2Contexts = prev->m_es2Contexts;
+            m_contextsChanged = 0;
         }
         if (f->m_firstCall == m_callCount)
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/DulmString.h"
@@ -13,6 +14,7 @@ class CTraceReader;
 class CEglAnalysisState;
 class CEs1AnalysisState;
 class CEs2AnalysisState;
+class CEs2ContextSet;
 
 // One recorded call and its field list, built on first use.
 class CCallRecord
@@ -53,6 +55,8 @@ struct CTraceFrame
     u8 m_ownsEgl;
     u8 m_ownsEs1;
     u8 m_ownsEs2;
+    // The ES2 states of the contexts not current at the frame's start.
+    std::shared_ptr<const CEs2ContextSet> m_es2Contexts;
 };
 
 // The loaded trace: call records in reading order, their frames with state
@@ -122,6 +126,9 @@ public:
     const CEglAnalysisState& WorkingEglState() const { return *m_eglState; }
     const CEs1AnalysisState& WorkingEs1State() const { return *m_es1State; }
     const CEs2AnalysisState& WorkingEs2State() const { return *m_es2State; }
+    // The ES2 states a frame starts with of the contexts its ES2 snapshot is
+    // not of; null when none was made current.
+    const CEs2ContextSet* GetFrameEs2Contexts(u32 frame) const;
 
 private:
     friend class CTraceReader;
@@ -144,7 +151,9 @@ private:
     CEglAnalysisState* m_eglState;
     CEs1AnalysisState* m_es1State;
     CEs2AnalysisState* m_es2State;
+    CEs2ContextSet* m_es2Contexts;
     u8 m_eglChanged;
+    u8 m_contextsChanged;
     u8 m_es1Used;
     u8 m_es2Used;
     u8 m_recordedWithData;

@@ -252,3 +252,22 @@ void RestoreEglState(CEglAnalysisState& target, u16 frame, CEglAnalysisState& cu
     TerminateGoneDisplays(host, maps, target, current, displaysMatched);
     Drain();
 }
+
+bool MakeRecordedContextCurrent(const CEglAnalysisState& state, u32 context)
+{
+    const CEglContextRecord* record = state.contexts.Find(context);
+    if (!record)
+        return false;
+    SEglHost* host = GetEglHost();
+    CEglHandleMap maps;
+    EGLDisplay d = maps.FindDisplay(record->display);
+    EGLContext live = d != 0 ? maps.FindContext(d, context) : EGL_NO_CONTEXT;
+    if (live == EGL_NO_CONTEXT)
+        return false;
+    const bool sameDisplay = record->display == state.currentDisplay;
+    EGLSurface draw = sameDisplay ? maps.FindSurface(d, state.drawSurface) : EGL_NO_SURFACE;
+    EGLSurface read = sameDisplay ? maps.FindSurface(d, state.readSurface) : EGL_NO_SURFACE;
+    const EGLBoolean made = host->eglMakeCurrent(d, draw, read, live);
+    ClearEglError();
+    return made == EGL_TRUE;
+}

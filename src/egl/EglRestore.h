@@ -15,3 +15,8 @@ void RestoreEglState(CEglAnalysisState& target, u16 frame, CEglAnalysisState& cu
 
 // One eglGetError, the value dropped.
 void ClearEglError();
+
+// Makes the live context of recorded `context` current on the draw and read
+// surfaces `state` has current (none when they are of another display), so
+// that its GL state can be restored. Answers whether a live context was found.
+bool MakeRecordedContextCurrent(const CEglAnalysisState& state, u32 context);

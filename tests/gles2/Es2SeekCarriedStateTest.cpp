@@ -466,6 +466,40 @@ TraceWriter FenceOfAnEarlierFrame()
     return s.egl.Writer();
 }
 
+// Two contexts of one share group take turns on the window; each draws with
+// the program, generic value, viewport and clear colour it set in frame 1.
+// Frames 2 and 4 start with the other one current.
+TraceWriter TwoContextsTakingTurns()
+{
+    SceneWriter s;
+    s.egl.CreateContext(5, 1, 3, 4);
+    auto useFirst = [&] { s.egl.MakeCurrent(1, 2, 2, 4, 3); };
+    auto useSecond = [&] { s.egl.MakeCurrent(1, 2, 2, 5, 3); };
+    s.gl.FlatProgram(1.0f, 0.0f, 0.0f).Viewport(0, 0, kWidth, kHeight);
+    TriangleBuffer(s.gl);
+    s.gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(0);
+    s.gl.ClearColor(0.0f, 0.0f, 1.0f, 1.0f).Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
+    useSecond();
+    AttributeColourProgram(s.gl).UseProgram(13);
+    VertexAttrib4f(s.gl, 1, 0.0f, 1.0f, 0.0f, 1.0f);
+    s.gl.BindBuffer(kArrayBuffer, 21).VertexAttribPointer(0, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(0);
+    s.gl.Viewport(0, 0, kWidth / 2, kHeight).DrawArrays(kTriangles, 0, 3);
+    s.Swap();
+    auto bothDraw = [&] {
+        useFirst();
+        s.gl.Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
+        useSecond();
+        s.gl.DrawArrays(kTriangles, 0, 3);
+        s.Swap();
+    };
+    bothDraw();
+    useFirst();
+    s.gl.Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
+    s.Swap();
+    bothDraw();
+    return s.egl.Writer();
+}
+
 const std::vector<u8> kIndices = {0, 0, 1, 0, 2, 0};  // GL_UNSIGNED_SHORT 0, 1, 2
 
 struct Scene
@@ -529,6 +563,10 @@ TEST(Es2SeekCarriedState, EverySoughtFrameDrawsAsTheFullPlayback)
          },
          2, RedThenGreen()},
         {"fence of an earlier frame", FenceOfAnEarlierFrame, 3, RedThenGreen()},
+        {"two contexts taking turns", TwoContextsTakingTurns, 4,
+         {{1, 16, 24, kGreen}, {1, 40, 24, kRed}, {1, 1, kHeight - 2, kBlue}, {2, 16, 24, kGreen},
+          {2, 40, 24, kRed}, {2, 1, kHeight - 2, kBlue}, {3, 16, 24, kBlue}, {3, 40, 24, kRed},
+          {4, 16, 24, kGreen}, {4, 40, 24, kRed}, {4, 1, kHeight - 2, kBlue}}},
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.what);
