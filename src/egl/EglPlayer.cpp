@@ -9,6 +9,7 @@
 #include "core/Playback.h"
 #include "core/TraceModel.h"
 #include "egl/EglActions.h"
+#include "egl/EglContextApi.h"
 #include "egl/EglHost.h"
 #include "egl/EglPlayActions.h"
 #include "gles1/Es1ObjectMaps.h"
@@ -148,7 +149,8 @@ EEglActionResult PlayEglMakeCurrent(SEglCallContext& call)
     EGLSurface draw = maps.FindSurface(d, args.Surface(1));
     EGLSurface read = maps.FindSurface(d, args.Surface(2));
     EGLContext context = maps.FindContext(d, args.Context(3));
-    GX_EGL(host, eglMakeCurrent)(d, draw, read, context);
+    if (GX_EGL(host, eglMakeCurrent)(d, draw, read, context) == EGL_TRUE)
+        NoteEglContextCurrent(context);
     if (context == EGL_NO_CONTEXT)
         return kEglContinue;
 
@@ -197,6 +199,7 @@ EEglActionResult PlayEglCreateContext(SEglCallContext& call)
     EGLint error = GX_EGL(host, eglGetError)();
     playback->m_lastError = (u32)error;
     maps.AddContext(d, ReturnedHandle(call.info), context);
+    NoteEglContextCreated(context, attribs.GetData());
     if (!playback->m_checkErrors || error == EGL_SUCCESS)
         return kEglReturnTrue;
     // The error was taken from the host above: report that one.
@@ -291,6 +294,7 @@ EEglActionResult PlayEglTerminate(SEglCallContext& call)
     maps.ClearDisplayObjects(d);
     maps.ForgetDisplay(args.Handle(0));
     maps.SetEglInitialised(false);
+    NoteEglContextCurrent(EGL_NO_CONTEXT);
     CEs2ObjectMaps::Reset();
     CEs1ObjectMaps::Reset();
     return kEglContinue;

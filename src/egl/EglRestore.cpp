@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/NativePlatform.h"
+#include "egl/EglContextApi.h"
 #include "egl/EglHandleMap.h"
 #include "egl/EglHost.h"
 #include "state/EglAnalysisState.h"
@@ -49,6 +50,7 @@ void Match(CKeyedPtrMap<u64, R>& target, CKeyedPtrMap<u64, R>& current, Same sam
 void Release(SEglHost* host, EGLDisplay display)
 {
     host->eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    NoteEglContextCurrent(EGL_NO_CONTEXT);
 }
 
 void RestoreDisplays(SEglHost* host, CEglHandleMap& maps, CNativePlatform& platform, CEglAnalysisState& target,
@@ -161,6 +163,7 @@ void RestoreContexts(SEglHost* host, CEglHandleMap& maps, CEglAnalysisState& tar
             host->eglCreateContext(d, config, maps.FindContext(d, t.shareContext), t.contextAttribs.GetData());
         ClearEglError();
         maps.AddContext(d, t.context, context);
+        NoteEglContextCreated(context, t.contextAttribs.GetData());
     }
 
     for (i32 j = 0; j < current.contexts.GetCount(); ++j) {
@@ -197,7 +200,8 @@ void RestoreCurrent(SEglHost* host, CEglHandleMap& maps, CEglAnalysisState& targ
     EGLContext context = maps.FindContext(d, target.currentContext);
     EGLSurface draw = maps.FindSurface(d, target.drawSurface);
     EGLSurface read = maps.FindSurface(d, target.readSurface);
-    host->eglMakeCurrent(d, draw, read, context);
+    if (host->eglMakeCurrent(d, draw, read, context) == EGL_TRUE)
+        NoteEglContextCurrent(context);
     ClearEglError();
     EGLint w = 0, h = 0;
     host->eglQuerySurface(d, draw, EGL_WIDTH, &w);

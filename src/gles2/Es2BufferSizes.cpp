@@ -127,6 +127,21 @@ bool ElementRangeHeld(CLiveBufferSizes& sizes, GLuint buffer, u64 offset, u64 co
                                callName, static_cast<unsigned long long>(end), buffer, static_cast<long long>(held)));
 }
 
+const void* ClientArrayStandIn()
+{
+    // Zeros, wide enough for one element of any array.
+    alignas(16) static const u8 standIn[64] = {};
+    return standIn;
+}
+
+const void* LiveArrayPointer(u32 recorded, CLiveBufferSizes::GetIntegervFn getIntegerv)
+{
+    GLint buffer = 0;
+    if (recorded != 0 && getIntegerv)
+        getIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    return LiveArrayPointer(recorded, buffer != 0);
+}
+
 CLiveBufferSizes& Es2BufferSizes()
 {
     static CLiveBufferSizes sizes;

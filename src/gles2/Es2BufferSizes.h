@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
 
 #include <GLES2/gl2.h>
@@ -47,6 +48,23 @@ bool ElementRangeHeld(CLiveBufferSizes& sizes, GLuint buffer, u64 offset, u64 co
                       CLiveBufferSizes::GetIntegervFn getIntegerv, CLiveBufferSizes::BindBufferFn bindBuffer,
                       CLiveBufferSizes::GetBufferParameterivFn getBufferParameteriv,
                       const char* callName = "glDrawElements");
+
+// Where a client-side array points until a draw gives it its recorded block:
+// memory the player owns, so that a recorded address (memory of the recording
+// process) never reaches the driver. The draws re-point or disable every
+// client-side array they read.
+const void* ClientArrayStandIn();
+// What a pointer call hands the driver for a recorded pointer value: with an
+// array buffer bound the value itself (an offset into the buffer), else null
+// for null and the stand-in for any address.
+inline const void* LiveArrayPointer(u32 recorded, bool bufferBound)
+{
+    if (bufferBound || recorded == 0)
+        return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded));
+    return ClientArrayStandIn();
+}
+// The same with the array-buffer binding asked of the live context.
+const void* LiveArrayPointer(u32 recorded, CLiveBufferSizes::GetIntegervFn getIntegerv);
 
 // The ES2/ES3 context's buffer sizes (process-wide, reset with the object maps).
 CLiveBufferSizes& Es2BufferSizes();

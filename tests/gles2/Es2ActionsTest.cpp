@@ -12,6 +12,7 @@
 #include "core/DulmString.h"
 #include "core/RenderStateData.h"
 #include "core/TraceModel.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2PlayActions.h"
 
@@ -269,7 +270,10 @@ TEST_F(Es2Actions, LocationsAreMappedPerLiveProgram)
     EXPECT_EQ("-1", log.Find("glUniform4f", 2)->args.at(0));
     EXPECT_EQ(Args({"6"}), log.Find("glEnableVertexAttribArray", 0)->args);
     EXPECT_EQ(Args({"5"}), log.Find("glEnableVertexAttribArray", 1)->args);
-    EXPECT_EQ(Args({"6", "3", "0x1406", "0", "12", "0x40"}), log.Find("glVertexAttribPointer")->args);
+    // A client address of the recording is never handed on: the attribute
+    // points at the player's stand-in until a draw gives it its block.
+    EXPECT_EQ(Args({"6", "3", "0x1406", "0", "12", FakeGlPointer(ClientArrayStandIn())}),
+              log.Find("glVertexAttribPointer")->args);
     EXPECT_EQ(Args({"12", "1", "\"normal\""}), log.Find("glBindAttribLocation")->args);
 }
 

@@ -5,10 +5,12 @@
  * and a recorded address faults), and stop the process with a finding on
  * what a real driver would be hurt by: a draw reading past a buffer, an index
  * range past the element buffer, a vertex walk with nothing to bound it, a
- * bind of a name never generated. */
+ * bind of a name never generated, a client array given an address the
+ * process never handed out. */
 #include "fk_check.h"
 
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -238,8 +240,19 @@ void fkc_contents_unknown(unsigned target)
     }
 }
 
+/* Recorded values are 32-bit; memory of this 64-bit process (a position-
+ * independent executable, its heap and mappings) lies above 4 GiB. A client
+ * array below is a recorded address that a draw would read. */
+static void fkc_client_address(const char* fn, const void* pointer)
+{
+    const unsigned long long at = (unsigned long long)(uintptr_t)pointer;
+    if (sizeof(void*) == 8 && g_arrayBuffer == 0 && at != 0 && at < (1ull << 32))
+        fkc_finding("%s: client address 0x%llx that the process never handed out", fn, at);
+}
+
 void fkc_attrib_pointer(unsigned index, int size, unsigned type, int normalized, int stride, const void* pointer)
 {
+    fkc_client_address("glVertexAttribPointer", pointer);
     if (index >= kAttribs)
         return;
     fkc_attrib* a = &g_attribs[index];
@@ -494,6 +507,10 @@ void fkc_es1_client_active(unsigned texture)
 
 void fkc_es1_pointer(int kind, int size, unsigned type, int stride, const void* pointer)
 {
+    static const char* const names[7] = {"glColorPointer", "glNormalPointer", "glVertexPointer",
+                                         "glPointSizePointerOES", "glMatrixIndexPointerOES", "glWeightPointerOES",
+                                         "glTexCoordPointer"};
+    fkc_client_address(names[kind < 7 ? kind : 6], pointer);
     fkc_attrib* a = &g_attribs[fkc_es1_slot(kind)];
     a->buffer = g_arrayBuffer;
     a->size = kEs1Kinds[kind].fixedSize ? kEs1Kinds[kind].fixedSize : size;
