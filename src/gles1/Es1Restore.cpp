@@ -15,10 +15,19 @@
 #include "gles1/Es1Host.h"
 #include "gles1/Es1ObjectMaps.h"
 #include "gles2/Es2BufferSizes.h"
+#include "gles2/GlImageLimits.h"
 #include "gles2/GlRestoreSupport.h"
 #include "state/Es1AnalysisState.h"
 
 namespace {
+
+SLimitQueries Es1LimitQueries(SEs1Host* h)
+{
+    SLimitQueries queries;
+    queries.getIntegerv = h->glGetIntegerv;
+    queries.getError = h->glGetError;
+    return queries;
+}
 
 typedef CEs1AnalysisState State;
 
@@ -112,6 +121,9 @@ void UploadLevel(SEs1Host* h, u32 level, const CEs1TexLevelRecord& r)
     const GLsizei w = static_cast<GLsizei>(r.width), ht = static_cast<GLsizei>(r.height);
     // The record a bind leaves before any image: nothing to specify.
     if (w <= 0 && ht <= 0)
+        return;
+    // The limits playback applies: the driver never sees sizes above them.
+    if (!TextureFitsLimits(Es1LimitQueries(h), "restored image", GL_TEXTURE_2D, w, ht))
         return;
     const GLint border = static_cast<GLint>(r.border);
     if (r.compressed) {
@@ -466,7 +478,9 @@ void RestoreFramebufferObjects(SEs1Host* h, const State& t)
             continue;
         GX_RESTORE_CALL(h, glBindRenderbufferOES, GL_RENDERBUFFER, live);
         // Storage never given has nothing to allocate.
-        if (rb.internalformat != 0)
+        if (rb.internalformat != 0 &&
+            RenderbufferFitsLimits(Es1LimitQueries(h), "restored renderbuffer", static_cast<GLsizei>(rb.width),
+                                   static_cast<GLsizei>(rb.height)))
             GX_RESTORE_CALL(h, glRenderbufferStorageOES, GL_RENDERBUFFER, rb.internalformat,
                             static_cast<GLsizei>(rb.width), static_cast<GLsizei>(rb.height));
     }

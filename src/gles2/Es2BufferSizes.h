@@ -92,7 +92,10 @@ struct SDrawReach
 // after a message naming `callName`, when one reads past its buffer. Sets
 // `bounded` when one read per vertex bounds the vertices the draw walks.
 // Works on the live context; binds nothing lastingly.
-bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char* callName, bool& bounded);
+// `perInstance`, when given, is set when a buffer-backed array read per
+// instance bounds the instances.
+bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char* callName, bool& bounded,
+                             bool* perInstance = nullptr);
 
 // The largest vertex count a draw that reads no vertex array may ask for.
 const u64 kArraylessVertexLimit = 1u << 24;
@@ -100,6 +103,9 @@ const u64 kArraylessVertexLimit = 1u << 24;
 // client block): false, after a message, when it walks more vertices than
 // the limit.
 bool Es2ArraylessDrawAllowed(const SDrawReach& reach, const char* callName);
+// For an instanced draw that no per-instance array bounds: false, after a
+// message, when its vertices times instances pass the same limit.
+bool Es2InstancesAllowed(const SDrawReach& reach, const char* callName);
 
 // The attribute locations the live program reads, as a bit mask (bit 31 set:
 // some location beyond 30, check them all). Asked of the driver once per

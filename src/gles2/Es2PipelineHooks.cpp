@@ -9,6 +9,7 @@
 #include "gles2/Es2Calls.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2StateHooks.h"
+#include "model/UploadCheck.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -249,6 +250,11 @@ bool CEs2_glTexImage2D_v1::UpdateState(CEs2AnalysisState* state)
     const u32 target = m_target.GetValue();
     const u32 level = static_cast<u32>(m_level.GetValue());
     const bool withData = Es2RecordedWithData(*this) && m_pixels.m_data;
+    // A call the players refuse (too few bytes for its image) changes nothing.
+    if (Es2RecordedWithData(*this) &&
+        !ImageUploadPlays(m_pixels, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(), m_height.GetValue(),
+                          m_border.GetValue(), state->unpackAlignment, true))
+        return true;
     const u32 texture = Es2ImageTexture(state, target);
     CEs2TexImageRecord image(target, texture, level, m_format.GetValue(), m_internalformat.GetValue(),
                              static_cast<u32>(m_width.GetValue()), static_cast<u32>(m_height.GetValue()),
@@ -266,6 +272,9 @@ bool CEs2_glTexImage2D_v1::UpdateState(CEs2AnalysisState* state)
 bool CEs2_glTexSubImage2D_v1::UpdateState(CEs2AnalysisState* state)
 {
     if (!Es2RecordedWithData(*this) || !m_pixels.m_data || m_pixels.m_size == 0)
+        return true;
+    if (!ImageUploadPlays(m_pixels, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(), m_height.GetValue(), 0,
+                          state->unpackAlignment, false))
         return true;
     const u32 target = m_target.GetValue();
     CEs2TexImageRecord* image = ImageLevels(state, target)->GetOrInsert(static_cast<u32>(m_level.GetValue()));

@@ -63,8 +63,10 @@ bool PointAttributes(SEs3CallContext& call, const SDrawReach& reach, const std::
                      CEs2VertexRange& range, const char* message, const char* name)
 {
     SEs2Host* host = call.SEs2CallContext::host;
-    bool bounded = false;
-    if (!Es2BufferAttributesHold(host, reach, name, bounded))
+    bool bounded = false, perInstance = false;
+    if (!Es2BufferAttributesHold(host, reach, name, bounded, &perInstance))
+        return false;
+    if (!perInstance && !Es2InstancesAllowed(reach, name))
         return false;
     static const std::vector<SDataPtr*> kNoBlocks;
     u32 pointed = 0;

@@ -6,7 +6,8 @@
  * what a real driver would be hurt by: a draw reading past a buffer, an index
  * range past the element buffer, a vertex walk with nothing to bound it, a
  * bind of a name never generated, a client array given an address the
- * process never handed out. */
+ * process never handed out, an image over the limits the fake advertises,
+ * instances that no per-instance array bounds. */
 #include "fk_check.h"
 
 #include <stdarg.h>
@@ -325,12 +326,13 @@ static long long fkc_element_size(const fkc_attrib* a)
  * array; `drawn` vertices are walked. */
 static void fkc_read_arrays(const char* fn, long long vertices, long long drawn, long long instances)
 {
-    int arrays = 0;
+    int arrays = 0, perInstance = 0;
     for (unsigned i = 0; i < kAttribs; ++i) {
         const fkc_attrib* a = &g_attribs[i];
         if (!a->enabled)
             continue;
         ++arrays;
+        perInstance += a->divisor != 0;
         if (vertices <= 0)
             continue;
         const long long element = fkc_element_size(a);
@@ -352,6 +354,9 @@ static void fkc_read_arrays(const char* fn, long long vertices, long long drawn,
     }
     if (arrays == 0 && drawn * instances > kArraylessLimit)
         fkc_finding("%s: %lld vertices without a vertex array", fn, drawn * instances);
+    /* Instances that no per-instance array bounds run as long as they ask. */
+    if (instances > 1 && !perInstance && drawn * instances > kArraylessLimit)
+        fkc_finding("%s: %lld instances of %lld vertices without a per-instance array", fn, instances, drawn);
 }
 
 /* Both libraries check their draws: ES2 by its attributes, ES1 by its arrays. */
@@ -468,6 +473,23 @@ static long long fkc_pixel_bytes(unsigned format, unsigned type)
     case 0x1908: return 4;              /* RGBA */
     }
     return 0;
+}
+
+void fkc_image_size(const char* fn, unsigned target, long long width, long long height, long long depth)
+{
+    unsigned side = 0x0D33, deep = 0x8073; /* GL_MAX_TEXTURE_SIZE, GL_MAX_3D_TEXTURE_SIZE */
+    if (target == 0x8D41) /* GL_RENDERBUFFER */
+        side = 0x84E8;
+    else if (target == 0x8513 || (target >= 0x8515 && target <= 0x851A)) /* cube map and faces */
+        side = 0x851C;
+    else if (target == 0x806F) /* GL_TEXTURE_3D */
+        side = 0x8073;
+    else if (target == 0x8C1A) /* GL_TEXTURE_2D_ARRAY */
+        deep = 0x88FF;
+    const long long sideLimit = fk_advertised(side), deepLimit = fk_advertised(deep);
+    if ((sideLimit > 0 && (width > sideLimit || height > sideLimit)) || (deepLimit > 0 && depth > deepLimit))
+        fkc_finding("%s: a %lld x %lld x %lld image of target 0x%04x, over the advertised limits", fn, width, height,
+                    depth, target);
 }
 
 void fkc_tex_image(const char* fn, unsigned format, unsigned type, int width, int height, const void* pixels)
