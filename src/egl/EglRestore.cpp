@@ -210,8 +210,18 @@ void RestoreCurrent(SEglHost* host, CEglHandleMap& maps, CEglAnalysisState& targ
     maps.SyncDrawableSize(&w, &h, &keep, &keepToo, &d);
 }
 
+bool HasDisplay(const CEglAnalysisState* state, u32 recorded)
+{
+    for (i32 i = 0; state && i < state->displays.GetCount(); ++i) {
+        if (state->displays.ValueAt(i)->display == recorded)
+            return true;
+    }
+    return false;
+}
+
 void TerminateGoneDisplays(SEglHost* host, CEglHandleMap& maps, CEglAnalysisState& target,
-                           CEglAnalysisState& current, const std::vector<u8>& currentMatched)
+                           CEglAnalysisState& current, const std::vector<u8>& currentMatched,
+                           const CEglAnalysisState* frameEnd)
 {
     for (i32 j = 0; j < current.displays.GetCount(); ++j) {
         if (currentMatched[j])
@@ -222,7 +232,12 @@ void TerminateGoneDisplays(SEglHost* host, CEglHandleMap& maps, CEglAnalysisStat
             // Nothing stays current on a terminated display.
             if (target.currentDisplay == recorded)
                 target.currentDisplay = 0;
-            host->eglTerminate(live);
+            // The frame gets this display again: it stays initialised, with
+            // nothing current (its surfaces and contexts are gone already).
+            if (HasDisplay(frameEnd, recorded))
+                Release(host, live);
+            else
+                host->eglTerminate(live);
             maps.ForgetDisplay(recorded);
         }
         Drain();
@@ -233,7 +248,8 @@ void TerminateGoneDisplays(SEglHost* host, CEglHandleMap& maps, CEglAnalysisStat
 
 void ClearEglError() { GetEglHost()->eglGetError(); }
 
-void RestoreEglState(CEglAnalysisState& target, u16 frame, CEglAnalysisState& current)
+void RestoreEglState(CEglAnalysisState& target, u16 frame, CEglAnalysisState& current,
+                     const CEglAnalysisState* frameEnd)
 {
     (void)frame;
     SEglHost* host = GetEglHost();
@@ -250,6 +266,6 @@ void RestoreEglState(CEglAnalysisState& target, u16 frame, CEglAnalysisState& cu
     RestoreContexts(host, maps, target, current, &released);
     Drain();
     RestoreCurrent(host, maps, target, current, released);
-    TerminateGoneDisplays(host, maps, target, current, displaysMatched);
+    TerminateGoneDisplays(host, maps, target, current, displaysMatched, frameEnd);
     Drain();
 }
