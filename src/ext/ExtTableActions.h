@@ -20,17 +20,7 @@
 // limits are asked through the family the call was recorded on.
 inline SLimitQueries LimitQueriesOf(const SExtCallContext& call)
 {
-    SLimitQueries queries;
-    if (call.api == 1) {
-        const SEs1Host* es1 = GetEs1Host();
-        queries.getIntegerv = es1 ? es1->glGetIntegerv : nullptr;
-        queries.getError = es1 ? es1->glGetError : nullptr;
-    } else {
-        const SEs2Host* es2 = GetEs2Host();
-        queries.getIntegerv = es2 ? es2->glGetIntegerv : nullptr;
-        queries.getError = es2 ? es2->glGetError : nullptr;
-    }
-    return queries;
+    return call.api == 1 ? HostLimitQueries(GetEs1Host()) : HostLimitQueries(GetEs2Host());
 }
 inline EExtActionResult ImageCallResult(const SExtCallContext&, EImageCall result)
 {

@@ -21,14 +21,6 @@
 
 namespace {
 
-SLimitQueries Es1LimitQueries(SEs1Host* h)
-{
-    SLimitQueries queries;
-    queries.getIntegerv = h->glGetIntegerv;
-    queries.getError = h->glGetError;
-    return queries;
-}
-
 typedef CEs1AnalysisState State;
 
 const GLenum kMatrixPaletteOes = 0x8840;
@@ -123,7 +115,7 @@ void UploadLevel(SEs1Host* h, u32 level, const CEs1TexLevelRecord& r)
     if (w <= 0 && ht <= 0)
         return;
     // The limits playback applies: the driver never sees sizes above them.
-    if (!TextureFitsLimits(Es1LimitQueries(h), "restored image", GL_TEXTURE_2D, w, ht))
+    if (!TextureFitsLimits(HostLimitQueries(h), "restored image", GL_TEXTURE_2D, w, ht))
         return;
     const GLint border = static_cast<GLint>(r.border);
     if (r.compressed) {
@@ -479,7 +471,7 @@ void RestoreFramebufferObjects(SEs1Host* h, const State& t)
         GX_RESTORE_CALL(h, glBindRenderbufferOES, GL_RENDERBUFFER, live);
         // Storage never given has nothing to allocate.
         if (rb.internalformat != 0 &&
-            RenderbufferFitsLimits(Es1LimitQueries(h), "restored renderbuffer", static_cast<GLsizei>(rb.width),
+            RenderbufferFitsLimits(HostLimitQueries(h), "restored renderbuffer", static_cast<GLsizei>(rb.width),
                                    static_cast<GLsizei>(rb.height)))
             GX_RESTORE_CALL(h, glRenderbufferStorageOES, GL_RENDERBUFFER, rb.internalformat,
                             static_cast<GLsizei>(rb.width), static_cast<GLsizei>(rb.height));

@@ -17,14 +17,6 @@
 
 namespace {
 
-SLimitQueries Es2LimitQueries(SEs2Host* h)
-{
-    SLimitQueries queries;
-    queries.getIntegerv = h->glGetIntegerv;
-    queries.getError = h->glGetError;
-    return queries;
-}
-
 const u32 kNoName = kRestoreNoName;
 
 bool Contains(const std::vector<u32>& names, u32 name)
@@ -108,7 +100,7 @@ void UploadImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
     if (static_cast<i32>(r.width) <= 0 && static_cast<i32>(r.height) <= 0)
         return;
     // The limits playback applies: the driver never sees sizes above them.
-    if (!TextureFitsLimits(Es2LimitQueries(h), "restored image", r.target, static_cast<i32>(r.width),
+    if (!TextureFitsLimits(HostLimitQueries(h), "restored image", r.target, static_cast<i32>(r.width),
                            static_cast<i32>(r.height), r.depth ? static_cast<i32>(r.depth) : 1) ||
         UploadEs3StorageImage(target, r))
         return;
@@ -408,7 +400,7 @@ void RestoreEs2Framebuffers(CEs2AnalysisState& target, CEs2AnalysisState& curren
             continue;
         GX_RESTORE_CALL(h, glBindRenderbuffer, GL_RENDERBUFFER, live);
         const GLsizei w = static_cast<GLsizei>(rb.width), ht = static_cast<GLsizei>(rb.height);
-        if (!RenderbufferFitsLimits(Es2LimitQueries(h), "restored renderbuffer", w, ht))
+        if (!RenderbufferFitsLimits(HostLimitQueries(h), "restored renderbuffer", w, ht))
             continue;
         if (rb.samples != 0 && h->glRenderbufferStorageMultisampleHUX)
             h->glRenderbufferStorageMultisampleHUX(GL_RENDERBUFFER, static_cast<GLsizei>(rb.samples),

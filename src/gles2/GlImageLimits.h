@@ -60,16 +60,23 @@ enum class EImageCall
     kMissing,
 };
 
+// The queries of a family's host table (null: none).
+template <typename Host>
+SLimitQueries HostLimitQueries(const Host* host)
+{
+    SLimitQueries queries;
+    if (host) {
+        queries.getIntegerv = host->glGetIntegerv;
+        queries.getError = host->glGetError;
+    }
+    return queries;
+}
+
 // The family's queries and results (overloaded per call context).
 template <typename Host>
 SLimitQueries LimitQueriesOf(const SCallContext<Host>& call)
 {
-    SLimitQueries queries;
-    if (call.host) {
-        queries.getIntegerv = call.host->glGetIntegerv;
-        queries.getError = call.host->glGetError;
-    }
-    return queries;
+    return HostLimitQueries(call.host);
 }
 template <typename Host>
 EActionResult ImageCallResult(const SCallContext<Host>&, EImageCall result)

@@ -142,12 +142,8 @@ bool RestoreEs3Storage(const CEs2AnalysisState& target, const CEs2AnalysisState&
     const GLsizei levels = static_cast<GLsizei>(storage->levels), w = static_cast<GLsizei>(storage->width),
                   ht = static_cast<GLsizei>(storage->height);
     // The limits playback applies: the driver never sees sizes above them.
-    SEs2Host* es2 = GetEs2Host();
-    SLimitQueries queries;
-    queries.getIntegerv = es2 ? es2->glGetIntegerv : nullptr;
-    queries.getError = es2 ? es2->glGetError : nullptr;
     const bool volume = storage->target == GL_TEXTURE_3D || storage->target == GL_TEXTURE_2D_ARRAY;
-    if (!TextureFitsLimits(queries, "restored storage", storage->target, w, ht,
+    if (!TextureFitsLimits(HostLimitQueries(GetEs2Host()), "restored storage", storage->target, w, ht,
                            volume ? static_cast<GLsizei>(storage->depth) : 1))
         return true;
     if (storage->target == GL_TEXTURE_3D || storage->target == GL_TEXTURE_2D_ARRAY)
