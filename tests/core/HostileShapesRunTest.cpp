@@ -26,7 +26,9 @@ void PlaysToItsEndInEveryMode(const TraceWriter& trace)
     for (const std::vector<std::string>& mode : modes) {
         SCOPED_TRACE(mode.empty() ? "in memory" : mode[0]);
         const auto start = std::chrono::steady_clock::now();
-        MesaRun run = PlayFileOnMesa(path, mode, *xvfb, true);
+        // Leaks are checked in every mode: a seek keeps the display a frame
+        // makes again, so the driver is never unloaded before exit.
+        MesaRun run = PlayFileOnMesa(path, mode, *xvfb);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(run.result.exited) << run.result.Describe();
         EXPECT_TRUE(run.result.exitCode == 0 || run.result.exitCode == 1) << run.result.Describe();
