@@ -3,6 +3,10 @@
 // that equals the frame of the full playback pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "gles2/Es2MesaRun.h"
 
 inline void ExpectCleanSeek(const ProcessResult& r)
@@ -19,7 +23,7 @@ inline void ExpectSameFrame(const CapturedFrame& full, const CapturedFrame& soug
     ASSERT_EQ(full.height, sought.height) << frame;
     for (int y = 0; y < full.height; ++y) {
         for (int x = 0; x < full.width; ++x) {
-            if (!Near(full.Pixel(x, y), sought.Pixel(x, y))) {
+            if (!Near(full.Pixel(x, y), sought.Pixel(x, y), 1)) {
                 ADD_FAILURE() << "frame " << frame << " differs at (" << x << ", " << y << "): played "
                               << Show(full.Pixel(x, y)) << ", sought " << Show(sought.Pixel(x, y));
                 return;
@@ -46,4 +50,47 @@ inline void ExpectProbes(const std::vector<CapturedFrame>& frames, const std::ve
         EXPECT_TRUE(Near(got, p.colour, 3)) << "frame " << p.frame << " at (" << p.x << ", " << p.y
                                             << "): " << Show(got);
     }
+}
+
+// The frames --random --iterations=k plays, in order: the player draws them
+// with the C library's rand() unseeded, which srand(1) starts again.
+inline std::vector<int> RandomSeekFrames(int frames, int iterations)
+{
+    std::srand(1);
+    std::vector<int> order;
+    for (int i = 1; i < iterations; ++i)
+        order.push_back(std::rand() % frames + 1);
+    return order;
+}
+
+// Plays the trace file whole, then seeks it every way the player can: each
+// --frame=N, --frame (frames 1 to count - 1 in turn) and --random (frames in
+// any order, each restored from the one played before), and compares every
+// sought frame with the same frame of the full playback.
+inline void ExpectEverySeekAsPlayed(const std::string& trace, const XvfbServer& xvfb, int frames,
+                                    const std::vector<SeekProbe>& probes)
+{
+    MesaRun full = PlayFileOnMesa(trace, {}, xvfb);
+    ASSERT_TRUE(full.result.Succeeded()) << full.result.Describe();
+    ASSERT_EQ(static_cast<size_t>(frames), full.frames.size()) << full.result.Describe();
+    ExpectProbes(full.frames, probes);
+    // A run of several frames makes EGL objects again between them: what the
+    // driver leaks then is in modules no suppression matches.
+    auto expectRun = [&](const std::vector<std::string>& options, const std::vector<int>& order) {
+        SCOPED_TRACE(testing::PrintToString(options));
+        MesaRun sought = PlayFileOnMesa(trace, options, xvfb, order.size() > 1);
+        ExpectCleanSeek(sought.result);
+        ASSERT_EQ(order.size(), sought.frames.size()) << sought.result.Describe();
+        for (size_t i = 0; i < order.size(); ++i)
+            ExpectSameFrame(full.frames[static_cast<size_t>(order[i] - 1)], sought.frames[i], order[i]);
+    };
+    std::vector<int> each;
+    for (int n = 1; n <= frames; ++n) {
+        expectRun({"--frame=" + std::to_string(n)}, {n});
+        if (n < frames)
+            each.push_back(n);
+    }
+    expectRun({"--frame"}, each);
+    const int iterations = 2 * frames + 1;
+    expectRun({"--random", "--iterations=" + std::to_string(iterations)}, RandomSeekFrames(frames, iterations));
 }
