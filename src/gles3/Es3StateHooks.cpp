@@ -657,3 +657,25 @@ bool CEs3_glReadBuffer_v1::UpdateState(CEs2AnalysisState* state)
     *state->es3.readBuffers.GetOrInsert(state->boundFramebuffer) = m_mode.GetValue();
     return true;
 }
+
+// ---- transform feedback ----
+
+// Playback uploads the captured contents into the buffer bound to the
+// generic transform-feedback point, keeping its usage; so does the state
+// (a trace without data captured nothing).
+bool CEs3_glEndTransformFeedback_v1::UpdateState(CEs2AnalysisState* state)
+{
+    if (!Es2RecordedWithData(*this))
+        return false;
+    const u32 buffer = state->es3.buffers[CEs3State::BufferTargetIndex(kTransformFeedbackBuffer)];
+    if (buffer == 0)
+        return false;
+    const CBufferRecord* old = state->buffers.Find(buffer);
+    const u8* bytes = m_tfbuffer.GetSize() ? m_tfbuffer.GetData() : nullptr;
+    const u32 size = bytes ? m_tfbuffer.GetSize() : 0;
+    // Without a tracked store the usage is the driver's default.
+    const CBufferRecord record(buffer, old ? old->target : kTransformFeedbackBuffer, bytes, size,
+                               old ? old->usage : 0x88E4, true, size);
+    *state->buffers.GetOrInsert(buffer) = record;
+    return true;
+}

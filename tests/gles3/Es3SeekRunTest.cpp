@@ -459,6 +459,52 @@ const Es3Scene kContextState = {
      {6, 16, 24, {0, 0, 255, 255}}, {6, 48, 24, {0, 255, 0, 255}}},
 };
 
+Es2Calls& EndTransformFeedback(Es2Calls& gl, const std::vector<float>& captured)
+{
+    return gl.Call(5177, gl.Fields().Block(0xE00, ToBytes(captured)));
+}
+
+const std::vector<float> kRightHalf = {0, -1, 1, -1, 0, 1, 1, 1};
+const std::vector<float> kTopHalf = {-1, 0, 1, 0, -1, 1, 1, 1};
+
+// Buffer 60 on the transform-feedback point receives what each feedback
+// captured, and is then drawn from: a feedback begun and ended in frame 1,
+// one begun in frame 3 and ended (resumed across the swap) in frame 4.
+const Es3Scene kTransformFeedback = {
+    "TransformFeedback", 5,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        const u32 kTransformFeedbackBuffer = 0x8C8E;
+        Program(gl, "", "colour = vec4(1.0, 1.0, 0.0, 1.0);");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        gl.Names(2050, 1, {60});
+        BindBufferBase(gl, kTransformFeedbackBuffer, 0, 60);
+        gl.BufferData(kTransformFeedbackBuffer, 32, 0, {}, kDynamicDraw);
+        auto drawFrom = [&](u32 buffer) {
+            gl.BindBuffer(kArrayBuffer, buffer).VertexAttribPointer(0, 2, kFloat, 0, 0, 0);
+            DrawQuad(gl);
+        };
+        gl.Call(5176, gl.Fields().U32(kTypeGLenum, kTriangles));
+        drawFrom(50);
+        EndTransformFeedback(gl, kRightHalf);
+        swap();
+        drawFrom(60);
+        swap();
+        gl.Call(5176, gl.Fields().U32(kTypeGLenum, kTriangles));
+        gl.Call(5237, gl.Fields());
+        drawFrom(60);
+        swap();
+        gl.Call(5238, gl.Fields());
+        EndTransformFeedback(gl, kTopHalf);
+        drawFrom(60);
+        swap();
+        drawFrom(60);
+        swap();
+    },
+    {{1, 8, 24, {255, 255, 0, 255}}, {2, 8, 24, {0, 0, 0, 0}}, {2, 56, 24, {255, 255, 0, 255}},
+     {4, 32, 40, {0, 0, 0, 0}}, {5, 32, 8, {255, 255, 0, 255}}},
+};
+
 class Es3SeekRun : public ::testing::TestWithParam<Es3Scene>
 {
 };
@@ -500,7 +546,7 @@ TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures, kUniformBlockBindings,
                                            kInstancedAndIntegerAttributes, kUnsignedAndNonSquareUniforms,
-                                           kContextState),
+                                           kContextState, kTransformFeedback),
                          [](const ::testing::TestParamInfo<Es3Scene>& info) { return info.param.name; });
 
 }  // namespace
