@@ -468,20 +468,29 @@ TraceWriter FenceOfAnEarlierFrame()
 
 // Two contexts of one share group take turns on the window; each draws with
 // the program, generic value, viewport and clear colour it set in frame 1.
-// Frames 2 and 4 start with the other one current.
-TraceWriter TwoContextsTakingTurns()
+// Frames 2 and 4 start with the other one current. `vertexArrays`: each
+// context draws from an ES3 vertex array of its own.
+TraceWriter TwoContextsTakingTurns(bool vertexArrays)
 {
     SceneWriter s;
     s.egl.CreateContext(5, 1, 3, 4);
     auto useFirst = [&] { s.egl.MakeCurrent(1, 2, 2, 4, 3); };
     auto useSecond = [&] { s.egl.MakeCurrent(1, 2, 2, 5, 3); };
+    auto ownVertexArray = [&](u32 name) {
+        if (!vertexArrays)
+            return;
+        s.Es3(5173, s.Fields().I32(kTypeGLsizei, 1).ArrayU32(kTypeGLuint, 0x1000, {name}));
+        s.Es3(5171, s.Fields().U32(kTypeGLuint, name));
+    };
     s.gl.FlatProgram(1.0f, 0.0f, 0.0f).Viewport(0, 0, kWidth, kHeight);
+    ownVertexArray(5);
     TriangleBuffer(s.gl);
     s.gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(0);
     s.gl.ClearColor(0.0f, 0.0f, 1.0f, 1.0f).Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
     useSecond();
     AttributeColourProgram(s.gl).UseProgram(13);
     VertexAttrib4f(s.gl, 1, 0.0f, 1.0f, 0.0f, 1.0f);
+    ownVertexArray(6);
     s.gl.BindBuffer(kArrayBuffer, 21).VertexAttribPointer(0, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(0);
     s.gl.Viewport(0, 0, kWidth / 2, kHeight).DrawArrays(kTriangles, 0, 3);
     s.Swap();
@@ -515,6 +524,12 @@ std::vector<SeekProbe> RedThenGreen(int x = 32, int y = 24)
 {
     return {{1, x, y, kRed}, {1, 1, kHeight - 2, kBlue}, {2, x, y, kGreen}, {2, 1, kHeight - 2, kBlue}};
 }
+
+// The second context's green on the left, the first's red on the right.
+const std::vector<SeekProbe> kTwoContexts = {
+    {1, 16, 24, kGreen}, {1, 40, 24, kRed}, {1, 1, kHeight - 2, kBlue}, {2, 16, 24, kGreen},
+    {2, 40, 24, kRed},   {2, 1, kHeight - 2, kBlue}, {3, 16, 24, kBlue}, {3, 40, 24, kRed},
+    {4, 16, 24, kGreen}, {4, 40, 24, kRed},  {4, 1, kHeight - 2, kBlue}};
 
 TEST(Es2SeekCarriedState, EverySoughtFrameDrawsAsTheFullPlayback)
 {
@@ -563,10 +578,9 @@ TEST(Es2SeekCarriedState, EverySoughtFrameDrawsAsTheFullPlayback)
          },
          2, RedThenGreen()},
         {"fence of an earlier frame", FenceOfAnEarlierFrame, 3, RedThenGreen()},
-        {"two contexts taking turns", TwoContextsTakingTurns, 4,
-         {{1, 16, 24, kGreen}, {1, 40, 24, kRed}, {1, 1, kHeight - 2, kBlue}, {2, 16, 24, kGreen},
-          {2, 40, 24, kRed}, {2, 1, kHeight - 2, kBlue}, {3, 16, 24, kBlue}, {3, 40, 24, kRed},
-          {4, 16, 24, kGreen}, {4, 40, 24, kRed}, {4, 1, kHeight - 2, kBlue}}},
+        {"two contexts taking turns", [] { return TwoContextsTakingTurns(false); }, 4, kTwoContexts},
+        {"two contexts taking turns with vertex arrays", [] { return TwoContextsTakingTurns(true); }, 4,
+         kTwoContexts},
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.what);
