@@ -205,10 +205,9 @@ void CAnalysisPlayback::RestoreEs2Contexts(const CEglAnalysisState& egl, CEs2Ana
     CEs2AnalysisState objects = m_es2State;
     auto liveOf = [&](u32 context) {
         CEs2AnalysisState live = objects;
-        if (context != m_es2Contexts.context) {
-            const CEs2AnalysisState* own = m_es2Contexts.saved.Find(context);
-            TakeContextParts(live, own ? *own : CEs2AnalysisState());
-        }
+        const CEs2AnalysisState* own =
+            context == m_es2Contexts.context ? &m_es2State : m_es2Contexts.saved.Find(context);
+        TakeContextParts(live, own ? *own : CEs2AnalysisState());
         return live;
     };
     // Every context the frame or this player saw current, but the frame's.

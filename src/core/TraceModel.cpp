@@ -307,9 +307,9 @@ void CTraceModel::ApplyToWorking(CApiCall* call)
     switch (ApplyCallToState(call, {m_eglState, m_es1State, m_es2State}, true)) {
     case kTrackedEgl: {
         m_eglChanged = 1;
+        // A swap alone does not make the trace one of ES2: m_es2Used stays.
         const u32 before = m_es2Contexts->context;
-        if (m_es2Contexts->Follow(m_eglState->currentContext, *m_es2State))
-            m_es2Used = 1;
+        m_es2Contexts->Follow(m_eglState->currentContext, *m_es2State);
         if (m_es2Contexts->context != before)
             m_contextsChanged = 1;
         break;
