@@ -76,6 +76,7 @@ bool CAnalysisPlayback::Analyse(int frame)
     m_frame = static_cast<u32>(frame);
     m_eglDirty = m_es1Dirty = m_es2Dirty = 1;
     RestoreFrameState(m_frame);
+    RestoreRenderTargets(m_frame);
 
     const CTraceFrame* record = m_traceModel->GetFrame(m_frame);
     if (!record)

@@ -27,6 +27,9 @@ public:
     // counts as success.
     bool Analyse(int frame);
     bool RestoreFrameState(u32 frame);
+    // After the restore: the contents earlier frames drew into the render
+    // targets, by their recorded calls played again, then the frame's state.
+    void RestoreRenderTargets(u32 frame);
     bool PlayAndTrackCall(CCallRecord* record, bool isDraw);
     // The frame's end without its swap, said with the frame and the reason; false.
     bool StopFrame(CCallRecord* record, const char* why);

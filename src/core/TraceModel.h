@@ -13,6 +13,7 @@ class CTraceReader;
 class CEglAnalysisState;
 class CEs1AnalysisState;
 class CEs2AnalysisState;
+class CRenderTargetHistory;
 
 // One recorded call and its field list, built on first use.
 class CCallRecord
@@ -97,6 +98,8 @@ public:
     bool GetEs2StateAtCall(u32 index, CEs2AnalysisState& out);
 
     CRenderStateData* GetRenderStateData() { return &m_renderState; }
+    // What drew every render target's contents, learnt while loading in memory.
+    const CRenderTargetHistory& GetRenderTargets() const { return *m_renderTargets; }
     u8 IsRecordedWithData() const { return m_recordedWithData; }
     u8& GetMultiThreadFlag() { return m_multiThread; }
     // True once reading the next streamed call failed with an exception: the
@@ -141,6 +144,7 @@ private:
     CEglAnalysisState* m_eglState;
     CEs1AnalysisState* m_es1State;
     CEs2AnalysisState* m_es2State;
+    CRenderTargetHistory* m_renderTargets;
     u8 m_eglChanged;
     u8 m_es1Used;
     u8 m_es2Used;
