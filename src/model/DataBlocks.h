@@ -107,13 +107,19 @@ public:
 };
 
 // The client vertex blocks of a draw call and their indexes. It owns no block:
-// the draw call that fills it deletes them. It prints nothing.
+// the draw call that fills it deletes them. It prints an empty text.
 template <typename T>
 class SVectorData : public SApiTypeBase
 {
 public:
     using SApiTypeBase::Print;
-    void Print(CDulmString&, CDulmString*) override {}
+    void Print(CDulmString& out, CDulmString* raw) override
+    {
+        // The text replaces the previous value's; the buffer is kept.
+        out.assign("", 0);
+        if (raw)
+            raw->assign("", 0);
+    }
     std::vector<T>& GetVector() { return m_vector; }
 
     std::vector<T> m_vector;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gles1/Es1TraceCalls.h"
 #include "gles2/Es2TraceCalls.h"
 #include "support/EglRecords.h"
 #include "support/FakeGl.h"
@@ -101,6 +102,44 @@ TEST(Es2LogText, PlayedLogsAreByteForByteTheRecordedOnes)
     ASSERT_TRUE(ValuesTrace().WriteFile(values));
     SCOPED_TRACE("values");
     ExpectLogAsRecorded(values, "values.log", *xvfb);
+}
+
+// The client blocks of a draw print an empty field each: the line does not
+// repeat the text of the field before them (a count, an index offset).
+TEST(Es2LogText, DrawLinesPrintTheirClientBlocksEmpty)
+{
+    GX_START_XVFB(xvfb);
+    const std::vector<float> triangle = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
+    const std::vector<u8> indices = ToBytes(std::vector<u16>{0, 1, 2});
+    EglRecords es2;
+    es2.Setup(64, 48);
+    Es2Calls(es2.Writer())
+        .FlatProgram(1, 0, 0)
+        .EnableVertexAttribArray(0)
+        .VertexAttribPointer(0, 2, kFloat, 0, 0, 0x1000)
+        .DrawArrays(kTriangles, 0, 3, {{0, 0x1000, ToBytes(triangle)}})
+        .DrawElements(kTriangles, 3, 0x1403, indices, 0, {{0, 0x1000, ToBytes(triangle)}});
+    es2.SwapBuffers(1, 2, 1, 64, 48);
+    EglRecords es1;
+    es1trace::StartEs1(es1, 64, 48);
+    es1trace::Es1Calls(es1.Writer())
+        .EnableClientState(es1trace::kVertexArray)
+        .VertexPointer(2, kFloat, 0x1000)
+        .DrawArrays(kTriangles, 0, 3, {{-1, 0x1000, ToBytes(triangle)}})
+        .DrawElements(kTriangles, 3, 0x1403, indices, 0, {{-1, 0x1000, ToBytes(triangle)}});
+    es1.SwapBuffers(1, 2, 1, 64, 48);
+    for (EglRecords* egl : {&es2, &es1}) {
+        SCOPED_TRACE(egl == &es2 ? "ES2" : "ES1");
+        TempDir dir;
+        const std::string trace = egl->Write(dir);
+        const ProcessResult r = RunPlayerProcess({trace}, FakeGlEnvironment(dir.File("log")), xvfb->Display());
+        ASSERT_TRUE(r.Succeeded()) << r.Describe();
+        EXPECT_TRUE(Contains(r.out, " glDrawArrays  (GL_TRIANGLES , 0 , 3 ,  ,  , ) =>  :: Error: GL_NO_ERROR \n"))
+            << r.out;
+        EXPECT_TRUE(Contains(r.out, " glDrawElements  (GL_TRIANGLES , 3 , GL_UNSIGNED_SHORT , ~Data(6 bytes)~ , "
+                                    "0x4000 ,  ,  , ) =>  :: Error: GL_NO_ERROR \n"))
+            << r.out;
+    }
 }
 
 }  // namespace

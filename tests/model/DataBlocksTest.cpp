@@ -224,14 +224,16 @@ TEST(QuoteAndWrap, BreaksLines)
     EXPECT_EQ("\n\"" + many.substr(0, 2 * 211) + " ....\"", wrap(many));
 }
 
-TEST(VectorData, PrintsNothing)
+// Printed into the text of the field before it, it leaves an empty field.
+TEST(VectorData, PrintsAnEmptyText)
 {
     SVectorData<int> indexes;
     indexes.GetVector().push_back(3);
-    CDulmString out("kept"), raw("also kept");
+    CDulmString out("previous"), raw("previous raw");
     indexes.Print(out, &raw);
-    EXPECT_STREQ("kept", out.c_str());
-    EXPECT_STREQ("also kept", raw.c_str());
+    EXPECT_STREQ("", out.c_str());
+    EXPECT_EQ(0u, out.length());
+    EXPECT_STREQ("", raw.c_str());
     SVectorData<SDataPtr*> blocks;
     EXPECT_TRUE(blocks.GetVector().empty());
 }
