@@ -248,6 +248,11 @@ int main(int argc, char** argv)
            "one-frame trace %.1f MiB)\n",
            "load only", load.seconds, calls / load.seconds, modelMiB, modelMiB / traceMiB,
            modelMiB * 1048576.0 / static_cast<double>(calls), load.peakMiB, baseline.peakMiB);
+    // Seeking the last frame: the load, the restore and one frame. The trace
+    // draws into no framebuffer object, so no earlier draw plays again.
+    const Run seek = Best(runs, GX_PLAYER_EXE, {trace, "--frame=" + std::to_string(scene.frames)}, env);
+    printf("%-22s %7.2f s, %.3f s above the load alone  exit %d\n", "seek last frame", seek.seconds,
+           seek.seconds - load.seconds, seek.status);
 
     if (big.frames > 0) {
         const std::string bigTrace = dir.File("big.trace");

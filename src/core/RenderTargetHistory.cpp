@@ -290,6 +290,25 @@ void CRenderTargetHistory::ProduceInto(bool es1, u32 index, u32 slot, bool whole
     Produce(es1, index, index, kColorBit, whole ? kColorBit : 0);
 }
 
+void CRenderTargetHistory::ReadSources(u32 mask)
+{
+    for (const STarget& t : m_reads)
+        if (t.bits & mask)
+            m_sources.push_back(t.slot);
+    m_reads.clear();
+}
+
+void CRenderTargetHistory::ImageCall(bool es1, const SImage* image, bool update, u32 index)
+{
+    if (!image)
+        return;
+    const u32 slot = static_cast<u32>(image - m_images.data());
+    if (!update)
+        Reset(slot, index, static_cast<u32>(image->ranges.size()));
+    else if (image->ranges.size() > image->SegmentStart())
+        ProduceInto(es1, index, slot, false);
+}
+
 // ---- observing ----
 
 void CRenderTargetHistory::Observe(CApiCall* call, u32 index, const CEs1AnalysisState& es1,
@@ -418,10 +437,7 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
         const u32 mask = static_cast<const CEs3_glBlitFramebuffer_v1*>(call)->m_mask.GetValue();
         Es2Attachments(s, b.draw, false, m_targets);
         Es2Attachments(s, b.read, true, m_reads);
-        for (const STarget& t : m_reads)
-            if (t.bits & mask)
-                m_sources.push_back(t.slot);
-        m_reads.clear();
+        ReadSources(mask);
         // The restore binds one framebuffer: a range that opens here starts at
         // the binds that made the pair, when nothing made or deleted objects since.
         u32 first = index;
@@ -441,10 +457,7 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
         if (name == 0)
             return;
         Es2Attachments(s, b.read, true, m_reads);
-        for (const STarget& t : m_reads)
-            if (t.bits & kColorBit)
-                m_sources.push_back(t.slot);
-        m_reads.clear();
+        ReadSources(kColorBit);
         ProduceInto(false, index, ImageSlot(false, false, name, CEs2AnalysisState::FaceIndex(target), level), id == 2024);
         return;
     }
@@ -463,16 +476,9 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
         else
             TargetAndLevel<CEs2_glCompressedTexSubImage2D_v1>(call, target, level);
         const u32 name = Es2TextureOf(s, target);
-        const SImage* image = name != 0 ? FindImage(false, false, name, CEs2AnalysisState::FaceIndex(target), level) : nullptr;
-        if (!image)
-            return;
-        const u32 slot = static_cast<u32>(image - m_images.data());
-        if (id == 2111 || id == 2023) {
-            if (image->ranges.size() > image->SegmentStart())
-                ProduceInto(false, index, slot, false);
-        } else {
-            Reset(slot, index, static_cast<u32>(image->ranges.size()));
-        }
+        if (name != 0)
+            ImageCall(false, FindImage(false, false, name, CEs2AnalysisState::FaceIndex(target), level),
+                      id == 2111 || id == 2023, index);
         return;
     }
     case 5244: case 5245: {  // glTexStorage2D/3D: every level of the bound texture
@@ -484,8 +490,7 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
         return;
     }
     case 2095: case 5167: case 4019: case 4089:  // renderbuffer storage
-        if (const SImage* image = FindImage(false, true, s.boundRenderbuffer, 0, 0))
-            Reset(static_cast<u32>(image - m_images.data()), index, static_cast<u32>(image->ranges.size()));
+        ImageCall(false, FindImage(false, true, s.boundRenderbuffer, 0, 0), false, index);
         return;
     case 2030: case 2031: case 2033: case 4017: case 4023:
         ForgetDeleted(false, s, index);
@@ -537,10 +542,7 @@ void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1Analy
         if (unit < 0 || target != GL_TEXTURE_2D || s.texture2D[unit] == 0)
             return;
         Es1Attachments(s, b.read, m_reads);
-        for (const STarget& t : m_reads)
-            if (t.bits & kColorBit)
-                m_sources.push_back(t.slot);
-        m_reads.clear();
+        ReadSources(kColorBit);
         ProduceInto(true, index, ImageSlot(true, false, s.texture2D[unit], 0, level), id == 3025);
         return;
     }
@@ -557,21 +559,11 @@ void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1Analy
         const i32 unit = s.ActiveUnit();
         if (unit < 0 || target != GL_TEXTURE_2D)
             return;
-        const SImage* image = FindImage(true, false, s.texture2D[unit], 0, level);
-        if (!image)
-            return;
-        const u32 slot = static_cast<u32>(image - m_images.data());
-        if (id == 3140 || id == 3024) {
-            if (image->ranges.size() > image->SegmentStart())
-                ProduceInto(true, index, slot, false);
-        } else {
-            Reset(slot, index, static_cast<u32>(image->ranges.size()));
-        }
+        ImageCall(true, FindImage(true, false, s.texture2D[unit], 0, level), id == 3140 || id == 3024, index);
         return;
     }
     case 4019:
-        if (const SImage* image = FindImage(true, true, s.boundRenderbuffer, 0, 0))
-            Reset(static_cast<u32>(image - m_images.data()), index, static_cast<u32>(image->ranges.size()));
+        ImageCall(true, FindImage(true, true, s.boundRenderbuffer, 0, 0), false, index);
         return;
     case 3029: case 4017: case 4023:
         ForgetDeleted(true, s, index);

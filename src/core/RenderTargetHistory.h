@@ -109,6 +109,10 @@ private:
     // `whole` bits entirely; m_sources read.
     void Produce(bool es1, u32 index, u32 first, u32 mask, u32 whole);
     void ProduceInto(bool es1, u32 index, u32 slot, bool whole);
+    // m_reads of `mask` bits become sources.
+    void ReadSources(u32 mask);
+    // An image specified again starts over; an update of a drawn one is one more producing call.
+    void ImageCall(bool es1, const SImage* image, bool update, u32 index);
 
     void ObserveEs2(CApiCall* call, u32 index, const CEs2AnalysisState& s);
     void ObserveEs1(CApiCall* call, u32 index, const CEs1AnalysisState& s);

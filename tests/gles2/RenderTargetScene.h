@@ -30,22 +30,7 @@ struct Scene
         gl.FlatProgram(1.0f, 0.0f, 0.0f);
         gl.Names(2050, 1, {21}).BindBuffer(kArrayBuffer, 21).BufferData(kArrayBuffer, 24, 0x100, ToBytes(kTriangle));
         gl.EnableVertexAttribArray(0);
-        gl.CreateShader(11, kVertexShader)
-            .ShaderSource(11, "attribute vec2 aPos;\n"
-                              "varying vec2 vUv;\n"
-                              "void main() { vUv = aPos * 0.5 + 0.5; gl_Position = vec4(aPos, 0.0, 1.0); }\n")
-            .CompileShader(11)
-            .CreateShader(12, kFragmentShader)
-            .ShaderSource(12, "precision mediump float;\n"
-                              "uniform sampler2D uTex;\n"
-                              "varying vec2 vUv;\n"
-                              "void main() { gl_FragColor = texture2D(uTex, vUv); }\n")
-            .CompileShader(12)
-            .CreateProgram(13)
-            .AttachShader(13, 11)
-            .AttachShader(13, 12)
-            .BindAttribLocation(13, 0, "aPos")
-            .LinkProgram(13)
+        gl.TexturedProgram()
             .Location(2077, 1, 13, "uTex");
     }
 
