@@ -2,7 +2,7 @@
 // The scene of the playback-speed benchmark, shared by the trace it writes and
 // the native program that issues the same GL calls: a flat-coloured triangle
 // from a buffer object, and per frame a clear, many glUniform4f, optionally a
-// glBufferData of client bytes, the draw and the swap.
+// glBufferData of client bytes, the draws and the swap.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@ struct Scene
     int frames = 200;
     int uniforms = 5000;      // glUniform4f per frame
     uint32_t bufferBytes = 0; // glBufferData per frame when not 0
+    int draws = 1;            // glDrawArrays per frame
     int width = 320;
     int height = 240;
 
@@ -22,11 +23,12 @@ struct Scene
     // the GL set-up (21), then per frame.
     uint64_t Calls() const
     {
-        const uint64_t perFrame = 3 + static_cast<uint64_t>(uniforms) + (bufferBytes ? 1 : 0);
+        const uint64_t perFrame =
+            2 + static_cast<uint64_t>(uniforms) + static_cast<uint64_t>(draws) + (bufferBytes ? 1 : 0);
         return 6 + 21 + perFrame * static_cast<uint64_t>(frames);
     }
 
-    // "--frames N --uniforms N --buffer BYTES --size WxH"; false on an unknown word.
+    // "--frames N --uniforms N --buffer BYTES --draws N --size WxH"; false on an unknown word.
     bool Parse(int argc, char** argv, int first)
     {
         for (int i = first; i < argc; ++i) {
@@ -36,12 +38,14 @@ struct Scene
                 uniforms = atoi(argv[++i]);
             else if (!strcmp(argv[i], "--buffer") && i + 1 < argc)
                 bufferBytes = static_cast<uint32_t>(strtoul(argv[++i], nullptr, 10));
+            else if (!strcmp(argv[i], "--draws") && i + 1 < argc)
+                draws = atoi(argv[++i]);
             else if (!strcmp(argv[i], "--size") && i + 1 < argc)
                 sscanf(argv[++i], "%dx%d", &width, &height);
             else
                 return false;
         }
-        return frames >= 0 && uniforms >= 0 && width > 0 && height > 0;
+        return frames >= 0 && uniforms >= 0 && draws >= 0 && width > 0 && height > 0;
     }
 };
 

@@ -2,7 +2,7 @@
 // benchmark scene (BenchScene.h) straight on the driver, through the same
 // libraries the player opens, in an X window of the scene's size.
 //
-//   native_scene [--frames N] [--uniforms N] [--buffer BYTES] [--size WxH]
+//   native_scene [--frames N] [--uniforms N] [--buffer BYTES] [--draws N] [--size WxH]
 // Entry points are looked up, as the player does: no prototypes.
 #define EGL_EGL_PROTOTYPES 0
 #define GL_GLES_PROTOTYPES 0
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 {
     bench::Scene scene;
     if (!scene.Parse(argc, argv, 1))
-        return Fail("usage: native_scene [--frames N] [--uniforms N] [--buffer BYTES] [--size WxH]");
+        return Fail("usage: native_scene [--frames N] [--uniforms N] [--buffer BYTES] [--draws N] [--size WxH]");
     g_egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
     g_gles = dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!g_egl || !g_gles)
@@ -148,7 +148,8 @@ int main(int argc, char** argv)
             bench::FillBuffer(bytes.data(), scene.bufferBytes, f);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scene.bufferBytes), bytes.data(), GL_STATIC_DRAW);
         }
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        for (int d = 0; d < scene.draws; ++d)
+            glDrawArrays(GL_TRIANGLES, 0, 3);
         if (!eglSwapBuffers(dpy, surface))
             return Fail("eglSwapBuffers failed");
     }

@@ -66,6 +66,16 @@ public:
     }
     // "%d" of the value; room for 11 bytes must have been made.
     void PutInt(i32 value) { m_p = std::to_chars(m_p, m_end, value).ptr; }
+    // The value's text written in place, when it prints that way: room for
+    // SApiTypeBase::kPrintRoom bytes must have been made.
+    bool PutValue(SApiTypeBase& value)
+    {
+        char* end = value.PrintInto(m_p);
+        if (!end)
+            return false;
+        m_p = end;
+        return true;
+    }
 
     const char* Data() const { return m_buffer.data(); }
     size_t Length() const { return static_cast<size_t>(m_p - m_buffer.data()); }
@@ -84,12 +94,25 @@ private:
     char* m_end;
 };
 
-// The first zero byte of a printed value, found through the terminator that
-// follows the text.
-const char* FindZero(const CDulmString& text)
+// The text before the first zero byte of a printed value, as "%s" prints it.
+size_t TextBeforeZero(const CDulmString& text)
 {
-    const size_t n = strlen(text.c_str());
-    return n < text.length() ? text.c_str() + n : nullptr;
+    const void* zero = memchr(text.data(), 0, text.length());
+    return zero ? static_cast<size_t>(static_cast<const char*>(zero) - text.data()) : text.length();
+}
+
+// Adds a value's text as "%s" prints it, up to its first zero byte; false
+// when it was cut there. The texts that print only through Print go through
+// scratch.
+bool AddValue(CLineWriter& line, SApiTypeBase& value, CDulmString& scratch)
+{
+    line.Room(SApiTypeBase::kPrintRoom);
+    if (line.PutValue(value))
+        return true;
+    value.Print(scratch, nullptr);
+    const size_t n = TextBeforeZero(scratch);
+    line.Add(scratch.data(), n);
+    return n == scratch.length();
 }
 
 } // namespace
@@ -234,32 +257,22 @@ void CPlayback::LogCall(CCallRecord* record)
         bool cut = false;
         line.Put(" (");
         for (SApiTypeBase* value : *fields) {
-            value->Print(m_value, nullptr);
-            const char* text = m_value.data();
-            const u32 n = m_value.length();
-            if (const char* zero = FindZero(m_value)) {
-                line.Add(text, static_cast<size_t>(zero - text));
+            if (!AddValue(line, *value, m_value)) {
                 cut = true;
                 break;
             }
-            line.Room(n + 3);
-            line.Put(text, n);
-            line.Put(" , ");
+            line.Add(" , ", 3);
         }
         if (!cut)
             line.Add(")", 1);
     }
     g_callCounter = number;
     line.Add(" => ", 4);
-    if (SApiTypeBase* ret = info->GetReturn()) {
-        ret->Print(m_value, nullptr);
-        line.Add(m_value.c_str(), strlen(m_value.c_str()));
-    }
+    if (SApiTypeBase* ret = info->GetReturn())
+        AddValue(line, *ret, m_value);
     line.Add(" :: Error: ", 11);
-    if (SApiTypeBase* error = info->GetError()) {
-        error->Print(m_value, nullptr);
-        line.Add(m_value.c_str(), strlen(m_value.c_str()));
-    }
+    if (SApiTypeBase* error = info->GetError())
+        AddValue(line, *error, m_value);
     line.Add(" \n", 2);
     fwrite_unlocked(line.Data(), 1, line.Length(), stdout);
 }

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +76,16 @@ void UseLargeFileBuffer()
             sigaction(sig, &action, nullptr);
         }
     }
+}
+
+// The heap keeps its top and serves blocks of client data itself: a trace
+// that uploads megabytes per frame would otherwise have glibc give the memory
+// back and take it again, or map and unmap it, on every frame. Bounded, so a
+// streamed trace keeps little more than the window it holds.
+void KeepHeapTop()
+{
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
 }
 
 void PrintUsage(const char* program)
@@ -195,6 +206,7 @@ int RunAdvanced(const char* path, const SOptions& opt)
 int main(int argc, char** argv)
 {
     UseLargeFileBuffer();
+    KeepHeapTop();
     LogMessage("Running GandolexPlayback....");
     if (argc < 2) {
         PrintUsage(argc > 0 && argv[0] ? argv[0] : "GandolexPlayback");

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
+#include "gles3/Es3Restore.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -81,6 +82,7 @@ void SetEs2ContextState(CEs2AnalysisState& target, u16 frame, CEs2AnalysisState&
     (void)frame;
     CEs2ObjectMaps::LoadEs2Extensions();
     CheckContextStateError(target);
+    PrepareEs3Restore(target, current);
     RestoreEs2Shaders(target, current);
     CheckContextStateError(target);
     RestoreEs2Programs(target, current);
@@ -93,5 +95,6 @@ void SetEs2ContextState(CEs2AnalysisState& target, u16 frame, CEs2AnalysisState&
     CheckContextStateError(target);
     RestoreEs2VertexArrays(target, current);
     CheckContextStateError(target);
+    RestoreEs3State(target, current);
     RestoreFixedFunctionState(target);
 }

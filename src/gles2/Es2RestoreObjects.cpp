@@ -11,6 +11,7 @@
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
+#include "gles3/Es3Restore.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -96,6 +97,8 @@ void UploadImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
     }
     GX_RESTORE_CALL(h, glBindTexture, r.bindTarget, live);
     if (static_cast<i32>(r.width) <= 0 && static_cast<i32>(r.height) <= 0)
+        return;
+    if (UploadEs3StorageImage(target, r))
         return;
     if (r.unpackAlignment != 0)
         GX_RESTORE_CALL(h, glPixelStorei, GL_UNPACK_ALIGNMENT, static_cast<GLint>(r.unpackAlignment));
@@ -327,11 +330,12 @@ void RestoreEs2Textures(CEs2AnalysisState& target, CEs2AnalysisState& current)
     std::vector<u32> kept;
     for (i32 t = 0; t < target.textures.GetCount(); ++t) {
         const CEs2FaceMap* faces = target.textures.ValueAt(t);
+        const bool newStorage = RestoreEs3Storage(target, current, target.textures.KeyAt(t));
         for (i32 f = 0; faces && f < faces->GetCount(); ++f) {
             const CEs2LevelMap* levels = faces->ValueAt(f);
             for (i32 l = 0; levels && l < levels->GetCount(); ++l) {
                 const CEs2TexImageRecord& image = *levels->ValueAt(l);
-                if (!FindImage(current, image, kept))
+                if (!FindImage(current, image, kept) || newStorage)
                     UploadImage(target, image);
                 CheckContextStateError(target);
             }

@@ -7,6 +7,7 @@
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2Calls.h"
 #include "gles2/Es2StateHooks.h"
+#include "gles3/Es3StateHooks.h"
 #include "model/CallInfo.h"
 #include "state/Es2AnalysisState.h"
 
@@ -122,7 +123,7 @@ CEs2ShaderRecord* Es2ShaderEntry(CEs2AnalysisState* state, u32 shader)
 bool Es2TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer)
 {
     if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER)
-        return false;
+        return Es3TargetBuffer(state, target, buffer);
     const CEs2VertexArrayRecord* record = Es2BoundVertexArray(state);
     *buffer = target == GL_ARRAY_BUFFER ? record->arrayBuffer : record->elementArrayBuffer;
     return true;
@@ -313,6 +314,7 @@ bool CEs2_glDeleteTextures_v1::UpdateState(CEs2AnalysisState* state)
             }
         }
         state->textures.Erase(name);
+        state->es3.storages.Erase(name);
     }
     return true;
 }
@@ -351,6 +353,8 @@ bool CEs2_glBindBuffer_v1::UpdateState(CEs2AnalysisState* state)
         record->arrayBuffer = m_buffer.GetValue();
     else if (target == GL_ELEMENT_ARRAY_BUFFER)
         record->elementArrayBuffer = m_buffer.GetValue();
+    else
+        Es3BindBuffer(state, target, m_buffer.GetValue());
     return true;
 }
 
@@ -395,8 +399,10 @@ bool CEs2_glDeleteBuffers_v1::UpdateState(CEs2AnalysisState* state)
         return true;
     const u32 count = NameCount(m_n.GetValue(), m_buffers);
     const u32* names = Names(m_buffers);
-    for (u32 i = 0; i < count; ++i)
+    for (u32 i = 0; i < count; ++i) {
         state->buffers.Erase(names[i]);
+        Es3ForgetBuffer(state, names[i]);
+    }
     return true;
 }
 

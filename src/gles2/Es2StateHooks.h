@@ -31,7 +31,7 @@ CEs2VertexArrayRecord* Es2BoundVertexArray(CEs2AnalysisState* state);
 CEs2ShaderRecord* Es2ShaderEntry(CEs2AnalysisState* state, u32 shader);
 
 // The buffer bound to GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER in the bound
-// vertex array; false for any other target.
+// vertex array, or to an ES3 target; false for any other target.
 bool Es2TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer);
 
 // Attaches a renderbuffer to the bound framebuffer; false (nothing changed)

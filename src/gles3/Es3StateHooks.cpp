@@ -1,18 +1,23 @@
 // The ES3 calls that change the tracked ES2/ES3 state: 3D and array texture
-// images, draw buffers, multisampled renderbuffer storage and vertex arrays.
+// images, draw buffers, multisampled renderbuffer storage, vertex arrays, and
+// the ES3 objects and binding points the state keeps apart (CEs3State).
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2StateHooks.h"
 #include "gles3/Es3Calls.h"
+#include "gles3/Es3StateHooks.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
 
 const u32 kTexture3D = 0x806F;
 const u32 kTexture2DArray = 0x8C1A;
+const u32 kUniformBuffer = 0x8A11;
+const u32 kTransformFeedbackBuffer = 0x8C8E;
 
 // 3D and array images lie at face 0 of the texture bound for their target on
 // the active unit (none beyond the tracked units); any other target files
@@ -34,7 +39,70 @@ u32 HeldItems(const Array& array, i32 n)
     return Es2BoundedCount(n, Es2ItemCount(array));
 }
 
+// The indexed binding points of a target, null for a target without them.
+CEs3IndexedBindings* IndexedBindings(CEs2AnalysisState* state, u32 target)
+{
+    if (target == kUniformBuffer)
+        return &state->es3.uniformBindings;
+    if (target == kTransformFeedbackBuffer)
+        return &state->es3.feedbackBindings;
+    return nullptr;
+}
+
+// glBindBufferBase and glBindBufferRange set the generic binding too.
+bool BindIndexed(CEs2AnalysisState* state, u32 target, u32 index, u32 buffer, i64 offset, i64 size, u8 ranged)
+{
+    CEs3IndexedBindings* bindings = IndexedBindings(state, target);
+    if (!bindings)
+        return false;
+    CEs3IndexedBinding* binding = bindings->GetOrInsert(index);
+    binding->buffer = buffer;
+    binding->offset = offset;
+    binding->size = size;
+    binding->ranged = ranged;
+    return Es3BindBuffer(state, target, buffer);
+}
+
+void ForgetIndexed(CEs3IndexedBindings& bindings, u32 buffer)
+{
+    for (i32 i = 0; i < bindings.GetCount(); ++i) {
+        CEs3IndexedBinding* binding = bindings.ValueAt(i);
+        if (binding && binding->buffer == buffer)
+            *binding = CEs3IndexedBinding();
+    }
+}
+
 }  // namespace
+
+bool Es3BindBuffer(CEs2AnalysisState* state, u32 target, u32 buffer)
+{
+    const i32 slot = CEs3State::BufferTargetIndex(target);
+    if (slot < 0)
+        return false;
+    state->es3.used = 1;
+    state->es3.buffers[slot] = buffer;
+    return true;
+}
+
+bool Es3TargetBuffer(const CEs2AnalysisState* state, u32 target, u32* buffer)
+{
+    const i32 slot = CEs3State::BufferTargetIndex(target);
+    if (slot < 0)
+        return false;
+    *buffer = state->es3.buffers[slot];
+    return true;
+}
+
+void Es3ForgetBuffer(CEs2AnalysisState* state, u32 buffer)
+{
+    if (buffer == 0)
+        return;
+    for (u32& bound : state->es3.buffers)
+        if (bound == buffer)
+            bound = 0;
+    ForgetIndexed(state->es3.uniformBindings, buffer);
+    ForgetIndexed(state->es3.feedbackBindings, buffer);
+}
 
 bool CEs3_glTexImage3D_v1::UpdateState(CEs2AnalysisState* state)
 {
@@ -55,20 +123,18 @@ bool CEs3_glTexImage3D_v1::UpdateState(CEs2AnalysisState* state)
     return true;
 }
 
-// The region is written from the image's first slice on; one that starts at
-// a later slice is not tracked, since writing it there would corrupt the
-// first. The update never reads beyond the call's bytes.
+// Each slice of the region is written where it lies. The update never reads
+// beyond the call's bytes.
 bool CEs3_glTexSubImage3D_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u8* pixels = Es2RecordedWithData(*this) ? m_pixels.GetData() : nullptr;
     if (!pixels || m_pixels.m_size == 0)
         return true;
-    if (m_zoffset.GetValue() != 0)
-        return true;
     const u32 target = m_target.GetValue();
     CEs2TexImageRecord* image = VolumeLevels(state, target)->GetOrInsert(static_cast<u32>(m_level.GetValue()));
-    image->SubImage(m_xoffset.GetValue(), m_yoffset.GetValue(), m_width.GetValue(), m_height.GetValue(),
-                    m_format.GetValue(), m_type.GetValue(), pixels, 0, m_pixels.m_size);
+    image->SubVolume(m_xoffset.GetValue(), m_yoffset.GetValue(), m_zoffset.GetValue(), m_width.GetValue(),
+                     m_height.GetValue(), m_depth.GetValue(), m_format.GetValue(), m_type.GetValue(), pixels, 0,
+                     m_pixels.m_size);
     return true;
 }
 
@@ -118,4 +184,237 @@ bool CEs3_glGenVertexArrays_v1::UpdateState(CEs2AnalysisState* state)
         state->vertexArrays.GetOrInsert(name)->name = name;
     }
     return true;
+}
+
+// ---- buffers ----
+
+bool CEs3_glBindBufferBase_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return BindIndexed(state, m_target.GetValue(), m_index.GetValue(), m_buffer.GetValue(), 0, 0, 0);
+}
+
+bool CEs3_glBindBufferRange_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return BindIndexed(state, m_target.GetValue(), m_index.GetValue(), m_buffer.GetValue(), m_offset.GetValue(),
+                       m_size.GetValue(), 1);
+}
+
+// The copy is tracked when the source record holds the bytes read; the
+// destination then gets them like a glBufferSubData. Otherwise the
+// destination keeps what was recorded for it last.
+bool CEs3_glCopyBufferSubData_v1::UpdateState(CEs2AnalysisState* state)
+{
+    u32 readBuffer = 0, writeBuffer = 0;
+    if (!Es2TargetBuffer(state, m_readTarget.GetValue(), &readBuffer) ||
+        !Es2TargetBuffer(state, m_writeTarget.GetValue(), &writeBuffer))
+        return false;
+    const CBufferRecord* source = state->buffers.Find(readBuffer);
+    CBufferRecord* destination = state->buffers.Find(writeBuffer);
+    const i64 readOffset = m_readOffset.GetValue(), writeOffset = m_writeOffset.GetValue(), size = m_size.GetValue();
+    if (!source || !destination || readOffset < 0 || writeOffset < 0 || size <= 0 || !source->data ||
+        readOffset + size > static_cast<i64>(source->GetUsableSize()))
+        return false;
+    // Source and destination may be one record, whose bytes the write moves.
+    const std::vector<u8> bytes(source->data + readOffset, source->data + readOffset + size);
+    return destination->SubData(static_cast<u32>(writeOffset), static_cast<u32>(size), bytes.data(),
+                                static_cast<u32>(size));
+}
+
+// ---- samplers ----
+
+namespace {
+
+CEs3SamplerRecord* SamplerEntry(CEs2AnalysisState* state, u32 sampler)
+{
+    state->es3.used = 1;
+    CEs3SamplerRecord* record = state->es3.samplers.GetOrInsert(sampler);
+    record->name = sampler;
+    return record;
+}
+
+// A parameter the record keeps no slot for changes nothing.
+template <typename V>
+bool SetSamplerParameter(CEs2AnalysisState* state, u32 sampler, u32 pname, const V* value)
+{
+    const i32 slot = CEs3SamplerRecord::ParamIndex(pname);
+    if (slot < 0 || !value || sampler == 0)
+        return false;
+    CEs3SamplerRecord* record = SamplerEntry(state, sampler);
+    const bool isFloat = std::is_floating_point<V>::value;
+    record->kinds[slot] = isFloat ? CEs3SamplerRecord::kFloat : CEs3SamplerRecord::kInt;
+    if (isFloat)
+        record->floats[slot] = static_cast<float>(*value);
+    else
+        record->ints[slot] = static_cast<i32>(*value);
+    return true;
+}
+
+template <typename Array>
+auto FirstValue(Array& array) -> decltype(array.GetData())
+{
+    return Es2ItemCount(array) ? array.GetData() : nullptr;
+}
+
+}  // namespace
+
+bool CEs3_glGenSamplers_v1::UpdateState(CEs2AnalysisState* state)
+{
+    if (!Es2RecordedWithData(*this))
+        return false;
+    const u32 n = HeldItems(m_samplers, m_count.GetValue());
+    for (u32 i = 0; i < n; ++i) {
+        CEs3SamplerRecord* record = SamplerEntry(state, m_samplers.m_items[i].GetValue());
+        *record = CEs3SamplerRecord();
+        record->name = m_samplers.m_items[i].GetValue();
+    }
+    return true;
+}
+
+// A deleted sampler leaves the units it was bound to.
+bool CEs3_glDeleteSamplers_v1::UpdateState(CEs2AnalysisState* state)
+{
+    if (!Es2RecordedWithData(*this))
+        return false;
+    const u32 n = HeldItems(m_samplers, m_count.GetValue());
+    for (u32 i = 0; i < n; ++i) {
+        const u32 name = m_samplers.m_items[i].GetValue();
+        if (name == 0)
+            continue;
+        state->es3.samplers.Erase(name);
+        for (u32& bound : state->es3.samplerUnits)
+            if (bound == name)
+                bound = 0;
+    }
+    return true;
+}
+
+bool CEs3_glBindSampler_v1::UpdateState(CEs2AnalysisState* state)
+{
+    const u32 unit = m_unit.GetValue();
+    if (unit >= CEs3State::kSamplerUnits)
+        return false;
+    state->es3.used = 1;
+    state->es3.samplerUnits[unit] = m_sampler.GetValue();
+    if (m_sampler.GetValue() != 0)
+        SamplerEntry(state, m_sampler.GetValue());
+    return true;
+}
+
+bool CEs3_glSamplerParameteri_v1::UpdateState(CEs2AnalysisState* state)
+{
+    const i32 value = m_param.GetValue();
+    return SetSamplerParameter(state, m_sampler.GetValue(), m_pname.GetValue(), &value);
+}
+
+bool CEs3_glSamplerParameterf_v1::UpdateState(CEs2AnalysisState* state)
+{
+    const float value = m_param.GetValue();
+    return SetSamplerParameter(state, m_sampler.GetValue(), m_pname.GetValue(), &value);
+}
+
+bool CEs3_glSamplerParameteriv_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return SetSamplerParameter(state, m_sampler.GetValue(), m_pname.GetValue(), FirstValue(m_param));
+}
+
+bool CEs3_glSamplerParameterfv_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return SetSamplerParameter(state, m_sampler.GetValue(), m_pname.GetValue(), FirstValue(m_param));
+}
+
+// ---- immutable textures ----
+
+namespace {
+
+// The format and type each sized internal format's contents are given in
+// (the one combination, or the plainest, the upload tables allow).
+struct SSizedFormat {
+    u32 internalformat, format, type;
+};
+
+const u32 kRed = 0x1903, kRg = 0x8227, kRgb = 0x1907, kRgba = 0x1908, kRedInteger = 0x8D94, kRgInteger = 0x8228,
+          kRgbInteger = 0x8D98, kRgbaInteger = 0x8D99, kDepth = 0x1902, kDepthStencil = 0x84F9;
+const u32 kByte = 0x1400, kUByte = 0x1401, kShort = 0x1402, kUShort = 0x1403, kInt = 0x1404, kUInt = 0x1405,
+          kFloat = 0x1406, kHalf = 0x140B;
+
+const SSizedFormat kSizedFormats[] = {
+    {0x8229, kRed, kUByte},          {0x8F94, kRed, kByte},          {0x822D, kRed, kHalf},
+    {0x822E, kRed, kFloat},          {0x8232, kRedInteger, kUByte},  {0x8231, kRedInteger, kByte},
+    {0x8234, kRedInteger, kUShort},  {0x8233, kRedInteger, kShort},  {0x8236, kRedInteger, kUInt},
+    {0x8235, kRedInteger, kInt},     {0x822B, kRg, kUByte},          {0x8F95, kRg, kByte},
+    {0x822F, kRg, kHalf},            {0x8230, kRg, kFloat},          {0x8238, kRgInteger, kUByte},
+    {0x8237, kRgInteger, kByte},     {0x823A, kRgInteger, kUShort},  {0x8239, kRgInteger, kShort},
+    {0x823C, kRgInteger, kUInt},     {0x823B, kRgInteger, kInt},     {0x8051, kRgb, kUByte},
+    {0x8C41, kRgb, kUByte},          {0x8D62, kRgb, 0x8363},         {0x8F96, kRgb, kByte},
+    {0x8C3A, kRgb, 0x8C3B},          {0x8C3D, kRgb, 0x8C3E},         {0x881B, kRgb, kHalf},
+    {0x8815, kRgb, kFloat},          {0x8D7D, kRgbInteger, kUByte},  {0x8D8F, kRgbInteger, kByte},
+    {0x8D77, kRgbInteger, kUShort},  {0x8D89, kRgbInteger, kShort},  {0x8D71, kRgbInteger, kUInt},
+    {0x8D83, kRgbInteger, kInt},     {0x8058, kRgba, kUByte},        {0x8C43, kRgba, kUByte},
+    {0x8F97, kRgba, kByte},          {0x8057, kRgba, 0x8034},        {0x8056, kRgba, 0x8033},
+    {0x8059, kRgba, 0x8368},         {0x881A, kRgba, kHalf},         {0x8814, kRgba, kFloat},
+    {0x8D7C, kRgbaInteger, kUByte},  {0x8D8E, kRgbaInteger, kByte},  {0x906F, kRgbaInteger, 0x8368},
+    {0x8D76, kRgbaInteger, kUShort}, {0x8D88, kRgbaInteger, kShort}, {0x8D70, kRgbaInteger, kUInt},
+    {0x8D82, kRgbaInteger, kInt},    {0x81A5, kDepth, kUShort},      {0x81A6, kDepth, kUInt},
+    {0x8CAC, kDepth, kFloat},        {0x88F0, kDepthStencil, 0x84FA}, {0x8CAD, kDepthStencil, 0x8DAD},
+};
+
+// Compressed and unknown formats give 0 and 0: their levels keep no pixels.
+SSizedFormat UploadFormat(u32 internalformat)
+{
+    for (const SSizedFormat& f : kSizedFormats)
+        if (f.internalformat == internalformat)
+            return f;
+    return {internalformat, 0, 0};
+}
+
+const u32 kMaxStorageLevels = 32;
+
+// The storage and the levels' images, without pixels (glTexSubImage* fills
+// them, see SubImage), of the format and type their contents come in. A 3D
+// texture's depth halves with each level; an array keeps its layer count.
+bool DefineStorage(CEs2AnalysisState* state, u32 target, i32 levels, u32 internalformat, i32 width, i32 height,
+                   i32 depth)
+{
+    const u32 texture = Es2ActiveBinding(state, target);
+    if (texture == 0 || levels <= 0 || width <= 0 || height <= 0 || depth <= 0)
+        return false;
+    state->es3.used = 1;
+    CEs3StorageRecord& storage = *state->es3.storages.GetOrInsert(texture);
+    storage.target = target;
+    storage.levels = static_cast<u32>(levels);
+    storage.internalformat = internalformat;
+    storage.width = static_cast<u32>(width);
+    storage.height = static_cast<u32>(height);
+    storage.depth = static_cast<u32>(depth);
+    const SSizedFormat upload = UploadFormat(internalformat);
+    const bool cube = target == GL_TEXTURE_CUBE_MAP;
+    const bool volume = target == kTexture3D || target == kTexture2DArray;
+    for (u32 face = 0; face < (cube ? 6u : 1u); ++face) {
+        CEs2LevelMap* images = state->textures.GetOrInsert(texture)->GetOrInsert(face);
+        const u32 imageTarget = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
+        for (u32 level = 0; level < storage.levels && level < kMaxStorageLevels; ++level) {
+            const u32 d = target == kTexture3D ? std::max(1u, storage.depth >> level) : storage.depth;
+            CEs2TexImageRecord image(imageTarget, texture, level, upload.format, internalformat,
+                                     std::max(1u, storage.width >> level), std::max(1u, storage.height >> level), 0,
+                                     upload.type, nullptr, 0, 0, 1, 1, volume ? d : 0, 0);
+            if (const CEs2TexImageRecord* old = images->Find(level))
+                std::copy(old->sampler, old->sampler + CEs2TexImageRecord::kSamplerCount, image.sampler);
+            *images->GetOrInsert(level) = image;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CEs3_glTexStorage2D_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return DefineStorage(state, m_target.GetValue(), m_levels.GetValue(), m_internalformat.GetValue(),
+                         m_width.GetValue(), m_height.GetValue(), 1);
+}
+
+bool CEs3_glTexStorage3D_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return DefineStorage(state, m_target.GetValue(), m_levels.GetValue(), m_internalformat.GetValue(),
+                         m_width.GetValue(), m_height.GetValue(), m_depth.GetValue());
 }

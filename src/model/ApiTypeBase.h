@@ -20,5 +20,17 @@ public:
 
     virtual void Print(CDulmString& out, CDulmString* raw) = 0;
     virtual void Print(CDulmString& out) { Print(out, nullptr); }
+
+    // Bytes free at p when PrintInto is called.
+    static const unsigned kPrintRoom = 128;
+    // The readable text written straight into the log line at p: its end. The
+    // text holds no zero byte. Null, with nothing written, for a value that
+    // prints only through Print; a class that overrides Print overrides this
+    // too.
+    virtual char* PrintInto(char* p)
+    {
+        (void)p;
+        return nullptr;
+    }
 };
 #pragma pack(pop)

@@ -54,17 +54,21 @@ void NewBlock()
     a.end = block + kBlockBytes;
 }
 
-// No object left: every block but the first goes back.
+// No object left: every block but the first goes back. With the first alone
+// there is nothing to give back, and its free lists stay valid: a streamed
+// trace empties the arena after every call.
 void Empty()
 {
     SArena& a = g_arena;
+    if (a.blockCount <= 1)
+        return;
     for (size_t i = 1; i < a.blockCount; ++i)
         free(a.blocks[i]);
-    a.blockCount = a.blockCount ? 1 : 0;
+    a.blockCount = 1;
     for (SFreeSlot*& head : a.free)
         head = nullptr;
-    a.cursor = a.blockCount ? a.blocks[0] : nullptr;
-    a.end = a.blockCount ? a.blocks[0] + kBlockBytes : nullptr;
+    a.cursor = a.blocks[0];
+    a.end = a.blocks[0] + kBlockBytes;
 }
 
 } // namespace

@@ -14,6 +14,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 // An EGLint that prints by EGL name (attributes, the recorded EGL error).
@@ -25,6 +26,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 class TEGLBoolean : public TuintType<2>
@@ -35,6 +37,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 class TEGLenum : public TuintType<3>
@@ -45,6 +48,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 class TEGLContext : public TuintType<5>
@@ -55,6 +59,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 class TEGLDisplay : public TuintType<6>
@@ -65,6 +70,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 class TEGLSurface : public TuintType<7>
@@ -75,6 +81,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 class TEGLNativeDisplayType : public TuintType<9>
@@ -85,6 +92,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 class TGLenum : public TuintType<12>
@@ -95,6 +103,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 // The recorded GL error and glGetError results.
@@ -106,6 +115,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 // Primitive modes.
@@ -117,6 +127,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 // Blend factors.
@@ -128,6 +139,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 class TGLboolean : public TuintType<13>
@@ -138,6 +150,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 // Printed by the GL clear-bit names.
@@ -149,6 +162,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 // Signed 16.16 fixed point.
@@ -160,6 +174,7 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };
 
 // Signed 16.16 fixed point.
@@ -171,4 +186,5 @@ public:
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
+    char* PrintInto(char* p) override;
 };

@@ -7,6 +7,8 @@
 #include "model/ApiTypeBase.h"
 #include "model/ValueFormat.h"
 
+static_assert(kNumberRoom <= SApiTypeBase::kPrintRoom, "a number fits the room of the log line");
+
 // One 32-bit recorded number of an API type. N is the type's index in the trace's
 // type-size table, which gives the width the recorder stored it with. Whatever
 // that width, 32 bits are kept (the low half of 64-bit types and pointers).
@@ -43,6 +45,7 @@ public:
         if (raw)
             *raw = out;
     }
+    char* PrintInto(char* p) override { return FormatUnsigned(p, this->m_value); }
 
     void ReadFrom(CTrace& trace)
     {
@@ -64,6 +67,7 @@ public:
         if (raw)
             *raw = out;
     }
+    char* PrintInto(char* p) override { return FormatSigned(p, this->m_value); }
 
     // Read like the unsigned form: a narrower recorded width is not sign-extended.
     void ReadFrom(CTrace& trace)
@@ -90,6 +94,7 @@ public:
         if (raw)
             *raw = out;
     }
+    char* PrintInto(char* p) override { return FormatUnsigned(p, GetWideValue()); }
 
     void ReadFrom(CTrace& trace)
     {
@@ -118,6 +123,7 @@ public:
         if (raw)
             *raw = out;
     }
+    char* PrintInto(char* p) override { return FormatFloat(p, this->m_value); }
 
     // Floats are only ever recorded as 4-byte IEEE singles; any other width means
     // the table does not describe this file.

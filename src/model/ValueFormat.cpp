@@ -260,25 +260,21 @@ void FormatValue(CDulmString& out, int kind, u64 value)
     }
 }
 
-void FormatUnsigned(CDulmString& out, u64 value)
+char* FormatUnsigned(char* p, u64 value)
 {
-    char text[24];
-    char* end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.assign(text, static_cast<u32>(end - text));
+    return std::to_chars(p, p + kNumberRoom, value).ptr;
 }
 
-void FormatSigned(CDulmString& out, i64 value)
+char* FormatSigned(char* p, i64 value)
 {
-    char text[24];
-    char* end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.assign(text, static_cast<u32>(end - text));
+    return std::to_chars(p, p + kNumberRoom, value).ptr;
 }
 
-void FormatHex(CDulmString& out, u64 value)
+char* FormatHex(char* p, u64 value)
 {
-    char text[24] = {'0', 'x'};
-    char* end = std::to_chars(text + 2, text + sizeof text, value, 16).ptr;
-    out.assign(text, static_cast<u32>(end - text));
+    p[0] = '0';
+    p[1] = 'x';
+    return std::to_chars(p + 2, p + kNumberRoom, value, 16).ptr;
 }
 
 namespace {
@@ -289,10 +285,8 @@ const char kDigitPairs[] = "0001020304050607080910111213141516171819202122232425
 
 } // namespace
 
-void FormatFloat(CDulmString& out, float value)
+char* FormatFloat(char* p, float value)
 {
-    char text[64];
-    char* p = text;
     // A float times 10^6 is exact in a double (24 + 20 bits), so rounding it to
     // an integer in the default mode (ties to even) rounds as printf does.
     const double scaled = std::fabs(static_cast<double>(value)) * 1e6;
@@ -307,26 +301,39 @@ void FormatFloat(CDulmString& out, float value)
         u64 units = static_cast<u64>(whole);
         if (rest > 0.5 || (rest == 0.5 && (units & 1u)))
             ++units;
-        p = std::to_chars(p, text + sizeof text, units / 1000000u).ptr;
+        p = std::to_chars(p, p + 24, units / 1000000u).ptr;
         *p++ = '.';
         // Two digits at a time: three short divisions instead of six chained ones.
         const u32 fraction = static_cast<u32>(units % 1000000u);
         memcpy(p, kDigitPairs + 2 * (fraction / 10000u), 2);
         memcpy(p + 2, kDigitPairs + 2 * (fraction / 100u % 100u), 2);
         memcpy(p + 4, kDigitPairs + 2 * (fraction % 100u), 2);
-        out.assign(text, static_cast<u32>(p + 6 - text));
-        return;
+        return p + 6;
     }
     // Huge values, infinities and NaNs: fixed with 6 digits gives printf's
-    // "%f" text too (FLT_MAX needs 46 characters).
+    // "%f" text too (FLT_MAX needs 47 characters with its sign).
     const std::to_chars_result r =
-        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
-    if (r.ec != std::errc()) {
-        out.Format("%f", static_cast<double>(value));
-        return;
-    }
-    out.assign(text, static_cast<u32>(r.ptr - text));
+        std::to_chars(p, p + kNumberRoom, static_cast<double>(value), std::chars_format::fixed, 6);
+    if (r.ec != std::errc())
+        return p + snprintf(p, kNumberRoom, "%f", static_cast<double>(value));
+    return r.ptr;
 }
+
+namespace {
+
+template <typename T>
+void FormatInto(CDulmString& out, char* (*format)(char*, T), T value)
+{
+    char text[kNumberRoom];
+    out.assign(text, static_cast<u32>(format(text, value) - text));
+}
+
+} // namespace
+
+void FormatUnsigned(CDulmString& out, u64 value) { FormatInto<u64>(out, FormatUnsigned, value); }
+void FormatSigned(CDulmString& out, i64 value) { FormatInto<i64>(out, FormatSigned, value); }
+void FormatHex(CDulmString& out, u64 value) { FormatInto<u64>(out, FormatHex, value); }
+void FormatFloat(CDulmString& out, float value) { FormatInto<float>(out, FormatFloat, value); }
 
 CDulmString FormatValue(int kind, u64 value)
 {

@@ -46,6 +46,14 @@ void FormatSigned(CDulmString& out, i64 value);
 void FormatHex(CDulmString& out, u64 value);
 void FormatFloat(CDulmString& out, float value);
 
+// The same texts written at p, where kNumberRoom bytes are free; each returns
+// the end of its text (no terminator is written).
+const size_t kNumberRoom = 64;
+char* FormatUnsigned(char* p, u64 value);
+char* FormatSigned(char* p, i64 value);
+char* FormatHex(char* p, u64 value);
+char* FormatFloat(char* p, float value);
+
 CDulmString FormatValue(int kind, u64 value);
 // The same text written into out, reusing its buffer.
 void FormatValue(CDulmString& out, int kind, u64 value);

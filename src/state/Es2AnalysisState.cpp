@@ -76,6 +76,7 @@ CEs2AnalysisState& CEs2AnalysisState::operator=(const CEs2AnalysisState& other) 
   attribValues = other.attribValues;
   attribBindings = other.attribBindings;
   vertexArrays = other.vertexArrays;
+  es3 = other.es3;
   return *this;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Types.h"
 #include "state/BufferRecord.h"
 #include "state/Es2Records.h"
+#include "state/Es3Records.h"
 #include "state/KeyedPtrMap.h"
 #include "state/TexImageRecord.h"
 
@@ -115,4 +116,5 @@ class CEs2AnalysisState : public CEs2FixedState {
   CKeyedPtrMap<u32, CEs2AttribMap> attribValues;    // program -> index (glVertexAttrib*)
   CKeyedPtrMap<u32, CEs2AttribMap> attribBindings;  // program -> index (glBindAttribLocation)
   CKeyedPtrMap<u32, CEs2VertexArrayRecord> vertexArrays;
+  CEs3State es3;
 };

@@ -281,6 +281,43 @@ bool CEs2TexImageRecord::SubImage(i32 xoffset, i32 yoffset, i32 width_, i32 heig
   return true;
 }
 
+// The slices lie one after another, so slice z, row y of the image is row
+// z * height + y of one tall 2D image: each slice is a SubImage there.
+bool CEs2TexImageRecord::SubVolume(i32 xoffset, i32 yoffset, i32 zoffset, i32 width_, i32 height_, i32 depth_,
+                                   u32 format_, u32 type_, const void* pixels, u32 unpackAlignment_,
+                                   u32 pixelsLength) {
+  const u64 slices = depth == 0 ? 1 : depth;
+  if (zoffset < 0 || depth_ < 0 || yoffset < 0 || height_ < 0 || static_cast<u64>(zoffset) + depth_ > slices ||
+      static_cast<i64>(yoffset) + height_ > static_cast<i64>(height)) {
+    LogError("glTexSubImage3D: trying to update a texture out of limits.");
+    return false;
+  }
+  if (depth_ == 0 || width_ <= 0 || height_ == 0) return true;
+  const u64 pixel = GetPixelSize(format_, type_);
+  if (compressed || pixels == nullptr || pixel == 0 || height * slices > 0x7FFFFFFFu) return false;
+  if (data == nullptr) {
+    const bool wholeSlices = xoffset == 0 && yoffset == 0 && static_cast<u32>(width_) == width &&
+                             static_cast<u32>(height_) == height;
+    if (!wholeSlices || dataSize == 0 || dataSize > kMaxSliceFilledVolume) return false;
+    data = NewBlock(dataSize, nullptr, 0);
+    dataLength = dataSize;
+    borrowed = 0;
+  }
+  const u64 sourceSlice = RowPitch(static_cast<u64>(width_), pixel, unpackAlignment_) * static_cast<u64>(height_);
+  const u32 sliceHeight = height;
+  height = static_cast<u32>(sliceHeight * slices);
+  bool written = true;
+  for (i32 k = 0; k < depth_ && written; ++k) {
+    const u64 at = sourceSlice * static_cast<u64>(k);
+    written = at < pixelsLength &&
+              SubImage(xoffset, static_cast<i32>((zoffset + k) * sliceHeight) + yoffset, width_, height_, format_,
+                       type_, static_cast<const u8*>(pixels) + at, unpackAlignment_,
+                       static_cast<u32>(pixelsLength - at));
+  }
+  height = sliceHeight;
+  return written;
+}
+
 // ---------------------------------------------------------------------------
 // CEs1TexLevelRecord
 

@@ -42,6 +42,17 @@ class CEs2TexImageRecord {
   bool SubImage(i32 xoffset, i32 yoffset, i32 width, i32 height, u32 format, u32 type, const void* pixels,
                 u32 unpackAlignment, u32 pixelsLength);
 
+  // glTexSubImage3D: the region of each slice zoffset .. zoffset + depth - 1,
+  // the source slices one after another, written as SubImage writes one.
+  // A 3D or array image held without pixels gets a zeroed block from a write
+  // of whole slices (the way volumes are filled layer by layer), when its
+  // size is at most kMaxSliceFilledVolume. False, with the slices written so
+  // far kept, where SubImage would refuse a slice; false with nothing changed
+  // for slices outside the image (also printed as an error).
+  static const u32 kMaxSliceFilledVolume = 256u << 20;
+  bool SubVolume(i32 xoffset, i32 yoffset, i32 zoffset, i32 width, i32 height, i32 depth, u32 format, u32 type,
+                 const void* pixels, u32 unpackAlignment, u32 pixelsLength);
+
   // Bytes of the image that may be read: min(dataSize, dataLength).
   u32 GetUsableSize() const;
 

@@ -268,9 +268,10 @@ TEST_F(ExtHooks, MapAndUnmapTheBoundBuffer)
     // The recorded bytes of the earlier record were not written.
     EXPECT_EQ(1, old[0]);
 
-    // Other targets: false.
-    EXPECT_FALSE(Es2(4004, Fields().Pointer(0x5000).U32(kTypeGLenum, 0x8A11).U32(kTypeGLenum, 0x88B9)));
-    EXPECT_FALSE(Es2(4005, Fields().U32(kTypeGLboolean, 1).U32(kTypeGLenum, 0x8A11).Block(0x3000, data)));
+    // An enum that names no buffer target: false. (The ES3 targets, such as
+    // GL_UNIFORM_BUFFER, have bindings of their own.)
+    EXPECT_FALSE(Es2(4004, Fields().Pointer(0x5000).U32(kTypeGLenum, 0x0DE1).U32(kTypeGLenum, 0x88B9)));
+    EXPECT_FALSE(Es2(4005, Fields().U32(kTypeGLboolean, 1).U32(kTypeGLenum, 0x0DE1).Block(0x3000, data)));
 }
 
 TEST_F(ExtHooks, Es2TextureAttachments)

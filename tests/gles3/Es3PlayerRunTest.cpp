@@ -9,6 +9,7 @@
 
 #include "gles2/Es2MesaRun.h"
 #include "gles2/Es2TraceCalls.h"
+#include "gles3/Es3SceneCalls.h"
 #include "support/EglRecords.h"
 #include "support/FakeGl.h"
 #include "support/Process.h"
@@ -18,30 +19,7 @@
 
 namespace {
 
-using namespace es2trace;
-
-const i32 kWidth = 64;
-const i32 kHeight = 48;
-const u32 kUniformBuffer = 0x8A11;
-const u32 kTriangleStrip = 0x0005;
-const u32 kRgba8 = 0x8058;
-const u32 kNearest = 0x2600;
-const u32 kLinear = 0x2601;
-const u32 kClampToEdge = 0x812F;
-const u32 kMinFilter = 0x2801;
-const u32 kMagFilter = 0x2800;
-const u32 kWrapS = 0x2802;
-
-// The usual start, with an ES3 context.
-EglRecords& Es3Setup(EglRecords& egl)
-{
-    return egl.GetDisplay(1)
-        .Initialize(1)
-        .ChooseConfig(1, 3)
-        .CreateWindowSurface(2, 1, 3, 0x77, kWidth, kHeight)
-        .CreateContext(4, 1, 3, 0, {0x3098, 3, 0x3038})
-        .MakeCurrent(1, 2, 2, 4, 3);
-}
+using namespace es3scene;
 
 std::vector<u8> Floats(const std::vector<float>& values) { return ToBytes(values); }
 
@@ -91,16 +69,6 @@ Es2Calls& Es3Program(Es2Calls& gl, bool textured)
         .AttachShader(3, 2)
         .LinkProgram(3)
         .UseProgram(3);
-}
-
-Es2Calls& SamplerParameteri(Es2Calls& gl, u32 sampler, u32 pname, i32 value)
-{
-    return gl.Call(5226, gl.Fields().U32(kTypeGLuint, sampler).U32(kTypeGLenum, pname).I32(kTypeGLint, value));
-}
-
-Es2Calls& TexParameteri(Es2Calls& gl, u32 pname, u32 value)
-{
-    return gl.Call(2109, gl.Fields().U32(kTypeGLenum, kTexture2D).U32(kTypeGLenum, pname).U32(kTypeGLenum, value));
 }
 
 TEST(Es3PlayerRun, LibraryWithoutAnEs3EntryPointEndsThePlayback)
@@ -155,8 +123,8 @@ TEST(Es3PlayerRun, MesaDrawsWithSamplersUniformBlocksAndBufferClears)
                       .I32(kTypeGLsizei, 2).I32(kTypeGLsizei, 1).U32(kTypeGLenum, kRgba)
                       .U32(kTypeGLenum, kUnsignedByte).Image2D(0x200, {255, 0, 0, 255, 0, 0, 255, 255})
                       .I32(kTypeGLint, 4));
-    TexParameteri(gl, kMinFilter, kNearest);
-    TexParameteri(gl, kMagFilter, kNearest);
+    TexParameteri(gl, kTexture2D, kMinFilter, kNearest);
+    TexParameteri(gl, kTexture2D, kMagFilter, kNearest);
     gl.Names(5222, 1, {40});
     SamplerParameteri(gl, 40, kMinFilter, kLinear);
     SamplerParameteri(gl, 40, kMagFilter, kLinear);

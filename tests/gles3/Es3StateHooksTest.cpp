@@ -73,10 +73,10 @@ TEST(Es3StateHooks, VolumeImagesGoToTheTextureBoundOnTheActiveUnit)
     EXPECT_EQ(2u, image->width);
     ASSERT_NE(nullptr, image->data);
     const std::vector<u8> expected = {0x11, 0x11, 0x11, 0x11, 0xA1, 0xA2, 0xA3, 0xA4};
-    // The region at (1, 0, 0) changed; a region of a later slice is not
-    // written over the first.
+    // The regions at (1, 0, 0) and (1, 0, 1) changed, each in its own slice.
     EXPECT_EQ(expected, std::vector<u8>(image->data, image->data + 8));
-    EXPECT_EQ(std::vector<u8>(8, 0x11), std::vector<u8>(image->data + 8, image->data + 16));
+    const std::vector<u8> second = {0x11, 0x11, 0x11, 0x11, 0xB1, 0xB2, 0xB3, 0xB4};
+    EXPECT_EQ(second, std::vector<u8>(image->data + 8, image->data + 16));
     ASSERT_NE(nullptr, Image(applied->state, 8, 0));
     EXPECT_EQ(kTexture2DArray, Image(applied->state, 8, 0)->target);
     // A 2D target files the image under texture 0.
@@ -144,6 +144,72 @@ TEST(Es3StateHooks, VertexArrayNamesNeedTheRecordedData)
 {
     auto applied = Apply([&](Es2Calls& gl) { gl.Names(5173, 2, {1, 2}); }, false);
     EXPECT_EQ(0, applied->state.vertexArrays.GetCount());
+}
+
+}  // namespace
+
+namespace {
+
+const u32 kUniformBuffer = 0x8A11;
+const u32 kCopyReadBuffer = 0x8F36;
+const u32 kCopyWriteBuffer = 0x8F37;
+
+PayloadBuilder CopyBufferSubData(const Es2Calls& gl, u32 read, u32 write, i32 readOffset, i32 writeOffset, i32 size)
+{
+    return gl.Fields()
+        .U32(kTypeGLenum, read).U32(kTypeGLenum, write).I32(kTypeGLintptr, readOffset)
+        .I32(kTypeGLintptr, writeOffset).I32(kTypeGLsizeiptr, size);
+}
+
+std::vector<u8> Bytes(const CEs2AnalysisState& state, u32 buffer)
+{
+    const CBufferRecord* record = state.buffers.Find(buffer);
+    return record && record->data ? std::vector<u8>(record->data, record->data + record->GetUsableSize())
+                                  : std::vector<u8>();
+}
+
+// Copies between tracked contents, within one buffer too; a copy from bytes
+// the source record does not hold leaves the destination as recorded.
+TEST(Es3StateHooks, BufferCopiesMoveTrackedContents)
+{
+    auto applied = Apply([&](Es2Calls& gl) {
+        gl.BindBuffer(kCopyReadBuffer, 5).BufferData(kCopyReadBuffer, 4, 0x100, {1, 2, 3, 4});
+        gl.BindBuffer(kCopyWriteBuffer, 6).BufferData(kCopyWriteBuffer, 4, 0x200, {9, 9, 9, 9});
+        gl.Call(5204, CopyBufferSubData(gl, kCopyReadBuffer, kCopyWriteBuffer, 1, 0, 2));
+        gl.Call(5204, CopyBufferSubData(gl, kCopyWriteBuffer, kCopyWriteBuffer, 0, 2, 2));
+        gl.Call(5204, CopyBufferSubData(gl, kCopyReadBuffer, kCopyWriteBuffer, 3, 0, 2));  // past the source
+        gl.BindBuffer(kUniformBuffer, 7).BufferData(kUniformBuffer, 4, 0, {});
+        gl.Call(5204, CopyBufferSubData(gl, kUniformBuffer, kCopyWriteBuffer, 0, 0, 1));  // source without bytes
+    });
+    EXPECT_EQ((std::vector<u8>{2, 3, 2, 3}), Bytes(applied->state, 6));
+    EXPECT_EQ((std::vector<u8>{1, 2, 3, 4}), Bytes(applied->state, 5));
+}
+
+// glBindBufferBase/Range set the indexed and the generic binding; a deleted
+// buffer leaves both.
+TEST(Es3StateHooks, IndexedBindingsAndTheirDeletedBuffers)
+{
+    auto applied = Apply([&](Es2Calls& gl) {
+        gl.Call(5178, gl.Fields()
+                          .U32(kTypeGLenum, kUniformBuffer).U32(kTypeGLuint, 2).U32(kTypeGLuint, 8)
+                          .I32(kTypeGLintptr, 256).I32(kTypeGLsizeiptr, 16));
+        gl.Call(5179, gl.Fields().U32(kTypeGLenum, 0x8C8E).U32(kTypeGLuint, 0).U32(kTypeGLuint, 9));
+        gl.Call(5179, gl.Fields().U32(kTypeGLenum, kCopyReadBuffer).U32(kTypeGLuint, 0).U32(kTypeGLuint, 9));
+        gl.Names(2029, 1, {9});
+    });
+    const CEs3State& es3 = applied->state.es3;
+    const CEs3IndexedBinding* range = es3.uniformBindings.Find(2);
+    ASSERT_NE(nullptr, range);
+    EXPECT_EQ(8u, range->buffer);
+    EXPECT_EQ(256, range->offset);
+    EXPECT_EQ(16, range->size);
+    EXPECT_TRUE(range->ranged);
+    EXPECT_EQ(8u, es3.buffers[CEs3State::BufferTargetIndex(kUniformBuffer)]);
+    ASSERT_NE(nullptr, es3.feedbackBindings.Find(0));
+    EXPECT_EQ(0u, es3.feedbackBindings.Find(0)->buffer);
+    EXPECT_EQ(0u, es3.buffers[CEs3State::BufferTargetIndex(0x8C8E)]);
+    // Only the two targets with indexed points have them.
+    EXPECT_EQ(0u, es3.buffers[CEs3State::BufferTargetIndex(kCopyReadBuffer)]);
 }
 
 }  // namespace

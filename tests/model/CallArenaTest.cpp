@@ -54,6 +54,26 @@ TEST(CallArena, ObjectsOfEverySizeStayApartAcrossReuseAndEmptying)
     }
 }
 
+// A streamed trace holds a few objects at a time and frees them all after
+// each call: what the arena reuses then never overlaps what it carves, also
+// once the first block is full and a second one comes and goes.
+TEST(CallArena, EmptiedAfterEveryCallKeepsObjectsApart)
+{
+    for (size_t call = 0; call < 4000; ++call) {
+        std::vector<SBlock> blocks;
+        for (size_t k = 0; k < 4; ++k) {
+            const size_t size = 1 + (call * 29 + k * 131) % 500;
+            SBlock b = {static_cast<unsigned char*>(CallArenaAllocate(size)), size,
+                        static_cast<unsigned char>(call + k)};
+            memset(b.p, b.fill, size);
+            blocks.push_back(b);
+        }
+        Check(blocks);
+        for (const SBlock& b : blocks)
+            CallArenaFree(b.p, b.size);
+    }
+}
+
 // A call of five 32-bit values, as glUniform4f: one vtable pointer, the call
 // fields, the recorded error and the values at 12 bytes each.
 class CEs2_glFiveValues_v1 : public CEs2Call

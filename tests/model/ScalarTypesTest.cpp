@@ -189,6 +189,12 @@ TEST(ScalarPrint, ReadableAndRawTexts)
         CDulmString one("x");
         c.value->Print(one);
         EXPECT_STREQ(c.readable, one.c_str()) << c.readable;
+        // The log line's in-place text, where a type writes one, is the same
+        // (a type printing otherwise must not inherit its base's).
+        char line[SApiTypeBase::kPrintRoom];
+        if (char* end = c.value->PrintInto(line)) {
+            EXPECT_EQ(std::string(c.readable), std::string(line, static_cast<size_t>(end - line))) << c.readable;
+        }
     }
 }
 

@@ -207,6 +207,36 @@ TEST(Es2TexImageRecord, UnfilledImageTakesOnlyWholeUpdates) {
   EXPECT_EQ(nullptr, huge.data);
 }
 
+// A volume without pixels is filled slice by slice; a part of a slice cannot
+// start it, nor can a volume larger than the bound, and slices outside it
+// are an error.
+TEST(Es2TexImageRecord, SubVolumeWritesEachSliceWhereItLies) {
+  const u32 kArray = 0x8C1A;
+  CEs2TexImageRecord volume(kArray, 1, 0, kRgba, kRgba, 2, 1, 0, kUByte, nullptr, 0, 0, 1, 1, 3, 0);
+  EXPECT_FALSE(volume.SubVolume(1, 0, 0, 1, 1, 1, kRgba, kUByte, Pattern(4, 1).data(), 0, 4));
+  EXPECT_EQ(nullptr, volume.data);
+  EXPECT_TRUE(volume.SubVolume(0, 0, 2, 2, 1, 1, kRgba, kUByte, Pattern(8, 1).data(), 0, 8));
+  EXPECT_TRUE(volume.SubVolume(1, 0, 0, 1, 1, 2, kRgba, kUByte, Pattern(8, 50).data(), 0, 8));
+  std::vector<u8> expected(24, 0);
+  const std::vector<u8> last = Pattern(8, 1), texels = Pattern(8, 50);
+  std::copy(last.begin(), last.end(), expected.begin() + 16);
+  std::copy(texels.begin(), texels.begin() + 4, expected.begin() + 4);
+  std::copy(texels.begin() + 4, texels.end(), expected.begin() + 12);
+  EXPECT_EQ(expected, Pixels(volume));
+  EXPECT_EQ(1u, volume.height);
+  // Source bytes for fewer slices than asked: the slices they hold are written.
+  EXPECT_FALSE(volume.SubVolume(0, 0, 0, 2, 1, 2, kRgba, kUByte, Pattern(8, 90).data(), 0, 8));
+  EXPECT_EQ(Pattern(8, 90), std::vector<u8>(volume.data, volume.data + 8));
+
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(volume.SubVolume(0, 0, 2, 2, 1, 2, kRgba, kUByte, Pattern(16, 1).data(), 0, 16));
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("glTexSubImage3D: trying to update"));
+
+  CEs2TexImageRecord huge(kArray, 1, 0, kRgba, kRgba, 4096, 4096, 0, kUByte, nullptr, 0, 0, 1, 1, 8, 0);
+  EXPECT_FALSE(huge.SubVolume(0, 0, 0, 4096, 4096, 1, kRgba, kUByte, Pattern(4, 1).data(), 0, 4));
+  EXPECT_EQ(nullptr, huge.data);
+}
+
 TEST(Es1TexLevelRecord, DefaultsSizeAndOwnership) {
   CEs1TexLevelRecord d;
   EXPECT_EQ(0x2702u, d.sampler[0]);

@@ -1,0 +1,170 @@
+// The ES3 steps of the context-state restore: buffer binding points (generic
+// and indexed), sampler objects with their units, and immutable textures.
+#include "gles3/Es3Restore.h"
+
+#include "gles2/Es2ObjectMaps.h"
+#include "gles2/Es2RestoreSteps.h"
+#include "state/Es2AnalysisState.h"
+
+namespace {
+
+const GLenum kPixelUnpackBuffer = 0x88EC;
+
+bool UsesEs3(const CEs2AnalysisState& target, const CEs2AnalysisState& current)
+{
+    return target.es3.used || current.es3.used;
+}
+
+// Indexed bindings of `target` as recorded, those only `current` holds
+// emptied. Each bind sets the generic binding too: the generic ones follow.
+void RestoreIndexedBindings(const CEs2AnalysisState& target, GLenum point, const CEs3IndexedBindings& wanted,
+                            const CEs3IndexedBindings& held)
+{
+    SEs3Host* h = GetEs3Host();
+    for (i32 i = 0; i < wanted.GetCount(); ++i) {
+        const CEs3IndexedBinding& b = *wanted.ValueAt(i);
+        const GLuint index = wanted.KeyAt(i);
+        const GLuint live = b.buffer ? GetOrGenLiveBuffer(target, b.buffer) : 0;
+        if (b.ranged && b.buffer)
+            GX_RESTORE_CALL(h, glBindBufferRange, point, index, live, static_cast<GLintptr>(b.offset),
+                            static_cast<GLsizeiptr>(b.size));
+        else
+            GX_RESTORE_CALL(h, glBindBufferBase, point, index, live);
+    }
+    for (i32 i = 0; i < held.GetCount(); ++i)
+        if (!wanted.Find(held.KeyAt(i)))
+            GX_RESTORE_CALL(h, glBindBufferBase, point, held.KeyAt(i), 0);
+    CheckContextStateError(target);
+}
+
+void RestoreBufferBindings(const CEs2AnalysisState& target, const CEs2AnalysisState& current)
+{
+    RestoreIndexedBindings(target, GL_UNIFORM_BUFFER, target.es3.uniformBindings, current.es3.uniformBindings);
+    RestoreIndexedBindings(target, GL_TRANSFORM_FEEDBACK_BUFFER, target.es3.feedbackBindings,
+                           current.es3.feedbackBindings);
+    SEs3Host* h = GetEs3Host();
+    for (u32 k = 0; k < CEs3State::kBufferTargetCount; ++k) {
+        const u32 buffer = target.es3.buffers[k];
+        GX_RESTORE_CALL(h, glBindBuffer, CEs3State::kBufferTargets[k], buffer ? GetOrGenLiveBuffer(target, buffer) : 0);
+    }
+    CheckContextStateError(target);
+}
+
+bool SameSampler(const CEs3SamplerRecord& a, const CEs3SamplerRecord& b)
+{
+    for (u32 k = 0; k < CEs3SamplerRecord::kParamCount; ++k) {
+        if (a.kinds[k] != b.kinds[k] || (a.kinds[k] == CEs3SamplerRecord::kInt && a.ints[k] != b.ints[k]) ||
+            (a.kinds[k] == CEs3SamplerRecord::kFloat && a.floats[k] != b.floats[k]))
+            return false;
+    }
+    return true;
+}
+
+void DeleteLiveSampler(SEs3Host* h, u32 recorded)
+{
+    const GLuint live = CEs2ObjectMaps::GetSampler(recorded);
+    if (live != 0)
+        GX_RESTORE_CALL(h, glDeleteSamplers, 1, &live);
+    CEs2ObjectMaps::SetSampler(recorded, 0);
+}
+
+// A sampler whose parameters differ from the live one's is made anew: a
+// fresh object holds the defaults that unset parameters stand for.
+void RestoreSamplers(const CEs2AnalysisState& target, const CEs2AnalysisState& current)
+{
+    SEs3Host* h = GetEs3Host();
+    for (i32 i = 0; i < current.es3.samplers.GetCount(); ++i)
+        if (!target.es3.samplers.Find(current.es3.samplers.KeyAt(i)))
+            DeleteLiveSampler(h, current.es3.samplers.KeyAt(i));
+    for (i32 i = 0; i < target.es3.samplers.GetCount(); ++i) {
+        const u32 name = target.es3.samplers.KeyAt(i);
+        const CEs3SamplerRecord& sampler = *target.es3.samplers.ValueAt(i);
+        const CEs3SamplerRecord* old = current.es3.samplers.Find(name);
+        if (old && SameSampler(*old, sampler) && CEs2ObjectMaps::GetSampler(name) != 0)
+            continue;
+        DeleteLiveSampler(h, name);
+        GLuint live = 0;
+        GX_RESTORE_CALL(h, glGenSamplers, 1, &live);
+        CEs2ObjectMaps::SetSampler(name, live);
+        for (u32 k = 0; k < CEs3SamplerRecord::kParamCount; ++k) {
+            if (sampler.kinds[k] == CEs3SamplerRecord::kInt)
+                GX_RESTORE_CALL(h, glSamplerParameteri, live, CEs3SamplerRecord::kParams[k], sampler.ints[k]);
+            else if (sampler.kinds[k] == CEs3SamplerRecord::kFloat)
+                GX_RESTORE_CALL(h, glSamplerParameterf, live, CEs3SamplerRecord::kParams[k], sampler.floats[k]);
+        }
+        CheckContextStateError(target);
+    }
+    for (u32 u = 0; u < CEs3State::kSamplerUnits; ++u) {
+        const u32 bound = target.es3.samplerUnits[u];
+        if (bound != 0 || current.es3.samplerUnits[u] != 0)
+            GX_RESTORE_CALL(h, glBindSampler, u, bound ? CEs2ObjectMaps::GetSampler(bound) : 0);
+    }
+    CheckContextStateError(target);
+}
+
+}  // namespace
+
+void PrepareEs3Restore(const CEs2AnalysisState& target, const CEs2AnalysisState& current)
+{
+    if (!UsesEs3(target, current))
+        return;
+    GX_RESTORE_CALL(GetEs3Host(), glBindBuffer, kPixelUnpackBuffer, 0);
+    CheckContextStateError(target);
+}
+
+void RestoreEs3State(CEs2AnalysisState& target, CEs2AnalysisState& current)
+{
+    if (!UsesEs3(target, current))
+        return;
+    RestoreBufferBindings(target, current);
+    RestoreSamplers(target, current);
+}
+
+bool RestoreEs3Storage(const CEs2AnalysisState& target, const CEs2AnalysisState& current, u32 texture)
+{
+    const CEs3StorageRecord* storage = target.es3.storages.Find(texture);
+    if (!storage)
+        return false;
+    const CEs3StorageRecord* old = current.es3.storages.Find(texture);
+    GLuint live = CEs2ObjectMaps::GetTexture(texture);
+    if (old && *old == *storage && live != 0)
+        return false;
+    // Immutable storage cannot be specified again: the live texture is replaced.
+    SEs3Host* h = GetEs3Host();
+    if (live != 0)
+        GX_RESTORE_CALL(h, glDeleteTextures, 1, &live);
+    live = 0;
+    GX_RESTORE_CALL(h, glGenTextures, 1, &live);
+    CEs2ObjectMaps::SetTexture(texture, live);
+    GX_RESTORE_CALL(h, glBindTexture, storage->target, live);
+    const GLsizei levels = static_cast<GLsizei>(storage->levels), w = static_cast<GLsizei>(storage->width),
+                  ht = static_cast<GLsizei>(storage->height);
+    if (storage->target == GL_TEXTURE_3D || storage->target == GL_TEXTURE_2D_ARRAY)
+        GX_RESTORE_CALL(h, glTexStorage3D, storage->target, levels, storage->internalformat, w, ht,
+                        static_cast<GLsizei>(storage->depth));
+    else
+        GX_RESTORE_CALL(h, glTexStorage2D, storage->target, levels, storage->internalformat, w, ht);
+    CheckContextStateError(target);
+    return true;
+}
+
+bool UploadEs3StorageImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
+{
+    if (!target.es3.storages.Find(r.texture))
+        return false;
+    const bool volume = r.target == GL_TEXTURE_3D || r.target == GL_TEXTURE_2D_ARRAY;
+    const void* pixels = r.compressed ? nullptr : RestorablePixels(r, volume ? static_cast<i32>(r.depth) : 1);
+    if (!pixels)
+        return true;
+    SEs3Host* h = GetEs3Host();
+    GX_RESTORE_CALL(h, glPixelStorei, GL_UNPACK_ALIGNMENT, static_cast<GLint>(r.unpackAlignment ? r.unpackAlignment : 1));
+    const GLint level = static_cast<GLint>(r.level);
+    const GLsizei w = static_cast<GLsizei>(r.width), ht = static_cast<GLsizei>(r.height);
+    if (volume)
+        GX_RESTORE_CALL(h, glTexSubImage3D, r.target, level, 0, 0, 0, w, ht, static_cast<GLsizei>(r.depth), r.format,
+                        r.type, pixels);
+    else
+        GX_RESTORE_CALL(h, glTexSubImage2D, r.target, level, 0, 0, w, ht, r.format, r.type, pixels);
+    CheckContextStateError(target);
+    return true;
+}

@@ -1,0 +1,296 @@
+// Frame seeking of ES3 traces on Mesa under Xvfb: scenes whose ES3 objects
+// and state carry across frames draw every frame, sought alone or picked at
+// random, as the full playback drew it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gles2/Es2MesaRun.h"
+#include "gles2/Es2TraceCalls.h"
+#include "gles3/Es3SceneCalls.h"
+#include "gles2/SeekRunChecks.h"
+#include "support/EglRecords.h"
+
+namespace {
+
+using namespace es3scene;
+
+const u32 kCopyReadBuffer = 0x8F36;
+const u32 kDynamicDraw = 0x88E8;
+const u32 kRepeat = 0x2901;
+const u32 kTexture2DArray = 0x8C1A;
+const u32 kTexture3D = 0x806F;
+
+const std::vector<float> kQuad = {-1, -1, 1, -1, -1, 1, 1, 1};
+
+// One scene: its trace, its frame count, and pixels of the full playback
+// that show it draws what it should (two blank pictures compare equal too).
+struct Es3Scene
+{
+    const char* name;
+    int frames;
+    std::function<void(EglRecords&, Es2Calls&, const std::function<void()>& swap)> write;
+    std::vector<SeekProbe> probes;
+};
+
+std::ostream& operator<<(std::ostream& out, const Es3Scene& scene) { return out << scene.name; }
+
+TraceWriter WriteScene(const Es3Scene& scene)
+{
+    EglRecords egl;
+    Es3Setup(egl);
+    Es2Calls gl(egl.Writer());
+    u32 frame = 0;
+    scene.write(egl, gl, [&] { egl.SwapBuffers(1, 2, ++frame, kWidth, kHeight); });
+    return egl.Writer();
+}
+
+// Program 3 of #version 300 es shaders, in use: the position at location 0,
+// the fragment from `body` (which writes `colour`) after `declarations`.
+Es2Calls& Program(Es2Calls& gl, const std::string& declarations, const std::string& body)
+{
+    return gl.CreateShader(1, kVertexShader)
+        .ShaderSource(1, "#version 300 es\n"
+                         "layout(location = 0) in vec2 pos;\n"
+                         "out vec2 uv;\n"
+                         "void main() { uv = pos * 0.5 + 0.5; gl_Position = vec4(pos, 0.0, 1.0); }\n")
+        .CompileShader(1)
+        .CreateShader(2, kFragmentShader)
+        .ShaderSource(2, "#version 300 es\nprecision highp float;\nin vec2 uv;\nout vec4 colour;\n" + declarations +
+                             "\nvoid main() { " + body + " }\n")
+        .CompileShader(2)
+        .CreateProgram(3)
+        .AttachShader(3, 1)
+        .AttachShader(3, 2)
+        .LinkProgram(3)
+        .UseProgram(3);
+}
+
+// The window-filling quad from buffer 50 at attribute 0.
+Es2Calls& QuadBuffer(Es2Calls& gl)
+{
+    gl.Names(2050, 1, {50}).BindBuffer(kArrayBuffer, 50).BufferData(kArrayBuffer, 32, 0x100, ToBytes(kQuad));
+    return gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(0);
+}
+
+Es2Calls& DrawQuad(Es2Calls& gl)
+{
+    return gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4);
+}
+
+Es2Calls& BindBufferRange(Es2Calls& gl, u32 target, u32 index, u32 buffer, i32 offset, i32 size)
+{
+    return gl.Call(5178, gl.Fields()
+                             .U32(kTypeGLenum, target).U32(kTypeGLuint, index).U32(kTypeGLuint, buffer)
+                             .I32(kTypeGLintptr, offset).I32(kTypeGLsizeiptr, size));
+}
+
+std::vector<u8> Colour(float r, float g, float b, float a) { return ToBytes(std::vector<float>{r, g, b, a}); }
+
+// A uniform block read from a range of buffer 20 (bound at frame 1 only),
+// its bytes rewritten through the generic binding, then copied in from
+// another buffer bound to GL_COPY_READ_BUFFER.
+const Es3Scene kBufferTargets = {
+    "BufferTargets", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "layout(std140) uniform Tint { vec4 tint; };", "colour = tint;");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        std::vector<u8> store(512, 0);
+        const std::vector<u8> red = Colour(1, 0, 0, 1);
+        std::copy(red.begin(), red.end(), store.begin() + 256);
+        gl.Names(2050, 2, {20, 22}).BindBuffer(kUniformBuffer, 20);
+        gl.BufferData(kUniformBuffer, 512, 0x300, store, kDynamicDraw);
+        BindBufferRange(gl, kUniformBuffer, 0, 20, 256, 16);
+        DrawQuad(gl);
+        swap();
+        gl.BufferSubData(kUniformBuffer, 256, 16, 0x400, Colour(0, 1, 0, 1));
+        DrawQuad(gl);
+        swap();
+        gl.BindBuffer(kCopyReadBuffer, 22).BufferData(kCopyReadBuffer, 16, 0x500, Colour(0, 0, 1, 1));
+        gl.Call(5204, gl.Fields()
+                          .U32(kTypeGLenum, kCopyReadBuffer).U32(kTypeGLenum, kUniformBuffer)
+                          .I32(kTypeGLintptr, 0).I32(kTypeGLintptr, 256).I32(kTypeGLsizeiptr, 16));
+        DrawQuad(gl);
+        swap();
+        DrawQuad(gl);
+        swap();
+    },
+    {{1, 32, 24, {255, 0, 0, 255}}, {2, 32, 24, {0, 255, 0, 255}}, {3, 32, 24, {0, 0, 255, 255}},
+     {4, 32, 24, {0, 0, 255, 255}}},
+};
+
+Es2Calls& BindSampler(Es2Calls& gl, u32 unit, u32 sampler)
+{
+    return gl.Call(5225, gl.Fields().U32(kTypeGLenum, unit).U32(kTypeGLuint, sampler));
+}
+
+const std::vector<u8> kRedBlue = {255, 0, 0, 255, 0, 0, 255, 255};
+
+// A 2x1 red and blue texture that filters to the nearest texel, sampled
+// through a linear, clamping sampler made in frame 1; frame 3 sets the
+// sampler to repeat (the edges mix), frame 4 unbinds it.
+const Es3Scene kSamplers = {
+    "Samplers", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "uniform sampler2D tex;", "colour = texture(tex, uv);");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        gl.Names(2054, 1, {30}).BindTexture(kTexture2D, 30);
+        gl.TexImage2D(kTexture2D, 2, 1, kRgba, kUnsignedByte, 0x200, kRedBlue, 4);
+        TexParameteri(gl, kTexture2D, kMinFilter, kNearest);
+        TexParameteri(gl, kTexture2D, kMagFilter, kNearest);
+        gl.Names(5222, 1, {40});
+        SamplerParameteri(gl, 40, kMinFilter, kLinear);
+        SamplerParameteri(gl, 40, kMagFilter, kLinear);
+        gl.Call(5229, gl.Fields().U32(kTypeGLuint, 40).U32(kTypeGLenum, kWrapS).ArrayF32(kTypeGLfloat, 0x600,
+                                                                                          {float(kClampToEdge)}));
+        BindSampler(gl, 0, 40);
+        DrawQuad(gl);
+        swap();
+        DrawQuad(gl);
+        swap();
+        SamplerParameteri(gl, 40, kWrapS, kRepeat);
+        DrawQuad(gl);
+        swap();
+        BindSampler(gl, 0, 0);
+        DrawQuad(gl);
+        swap();
+    },
+    {{1, 0, 24, {255, 0, 0, 255}}, {1, 63, 24, {0, 0, 255, 255}}, {4, 20, 24, {255, 0, 0, 255}},
+     {4, 40, 24, {0, 0, 255, 255}}},
+};
+
+Es2Calls& ActiveTexture(Es2Calls& gl, u32 unit) { return gl.Call(2001, gl.Fields().U32(kTypeGLenum, 0x84C0 + unit)); }
+
+Es2Calls& Uniform1i(Es2Calls& gl, i32 location, i32 value)
+{
+    return gl.Call(2114, gl.Fields().I32(kTypeGLint, location).I32(kTypeGLint, value));
+}
+
+Es2Calls& NearestFilters(Es2Calls& gl, u32 target)
+{
+    return TexParameteri(TexParameteri(gl, target, kMinFilter, kNearest), target, kMagFilter, kNearest);
+}
+
+Es2Calls& TexSubImage2D(Es2Calls& gl, i32 x, i32 width, const std::vector<u8>& texels)
+{
+    return gl.Call(2111, gl.Fields()
+                             .U32(kTypeGLenum, kTexture2D).I32(kTypeGLint, 0).I32(kTypeGLint, x).I32(kTypeGLint, 0)
+                             .I32(kTypeGLsizei, width).I32(kTypeGLsizei, 1).U32(kTypeGLenum, kRgba)
+                             .U32(kTypeGLenum, kUnsignedByte).Image2D(0x700, texels).I32(kTypeGLint, 4));
+}
+
+Es2Calls& TexSubImage3D(Es2Calls& gl, u32 target, i32 x, i32 z, i32 width, i32 depth, const std::vector<u8>& texels)
+{
+    return gl.Call(5146, gl.Fields()
+                             .U32(kTypeGLenum, target).I32(kTypeGLint, 0).I32(kTypeGLint, x).I32(kTypeGLint, 0)
+                             .I32(kTypeGLint, z).I32(kTypeGLsizei, width).I32(kTypeGLsizei, 1)
+                             .I32(kTypeGLsizei, depth).U32(kTypeGLenum, kRgba).U32(kTypeGLenum, kUnsignedByte)
+                             .Image2D(0x800, texels));
+}
+
+// The bottom left quarter shows 2D texture 30, the bottom right layer 1 of
+// array texture 31 (both immutable, filled by glTexSubImage*), the top slice
+// 1 of 3D texture 32 (from glTexImage3D). Frame 3 rewrites a texel of 30 and
+// one of slice 1. The 3D and array bindings are made wherever they are used.
+const Es3Scene kImmutableTextures = {
+    "ImmutableTextures", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "uniform sampler2D tex;\nuniform highp sampler2DArray layers;\nuniform highp sampler3D volume;",
+                "colour = uv.y >= 0.5 ? texture(volume, vec3(uv.x, 0.5, 0.75)) : uv.x < 0.5 ? "
+                "texture(tex, vec2(uv.x * 2.0, uv.y)) : texture(layers, vec3(uv.x * 2.0 - 1.0, uv.y, 1.0));");
+        gl.Location(2077, 1, 3, "layers").Location(2077, 2, 3, "volume");
+        Uniform1i(gl, 1, 1);
+        Uniform1i(gl, 2, 2);
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        gl.Names(2054, 3, {30, 31, 32}).BindTexture(kTexture2D, 30);
+        gl.Call(5244, gl.Fields()
+                          .U32(kTypeGLenum, kTexture2D).I32(kTypeGLsizei, 1).U32(kTypeGLenum, 0x8058)
+                          .I32(kTypeGLsizei, 2).I32(kTypeGLsizei, 1));
+        TexSubImage2D(gl, 0, 2, kRedBlue);
+        NearestFilters(gl, kTexture2D);
+        ActiveTexture(gl, 1).BindTexture(kTexture2DArray, 31);
+        gl.Call(5245, gl.Fields()
+                          .U32(kTypeGLenum, kTexture2DArray).I32(kTypeGLsizei, 1).U32(kTypeGLenum, 0x8058)
+                          .I32(kTypeGLsizei, 2).I32(kTypeGLsizei, 1).I32(kTypeGLsizei, 2));
+        TexSubImage3D(gl, kTexture2DArray, 0, 0, 2, 1, {255, 255, 0, 255, 255, 255, 0, 255});
+        TexSubImage3D(gl, kTexture2DArray, 0, 1, 2, 1, {0, 255, 255, 255, 255, 0, 255, 255});
+        NearestFilters(gl, kTexture2DArray);
+        ActiveTexture(gl, 2).BindTexture(kTexture3D, 32);
+        gl.Call(5145, gl.Fields()
+                          .U32(kTypeGLenum, kTexture3D).I32(kTypeGLint, 0).I32(kTypeGLint, 0x8058)
+                          .I32(kTypeGLsizei, 2).I32(kTypeGLsizei, 1).I32(kTypeGLsizei, 2).I32(kTypeGLint, 0)
+                          .U32(kTypeGLenum, kRgba).U32(kTypeGLenum, kUnsignedByte)
+                          .Image3D(0x900, {255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255}));
+        NearestFilters(gl, kTexture3D);
+        ActiveTexture(gl, 0);
+        auto frame = [&] {
+            ActiveTexture(gl, 1).BindTexture(kTexture2DArray, 31);
+            ActiveTexture(gl, 2).BindTexture(kTexture3D, 32);
+            ActiveTexture(gl, 0);
+            DrawQuad(gl);
+            swap();
+        };
+        frame();
+        frame();
+        TexSubImage2D(gl, 1, 1, {0, 255, 0, 255});
+        ActiveTexture(gl, 2).BindTexture(kTexture3D, 32);
+        TexSubImage3D(gl, kTexture3D, 0, 1, 1, 1, {0, 0, 255, 255});
+        ActiveTexture(gl, 0);
+        frame();
+        frame();
+    },
+    // Rows count from the top.
+    {{1, 8, 36, {255, 0, 0, 255}}, {1, 24, 36, {0, 0, 255, 255}}, {1, 40, 36, {0, 255, 255, 255}},
+     {1, 56, 36, {255, 0, 255, 255}}, {1, 8, 12, {255, 0, 0, 255}}, {1, 56, 12, {0, 255, 0, 255}},
+     {3, 24, 36, {0, 255, 0, 255}}, {3, 8, 12, {0, 0, 255, 255}}},
+};
+
+class Es3SeekRun : public ::testing::TestWithParam<Es3Scene>
+{
+};
+
+// The full playback, each frame sought alone, and random frames.
+TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
+{
+    GX_START_XVFB(xvfb);
+    const Es3Scene& scene = GetParam();
+    TempDir dir;
+    const std::string trace = dir.File("seek.trace");
+    ASSERT_TRUE(WriteScene(scene).WriteFile(trace));
+    const MesaRun full = PlayFileOnMesa(trace, {}, *xvfb);
+    ASSERT_TRUE(full.result.Succeeded()) << full.result.Describe();
+    ASSERT_EQ(static_cast<size_t>(scene.frames), full.frames.size()) << full.result.Describe();
+    ExpectProbes(full.frames, scene.probes);
+    for (int n = 1; n <= scene.frames; ++n) {
+        SCOPED_TRACE("--frame=" + std::to_string(n));
+        MesaRun sought = PlayFileOnMesa(trace, {"--frame=" + std::to_string(n)}, *xvfb);
+        ExpectCleanSeek(sought.result);
+        ASSERT_EQ(1u, sought.frames.size()) << sought.result.Describe();
+        ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], sought.frames[0], n);
+    }
+    const int iterations = 10;
+    // Seeking frame 1 after others restores an EGL state without a display,
+    // which unloads the driver.
+    MesaRun random =
+        PlayFileOnMesa(trace, {"--random", "--iterations=" + std::to_string(iterations)}, *xvfb, true);
+    ExpectCleanSeek(random.result);
+    ASSERT_EQ(static_cast<size_t>(iterations - 1), random.frames.size()) << random.result.Describe();
+    // The player never seeds rand(): its frames are those of seed 1.
+    srand(1);
+    for (int i = 0; i < iterations - 1; ++i) {
+        const int n = rand() % scene.frames + 1;
+        SCOPED_TRACE("random pick " + std::to_string(i));
+        ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], random.frames[static_cast<size_t>(i)], n);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures),
+                         [](const ::testing::TestParamInfo<Es3Scene>& info) { return info.param.name; });
+
+}  // namespace
