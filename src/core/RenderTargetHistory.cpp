@@ -483,7 +483,8 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
     }
     case 5244: case 5245: {  // glTexStorage2D/3D: every level of the bound texture
         const i32 unit = s.ActiveUnit();
-        const u32 target = static_cast<const CEs3_glTexStorage2D_v1*>(call)->m_target.GetValue();
+        const u32 target = id == 5244 ? static_cast<const CEs3_glTexStorage2D_v1*>(call)->m_target.GetValue()
+                                      : static_cast<const CEs3_glTexStorage3D_v1*>(call)->m_target.GetValue();
         const u32* binding = unit < 0 ? nullptr : s.GetTextureBinding(target, static_cast<u32>(unit));
         if (binding)
             ResetTexture(false, *binding, index);

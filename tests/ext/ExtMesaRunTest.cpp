@@ -196,7 +196,9 @@ TEST(ExtMesaRun, Es1FramesSoughtAloneShowTheTextureEarlierFramesDrew)
     TempDir dir;
     const std::string trace = dir.File("seek.trace");
     ASSERT_TRUE(egl.Writer().WriteFile(trace));
-    const std::vector<CapturedFrame> full = ExpectEverySeekAsPlayed(trace, 5, *xvfb);
+    // Under the sanitizers the leak check's tracer faults now and then at the
+    // exit of these ES1 runs, on a thread-local block of the driver's.
+    const std::vector<CapturedFrame> full = ExpectEverySeekAsPlayed(trace, 5, *xvfb, 12, false);
     ExpectProbes(full, {{2, 18, 14, kRed}, {2, 32, 24, {0, 255, 0, 255}}, {5, 18, 14, {255, 255, 0, 255}}});
 }
 

@@ -55,8 +55,9 @@ inline void ExpectProbes(const std::vector<CapturedFrame>& frames, const std::ve
 // The trace file played whole, then every frame sought alone, the frames of
 // "--frame" in one run, and those of an unseeded "--random" run: each must be
 // the frame of the full playback. Answers the full playback's frames.
+// `leakCheck` false: the seeking runs check no leaks (see PlayFileOnMesa).
 inline std::vector<CapturedFrame> ExpectEverySeekAsPlayed(const std::string& trace, int frames, const XvfbServer& xvfb,
-                                                          int iterations = 12)
+                                                          int iterations = 12, bool leakCheck = true)
 {
     MesaRun full = PlayFileOnMesa(trace, {}, xvfb);
     EXPECT_TRUE(full.result.Succeeded()) << full.result.Describe();
@@ -66,14 +67,14 @@ inline std::vector<CapturedFrame> ExpectEverySeekAsPlayed(const std::string& tra
     }
     for (int n = 1; n <= frames; ++n) {
         SCOPED_TRACE("--frame=" + std::to_string(n));
-        MesaRun sought = PlayFileOnMesa(trace, {"--frame=" + std::to_string(n)}, xvfb);
+        MesaRun sought = PlayFileOnMesa(trace, {"--frame=" + std::to_string(n)}, xvfb, !leakCheck);
         ExpectCleanSeek(sought.result);
         if (sought.frames.size() == 1)
             ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], sought.frames[0], n);
         else
             ADD_FAILURE() << sought.result.Describe();
     }
-    MesaRun sequence = PlayFileOnMesa(trace, {"--frame"}, xvfb);
+    MesaRun sequence = PlayFileOnMesa(trace, {"--frame"}, xvfb, !leakCheck);
     ExpectCleanSeek(sequence.result);
     EXPECT_EQ(static_cast<size_t>(frames - 1), sequence.frames.size()) << sequence.result.Describe();
     for (size_t i = 0; i < sequence.frames.size() && i + 1 < static_cast<size_t>(frames); ++i)
