@@ -75,6 +75,8 @@ bool CAnalysisPlayback::Analyse(int frame)
 
     m_frame = static_cast<u32>(frame);
     m_eglDirty = m_es1Dirty = m_es2Dirty = 1;
+    // Windows made by the restore already take the frame's size.
+    SizeWindowForFrame(m_frame);
     RestoreFrameState(m_frame);
     RestoreRenderTargets(m_frame);
 

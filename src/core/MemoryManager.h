@@ -52,6 +52,12 @@ public:
     void Allocate(u32 capacity);
     bool LoadFromMemory(const void* data, u32 size, bool reset);
     u32 GetSize() const { return m_fileSize; }
+    // Whether the bytes [offset, offset + size) are loaded: reading them costs no file access.
+    bool Holds(u64 offset, u64 size) const
+    {
+        return m_buffer && m_windowStart != kNotLoaded && offset >= m_windowStart &&
+               offset + size <= static_cast<u64>(m_windowStart) + m_windowFill;
+    }
     u32 GetPosition() const { return m_position; }
     void Close();
 

@@ -7,6 +7,14 @@ CKeyedPtrMap<u64, EGLNativeDisplayType> g_nativeDisplays;
 CKeyedPtrMap<u64, EGLNativeWindowType> g_nativeWindows;
 
 namespace {
+// The size each window of ours was last asked for, by window.
+struct SAskedSize
+{
+    i32 width;
+    i32 height;
+};
+CKeyedPtrMap<u64, SAskedSize> g_askedSizes;
+
 const char* const kWindowTitle = "GandolexPlayback";
 
 struct SNativeFunctions
@@ -15,19 +23,23 @@ struct SNativeFunctions
     EGLNativeWindowType (*createWindow)(int, int, const char*, EGLNativeDisplayType);
     void (*destroyWindow)(EGLNativeWindowType, EGLNativeDisplayType);
     bool (*processEvents)(EGLNativeWindowType, EGLNativeDisplayType);
+    bool (*resizeWindow)(EGLNativeWindowType, int, int, EGLNativeDisplayType);
 };
-SNativeFunctions g_defaults = {X11CreateDisplay, X11CreateWindow, X11DestroyWindow, X11ProcessEvents};
+SNativeFunctions g_defaults = {X11CreateDisplay, X11CreateWindow, X11DestroyWindow, X11ProcessEvents,
+                               X11ResizeWindow};
 }  // namespace
 
 CNativePlatform::CNativePlatform()
     : CreateDisplay(g_defaults.createDisplay), CreateWindow(g_defaults.createWindow),
-      DestroyWindow(g_defaults.destroyWindow), ProcessEvents(g_defaults.processEvents)
+      DestroyWindow(g_defaults.destroyWindow), ProcessEvents(g_defaults.processEvents),
+      ResizeWindow(g_defaults.resizeWindow)
 {
 }
 
 void CNativePlatform::SetDefaults(const CNativePlatform& functions)
 {
-    g_defaults = {functions.CreateDisplay, functions.CreateWindow, functions.DestroyWindow, functions.ProcessEvents};
+    g_defaults = {functions.CreateDisplay, functions.CreateWindow, functions.DestroyWindow, functions.ProcessEvents,
+                  functions.ResizeWindow};
 }
 
 EGLNativeDisplayType CNativePlatform::GetOrCreateDisplay(u64 recordedDisplay)
@@ -46,6 +58,8 @@ EGLNativeWindowType CNativePlatform::GetOrCreateWindow(u64 recordedWindow, i32 w
         return *known;
     EGLNativeWindowType window = CreateWindow(width, height, kWindowTitle, display);
     *g_nativeWindows.GetOrInsert(recordedWindow) = window;
+    if (window)
+        *g_askedSizes.GetOrInsert((u64)window) = {width, height};
     return window;
 }
 
@@ -72,9 +86,21 @@ EGLNativeDisplayType CNativePlatform::GetDisplay(u64 recordedDisplay)
     return known ? *known : (EGLNativeDisplayType)0;
 }
 
+bool CNativePlatform::FitWindow(EGLNativeWindowType window, i32 width, i32 height)
+{
+    SAskedSize* asked = window ? g_askedSizes.Find((u64)window) : nullptr;
+    if (!asked || (asked->width == width && asked->height == height))
+        return false;
+    // Asked once whatever the answer: a refused size is not asked for again every frame.
+    *asked = {width, height};
+    ResizeWindow(window, width, height, (EGLNativeDisplayType)0);
+    return true;
+}
+
 void CNativePlatform::DestroyWindowFor(u64 recordedWindow)
 {
     if (EGLNativeWindowType* known = g_nativeWindows.Find(recordedWindow)) {
+        g_askedSizes.Erase((u64)*known);
         DestroyWindow(*known, (EGLNativeDisplayType)0);
         g_nativeWindows.Erase(recordedWindow);
     }

@@ -7,7 +7,7 @@
 
 class SEglNativeWindowDesc;
 
-// The native window layer: four replaceable functions and the process-wide
+// The native window layer: five replaceable functions and the process-wide
 // maps of what was handed out per recorded handle.
 class CNativePlatform
 {
@@ -19,6 +19,8 @@ public:
     EGLNativeWindowType (*CreateWindow)(int width, int height, const char* title, EGLNativeDisplayType display);
     void (*DestroyWindow)(EGLNativeWindowType window, EGLNativeDisplayType display);
     bool (*ProcessEvents)(EGLNativeWindowType window, EGLNativeDisplayType display);
+    // True once the window has the size.
+    bool (*ResizeWindow)(EGLNativeWindowType window, int width, int height, EGLNativeDisplayType display);
 
     // The functions every platform object made from now on starts with: the
     // X11 ones until this replaces them (a harness playing without a display).
@@ -35,6 +37,9 @@ public:
     // -1 gives the first window created; 0 when there is none.
     EGLNativeWindowType GetWindow(u64 recordedWindow);
     EGLNativeDisplayType GetDisplay(u64 recordedDisplay);
+    // Resizes a window of ours unless it was last asked for that size (which
+    // is known without asking the window system); true when it was asked now.
+    bool FitWindow(EGLNativeWindowType window, i32 width, i32 height);
     void DestroyWindowFor(u64 recordedWindow);
     void DestroyDisplayFor(u64 recordedDisplay);
     void DestroyAll();

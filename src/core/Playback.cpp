@@ -200,6 +200,7 @@ bool CPlayback::PlayFrame(u32 frame)
     m_logFrame = frame;
     m_logFrameFirst = selected->m_firstCall;
     m_logFrameLast = selected->m_lastCall;
+    SizeWindowForFrame(frame);
     try {
         while (CCallRecord* record = model->NextCall()) {
             if (IsUnbuiltCall(record->m_call))
@@ -223,6 +224,22 @@ bool CPlayback::PlayFrame(u32 frame)
     if (m_frameEndHook)
         OnFrameEnd(frame);
     return true;
+}
+
+void CPlayback::SizeWindowForFrame(u32 frame)
+{
+    // Streamed, the whole file is one frame: its swaps and window creations
+    // read ahead instead.
+    SRecordedSwap swap;
+    CTraceModel* model = m_traceModel;
+    const CTraceFrame* selected = model && !model->Streaming() ? model->GetFrame(frame) : nullptr;
+    if (selected) {
+        CCallRecord* last =
+            selected->m_lastCall != CTraceFrame::kNoCall ? model->GetCall(selected->m_lastCall + 1) : nullptr;
+        if (last)
+            GetRecordedSwap(last->m_call, swap);
+    }
+    FitWindowToFrame(m_platform, swap);
 }
 
 void CPlayback::LogCall(CCallRecord* record)

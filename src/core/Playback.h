@@ -41,6 +41,10 @@ public:
     // number: traces of more than 65535 frames are common.
     bool PlayFrame(u32 frame);
     void OnFrameEnd(u32 frame);
+    // Before a frame's first call in memory: the window of the surface the
+    // frame swaps takes the size its swap (the frame's last call) records. No
+    // system call unless the size changes.
+    void SizeWindowForFrame(u32 frame);
 
     EGLNativeWindowType GetNativeWindow();
     // First record, in frame and call order, with that call ID; moves the model's cursor.

@@ -411,6 +411,11 @@ CCallRecord* CTraceModel::NextCall()
     return m_calls.empty() ? nullptr : m_calls.back();
 }
 
+CApiCall* CTraceModel::ReadAheadToSwap()
+{
+    return Streaming() ? m_reader->ReadAheadToSwap() : nullptr;
+}
+
 void CTraceModel::Rewind()
 {
     if (m_frames.empty())

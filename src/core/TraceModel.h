@@ -114,6 +114,9 @@ public:
 
     // Played from a bounded window ("--noMemory"): a call is freed once it played.
     bool Streaming() const { return m_reader != nullptr; }
+    // Streaming: the next eglSwapBuffers record when the read window holds it
+    // (CTraceReader::ReadAheadToSwap); null in memory. The caller owns it.
+    CApiCall* ReadAheadToSwap();
     u32 GetCallCount() const { return m_callCount; }
     u32 GetVersion() const { return m_version; }
     u8 GetSecondFlag() const { return m_secondFlag; }

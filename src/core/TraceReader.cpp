@@ -8,6 +8,7 @@
 #include "core/CallRanges.h"
 #include "core/IOManager.h"
 #include "core/ListenerRegistry.h"
+#include "core/MemoryManager.h"
 #include "core/Log.h"
 #include "core/Trace.h"
 #include "core/TraceModel.h"
@@ -387,6 +388,62 @@ bool CTraceReader::HasRenderStateBlock() const
     return m_renderStateOffset != 0 && m_renderStateOffset != kNoFooter;
 }
 
+CTrace& CTraceReader::Trace()
+{
+    if (!m_trace)
+        m_trace = new CTrace(m_io, m_version, m_recordedWithData, m_typeSizeTable.data(),
+                             static_cast<i8>(m_typeSizeTable.size()));
+    return *m_trace;
+}
+
+u64 CTraceReader::BodyEnd() const
+{
+    const u64 size = m_io->Size();
+    const u64 footerStart = size >= kFooterSize ? size - kFooterSize : 0;
+    return HasRenderStateBlock() ? m_renderStateOffset : (m_renderStateOffset == 0 ? footerStart : size);
+}
+
+CApiCall* CTraceReader::ReadAheadToSwap()
+{
+    const u16 kSwapBuffers = 1022;
+    if (!m_model || !m_streaming || m_streamEnded)
+        return nullptr;
+    const MemoryManager& window = MemoryManager::Instance();
+    IOManager& io = *m_io;
+    const u64 end = BodyEnd();
+    // The stream and its context are left as they stood for the next pass.
+    CTrace& trace = Trace();
+    const u32 at = io.Tell();
+    const u32 blockSize = trace.GetBlockSize();
+    const u32 payloadStart = trace.GetPayloadStart();
+    CApiCall* swap = nullptr;
+    u64 position = m_streamPhase == kBodyPhase ? m_streamNext : m_bodyStart;
+    try {
+        while (position + 6 <= end && window.Holds(position, 6)) {
+            io.Seek(static_cast<u32>(position), 0);
+            const u32 length = ReadSized<u32>(io, 0, 1);
+            const u16 type = ReadU16(io, 0, 1);
+            const u64 next = position + 6 + length;
+            if (next > end || !window.Holds(position, 6 + static_cast<u64>(length)))
+                break;
+            if (type == kSwapBuffers) {
+                trace.SetBlockSize(length);
+                swap = CreateCall(type, trace);
+                break;
+            }
+            position = next;
+        }
+    } catch (...) {
+        // A damaged record is the next pass's to report.
+    }
+    trace.m_blockSize = blockSize;
+    trace.SetPayloadStart(payloadStart);
+    // Inside the window that was not moved: no refill, nothing to throw.
+    if (at < io.Size() && window.Holds(at, 0))
+        io.Seek(at, 0);
+    return swap;
+}
+
 int CTraceReader::ReadRecords()
 {
     if (!m_model)
@@ -397,9 +454,7 @@ int CTraceReader::ReadRecords()
 
     // One context for the life of the open file: streamed calls keep asking it
     // for the trace's flags. Each pass starts it afresh.
-    if (!m_trace)
-        m_trace = new CTrace(m_io, m_version, m_recordedWithData, m_typeSizeTable.data(),
-                             static_cast<i8>(m_typeSizeTable.size()));
+    Trace();
     m_trace->m_blockSize = 0;
     m_trace->m_callIndex = 0;
 
@@ -408,7 +463,7 @@ int CTraceReader::ReadRecords()
 
     const bool block = HasRenderStateBlock();
     const u64 footerStart = size >= kFooterSize ? size - kFooterSize : 0;
-    const u64 bodyEnd = block ? m_renderStateOffset : (m_renderStateOffset == 0 ? footerStart : size);
+    const u64 bodyEnd = BodyEnd();
 
     EPhase phase;
     u64 position;

@@ -62,6 +62,10 @@ public:
     // Whether the open file could not be read to its end: a record that ran
     // out of its phase or could not be read, in memory or while streaming.
     bool StoppedEarly() const { return m_stoppedEarly != 0; }
+    // Streaming: the next eglSwapBuffers record, built (the caller owns it) when
+    // it and every record before it lie in the bytes the read window holds now;
+    // null otherwise. What the next pass reads is not changed.
+    CApiCall* ReadAheadToSwap();
     bool ReadHeader();
     bool ReadFooter();
     CApiCall* CreateCall(u16 id, CTrace& trace);
@@ -97,6 +101,10 @@ private:
     };
 
     bool HasRenderStateBlock() const;
+    // Where the body records end: at the render-state block, else at the footer.
+    u64 BodyEnd() const;
+    // The stream context of the open file, made on first use.
+    CTrace& Trace();
     bool ReadRenderStateLists();
     void Notify(const char* text, u32 current, u32 total);
     void ReleaseFile();

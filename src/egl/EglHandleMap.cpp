@@ -18,6 +18,8 @@ CKeyedPtrMap<u64, EGLNativeDisplayType> g_nativeDisplayOf;
 CKeyedPtrMap<u64, SurfaceTable> g_surfaces;
 CKeyedPtrMap<u64, ContextTable> g_contexts;
 CKeyedPtrMap<u64, ConfigTable> g_configs;
+CKeyedPtrMap<u64, EGLNativeWindowType> g_surfaceWindows;
+SRecordedSwap g_frameSwap;
 
 u8 g_eglInitialised = 0;
 
@@ -54,6 +56,13 @@ void RemoveFrom(CKeyedPtrMap<u64, CKeyedPtrMap<u64, V>>& outer, EGLDisplay live,
 {
     if (CKeyedPtrMap<u64, V>* table = outer.Find(LiveKey(live)))
         table->Erase(recorded);
+}
+
+// A live surface that goes loses its window: the driver may hand its address out again.
+void ForgetWindowsOf(const SurfaceTable& surfaces)
+{
+    for (i32 i = 0; i < surfaces.GetCount(); ++i)
+        g_surfaceWindows.Erase(LiveKey(*surfaces.ValueAt(i)));
 }
 
 void SyncField(int* arg, i32& field)
@@ -110,6 +119,8 @@ EGLContext CEglHandleMap::FindContext(EGLDisplay live, u64 recordedContext)
 
 void CEglHandleMap::RemoveSurface(EGLDisplay live, u64 recordedSurface)
 {
+    if (EGLSurface surface = FindSurface(live, recordedSurface))
+        g_surfaceWindows.Erase(LiveKey(surface));
     RemoveFrom(g_surfaces, live, recordedSurface);
 }
 
@@ -120,8 +131,10 @@ void CEglHandleMap::RemoveContext(EGLDisplay live, u64 recordedContext)
 
 void CEglHandleMap::ClearDisplayObjects(EGLDisplay live)
 {
-    if (SurfaceTable* surfaces = g_surfaces.Find(LiveKey(live)))
+    if (SurfaceTable* surfaces = g_surfaces.Find(LiveKey(live))) {
+        ForgetWindowsOf(*surfaces);
         surfaces->Clear();
+    }
     if (ContextTable* contexts = g_contexts.Find(LiveKey(live)))
         contexts->Clear();
 }
@@ -133,6 +146,8 @@ void CEglHandleMap::ForgetDisplay(u64 recordedDisplay)
         return;
     g_displays.Erase(recordedDisplay);
     u64 key = LiveKey(live);
+    if (SurfaceTable* surfaces = g_surfaces.Find(key))
+        ForgetWindowsOf(*surfaces);
     g_nativeDisplayOf.Erase(key);
     g_surfaces.Erase(key);
     g_contexts.Erase(key);
@@ -151,6 +166,22 @@ void CEglHandleMap::SyncDrawableSize(int* surfaceWidth, int* surfaceHeight, int*
     else
         g_drawable.display = *display;
 }
+
+void CEglHandleMap::SetSurfaceWindow(EGLSurface surface, EGLNativeWindowType window)
+{
+    if (surface != EGL_NO_SURFACE)
+        *g_surfaceWindows.GetOrInsert(LiveKey(surface)) = window;
+}
+
+EGLNativeWindowType CEglHandleMap::FindSurfaceWindow(EGLSurface surface)
+{
+    EGLNativeWindowType* window = surface != EGL_NO_SURFACE ? g_surfaceWindows.Find(LiveKey(surface)) : nullptr;
+    return window ? *window : 0;
+}
+
+void CEglHandleMap::SetFrameSwap(const SRecordedSwap& swap) { g_frameSwap = swap; }
+
+const SRecordedSwap& CEglHandleMap::GetFrameSwap() { return g_frameSwap; }
 
 void CEglHandleMap::SetEglInitialised(bool initialised) { g_eglInitialised = initialised ? 1 : 0; }
 

@@ -4,6 +4,16 @@
 
 #include "core/Types.h"
 
+// What an eglSwapBuffers record says of the surface it swaps: recorded
+// handles and the recorded size (0 when the record holds none).
+struct SRecordedSwap
+{
+    u64 display = 0;
+    u64 surface = 0;
+    i32 width = 0;
+    i32 height = 0;
+};
+
 // Translation of recorded EGL handles to live ones, the config cache, the
 // drawable sizes shared with the GL players and the EGL-initialised flag.
 // Recorded handles are 32-bit trace values zero-extended to 64 bits; recorded
@@ -30,6 +40,14 @@ public:
     // Per field: -1 (or display 0) reads the record, anything else writes it.
     void SyncDrawableSize(int* surfaceWidth, int* surfaceHeight, int* windowWidth, int* windowHeight,
                           EGLDisplay* display);
+
+    // The native window a live window surface was made on; 0 for other surfaces.
+    void SetSurfaceWindow(EGLSurface surface, EGLNativeWindowType window);
+    EGLNativeWindowType FindSurfaceWindow(EGLSurface surface);
+
+    // The swap that ends the frame being played, as far as it is known.
+    void SetFrameSwap(const SRecordedSwap& swap);
+    const SRecordedSwap& GetFrameSwap();
 
     void SetEglInitialised(bool initialised);
     u8 IsEglInitialised();

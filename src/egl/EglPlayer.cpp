@@ -1,5 +1,6 @@
 #include "egl/EglPlayer.h"
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/Playback.h"
 #include "core/TraceModel.h"
 #include "egl/EglActions.h"
+#include "egl/EglCalls.h"
 #include "egl/EglHost.h"
 #include "egl/EglPlayActions.h"
 #include "gles1/Es1ObjectMaps.h"
@@ -92,7 +94,74 @@ void FixRecordedWindowSize(CPlayback* playback, const CEglArgs& args)
     maps.SyncDrawableSize(&surfaceWidth, &surfaceHeight, &windowWidth, &windowHeight, &stored);
 }
 
+// A recorded size of 1 is the recorders' unknown size (see above).
+bool HasRecordedSize(const SRecordedSwap& swap) { return swap.width > 1 && swap.height > 1; }
+
+bool Streaming(CPlayback* playback) { return playback->m_traceModel && playback->m_traceModel->Streaming(); }
+
+// Streamed: the next swap, when the read window holds it.
+bool ReadAheadToSwap(CPlayback* playback, SRecordedSwap& swap)
+{
+    std::unique_ptr<CApiCall> next(playback->m_traceModel->ReadAheadToSwap());
+    return GetRecordedSwap(next.get(), swap);
+}
+
+// A streamed swap has played: the next frame is drawn at the size its own swap
+// records when that record is inside the read window, else at this one's.
+void FitWindowToStreamedFrame(CPlayback* playback, CApiCall* played)
+{
+    SRecordedSwap swap;
+    if (!ReadAheadToSwap(playback, swap))
+        GetRecordedSwap(played, swap);
+    FitWindowToFrame(playback->m_platform, swap);
+}
+
 }  // namespace
+
+bool GetRecordedSwap(const CApiCall* call, SRecordedSwap& swap)
+{
+    const CEgl_eglSwapBuffers_v10* record = dynamic_cast<const CEgl_eglSwapBuffers_v10*>(call);
+    if (!record)
+        return false;
+    swap.display = (u64)record->m_dpy.GetValue();
+    swap.surface = (u64)record->m_surface.GetValue();
+    swap.width = static_cast<i32>(record->m_width.GetValue());
+    swap.height = static_cast<i32>(record->m_height.GetValue());
+    return HasRecordedSize(swap);
+}
+
+void FitWindowToFrame(CNativePlatform& platform, const SRecordedSwap& swap)
+{
+    CEglHandleMap maps;
+    maps.SetFrameSwap(swap);
+    if (!HasRecordedSize(swap))
+        return;
+    EGLDisplay d = maps.FindDisplay(swap.display);
+    EGLSurface surface = maps.FindSurface(d, swap.surface);
+    if (!platform.FitWindow(maps.FindSurfaceWindow(surface), swap.width, swap.height))
+        return;
+    EGLint width = 0, height = 0;
+    QuerySurfaceSize(GetEglHost(), d, surface, width, height);
+    FixSurfaceSize(width, height);
+    int windowWidth = swap.width, windowHeight = swap.height;
+    maps.SyncDrawableSize(&width, &height, &windowWidth, &windowHeight, &d);
+}
+
+EGLNativeWindowType GetSurfaceWindow(CNativePlatform& platform, CEglHandleMap& maps, u64 recordedDisplay,
+                                     u64 recordedSurface, SEglNativeWindowDesc& desc, EGLNativeDisplayType native)
+{
+    const SRecordedSwap& swap = maps.GetFrameSwap();
+    const bool sized = HasRecordedSize(swap) && swap.display == recordedDisplay && swap.surface == recordedSurface;
+    if (sized) {
+        desc.m_width = swap.width;
+        desc.m_height = swap.height;
+    }
+    EGLNativeWindowType window = platform.GetOrCreateWindow(desc, native);
+    // A window made for an earlier surface keeps its size otherwise.
+    if (sized)
+        platform.FitWindow(window, desc.m_width, desc.m_height);
+    return window;
+}
 
 EEglActionResult PlayEglCreateWindowSurface(SEglCallContext& call)
 {
@@ -111,7 +180,12 @@ EEglActionResult PlayEglCreateWindowSurface(SEglCallContext& call)
     SEglAttribList& configList = args.Get<SEglAttribList>(4);
     EGLConfig config = maps.MatchConfig(d, args.Config(1), configList.GetData(), configList.m_count);
     SEglNativeWindowDesc desc = args.Get<SEglNativeWindowDesc>(2);
-    EGLNativeWindowType window = playback->m_platform.GetOrCreateWindow(desc, maps.FindNativeDisplay(d));
+    // Streamed, the window may hold the swap of this frame only now.
+    SRecordedSwap swap;
+    if (Streaming(playback) && ReadAheadToSwap(playback, swap))
+        maps.SetFrameSwap(swap);
+    EGLNativeWindowType window =
+        GetSurfaceWindow(playback->m_platform, maps, args.Handle(0), recordedSurface, desc, maps.FindNativeDisplay(d));
 
     playback->m_lastError = (u32)GX_EGL(host, eglGetError)();
     EGLSurface surface = EGL_NO_SURFACE;
@@ -135,6 +209,7 @@ EEglActionResult PlayEglCreateWindowSurface(SEglCallContext& call)
     int windowWidth = desc.m_width, windowHeight = desc.m_height;
     maps.SyncDrawableSize(&width, &height, &windowWidth, &windowHeight, &d);
     maps.AddSurface(d, recordedSurface, surface);
+    maps.SetSurfaceWindow(surface, window);
     return kEglReturnTrue;
 }
 
@@ -279,6 +354,10 @@ EEglActionResult PlayEglSwapBuffers(SEglCallContext& call)
     const CEglArgs args(call);
     EGLDisplay d = maps.FindDisplay(args.Handle(0));
     GX_EGL(call.host, eglSwapBuffers)(d, maps.FindSurface(d, args.Surface(1)));
+    // In memory every frame starts with its own swap known; streamed, the frames
+    // run on without a start of their own.
+    if (Streaming(call.playback))
+        FitWindowToStreamedFrame(call.playback, call.record->m_call);
     return kEglContinue;
 }
 

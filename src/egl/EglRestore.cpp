@@ -5,6 +5,7 @@
 #include "core/NativePlatform.h"
 #include "egl/EglHandleMap.h"
 #include "egl/EglHost.h"
+#include "egl/EglPlayer.h"
 #include "state/EglAnalysisState.h"
 
 namespace {
@@ -125,7 +126,8 @@ void RestoreSurfaces(SEglHost* host, CEglHandleMap& maps, CNativePlatform& platf
             continue;
         EGLConfig config = maps.MatchConfig(d, t.config, t.configAttribs.GetData(), t.configAttribs.GetCount());
         SEglNativeWindowDesc window(t.window);
-        EGLNativeWindowType native = platform.GetOrCreateWindow(window, maps.FindNativeDisplay(d));
+        EGLNativeWindowType native =
+            GetSurfaceWindow(platform, maps, t.display, t.surface, window, maps.FindNativeDisplay(d));
         // The driver dies on a window it was not given by the native layer.
         EGLSurface surface = native != 0 ? host->eglCreateWindowSurface(d, config, native, nullptr) : EGL_NO_SURFACE;
         Drain();
@@ -140,6 +142,7 @@ void RestoreSurfaces(SEglHost* host, CEglHandleMap& maps, CNativePlatform& platf
         int windowHeight = window.m_height;
         maps.SyncDrawableSize(&w, &h, &windowWidth, &windowHeight, &d);
         maps.AddSurface(d, t.surface, surface);
+        maps.SetSurfaceWindow(surface, native);
     }
 }
 

@@ -209,6 +209,8 @@ bool CEs2_glLinkProgram_v1::UpdateState(CEs2AnalysisState* state)
     record->linked = 1;
     CEs2AttribMap* values = state->attribValues.GetOrInsert(program);
     *values = *state->attribBindings.GetOrInsert(program);
+    // A link puts every uniform block back on binding point 0.
+    state->es3.blockBindings.Erase(program);
     return true;
 }
 

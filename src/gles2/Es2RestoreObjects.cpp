@@ -454,7 +454,6 @@ void RestoreEs2Framebuffers(CEs2AnalysisState& target, CEs2AnalysisState& curren
 // the driver, and the next draw points it at its recorded block.
 void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& current)
 {
-    (void)current;
     SEs2Host* h = GetEs2Host();
     for (i32 v = 0; v < target.vertexArrays.GetCount(); ++v) {
         const CEs2VertexArrayRecord& array = *target.vertexArrays.ValueAt(v);
@@ -464,9 +463,10 @@ void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& curren
             const GLuint index = Es2LiveAttrib(array.attribs.KeyAt(a));
             GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, GetOrGenLiveBuffer(target, attrib.buffer));
             CheckContextStateError(target);
-            if (attrib.size != 0 || attrib.type != 0) {
-                const void* pointer =
-                    attrib.buffer != 0 ? reinterpret_cast<const void*>(static_cast<uintptr_t>(attrib.pointer)) : nullptr;
+            const void* pointer =
+                attrib.buffer != 0 ? reinterpret_cast<const void*>(static_cast<uintptr_t>(attrib.pointer)) : nullptr;
+            if (!RestoreEs3AttribArray(target, current, index, attrib, pointer) &&
+                (attrib.size != 0 || attrib.type != 0)) {
                 GX_RESTORE_CALL(h, glVertexAttribPointer, index, static_cast<GLint>(attrib.size), attrib.type,
                                 static_cast<GLboolean>(attrib.normalized & 0xFF), static_cast<GLsizei>(attrib.stride),
                                 pointer);

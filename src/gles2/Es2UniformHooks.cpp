@@ -89,6 +89,7 @@ bool SetAttribValue(CEs2AnalysisState* state, u32 index, u32 n, const float* val
     record->componentCount = n;
     record->values.Clear();
     record->values.Append(n, values);
+    state->es3.intAttribValues.Erase(index);
     return true;
 }
 
@@ -179,5 +180,6 @@ bool CEs2_glVertexAttribPointer_v1::UpdateState(CEs2AnalysisState* state)
     attrib->stride = static_cast<u32>(m_stride.GetValue());
     attrib->type = m_type.GetValue();
     attrib->pointer = m_ptr.GetValue();
+    attrib->integer = 0;
     return true;
 }

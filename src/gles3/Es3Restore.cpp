@@ -1,7 +1,9 @@
 // The ES3 steps of the context-state restore: buffer binding points (generic
-// and indexed), sampler objects with their units, and immutable textures.
+// and indexed), sampler objects with their units, uniform block bindings,
+// integer attribute values and arrays, divisors, and immutable textures.
 #include "gles3/Es3Restore.h"
 
+#include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
 #include "state/Es2AnalysisState.h"
@@ -102,7 +104,56 @@ void RestoreSamplers(const CEs2AnalysisState& target, const CEs2AnalysisState& c
     CheckContextStateError(target);
 }
 
+// The program step linked every program again, which put their blocks on
+// binding point 0.
+void RestoreBlockBindings(const CEs2AnalysisState& target)
+{
+    SEs3Host* h = GetEs3Host();
+    for (i32 p = 0; p < target.es3.blockBindings.GetCount(); ++p) {
+        const CEs2ProgramEntry* program = CEs2ObjectMaps::GetProgram(target.es3.blockBindings.KeyAt(p));
+        const CEs3BlockBindings& blocks = *target.es3.blockBindings.ValueAt(p);
+        if (!program)
+            continue;
+        for (i32 b = 0; b < blocks.GetCount(); ++b)
+            GX_RESTORE_CALL(h, glUniformBlockBinding, program->liveName, blocks.KeyAt(b), *blocks.ValueAt(b));
+    }
+    CheckContextStateError(target);
+}
+
+// After the program step, whose float values these replace where the
+// trace set an integer value last.
+void RestoreIntAttribValues(const CEs2AnalysisState& target)
+{
+    SEs3Host* h = GetEs3Host();
+    for (i32 i = 0; i < target.es3.intAttribValues.GetCount(); ++i) {
+        const CEs3IntAttribValue& a = *target.es3.intAttribValues.ValueAt(i);
+        const GLuint index = Es2LiveAttrib(target.es3.intAttribValues.KeyAt(i));
+        const u32* v = a.values;
+        if (a.isUnsigned)
+            GX_RESTORE_CALL(h, glVertexAttribI4ui, index, v[0], v[1], v[2], v[3]);
+        else
+            GX_RESTORE_CALL(h, glVertexAttribI4i, index, static_cast<GLint>(v[0]), static_cast<GLint>(v[1]),
+                            static_cast<GLint>(v[2]), static_cast<GLint>(v[3]));
+    }
+    CheckContextStateError(target);
+}
+
 }  // namespace
+
+bool RestoreEs3AttribArray(const CEs2AnalysisState& target, const CEs2AnalysisState& current, u32 index,
+                           const CEs2VertexAttribRecord& attrib, const void* pointer)
+{
+    if (!UsesEs3(target, current))
+        return false;
+    SEs3Host* h = GetEs3Host();
+    GX_RESTORE_CALL(h, glVertexAttribDivisor, index, attrib.divisor);
+    if (!attrib.integer || (attrib.size == 0 && attrib.type == 0))
+        return false;
+    GX_RESTORE_CALL(h, glVertexAttribIPointer, index, static_cast<GLint>(attrib.size), attrib.type,
+                    static_cast<GLsizei>(attrib.stride), pointer);
+    CheckContextStateError(target);
+    return true;
+}
 
 void PrepareEs3Restore(const CEs2AnalysisState& target, const CEs2AnalysisState& current)
 {
@@ -118,6 +169,8 @@ void RestoreEs3State(CEs2AnalysisState& target, CEs2AnalysisState& current)
         return;
     RestoreBufferBindings(target, current);
     RestoreSamplers(target, current);
+    RestoreBlockBindings(target);
+    RestoreIntAttribValues(target);
 }
 
 bool RestoreEs3Storage(const CEs2AnalysisState& target, const CEs2AnalysisState& current, u32 texture)

@@ -2,6 +2,7 @@
 
 class CEs2AnalysisState;
 class CEs2TexImageRecord;
+struct CEs2VertexAttribRecord;
 #include "core/Types.h"
 
 // The ES3 steps of the ES2/ES3 context-state restore. Both do nothing unless
@@ -24,3 +25,8 @@ bool RestoreEs3Storage(const CEs2AnalysisState& target, const CEs2AnalysisState&
 // glTexSubImage2D/3D on the bound live texture (none when it holds none);
 // false for an image of a texture without storage.
 bool UploadEs3StorageImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& image);
+
+// The ES3 words of a vertex-array attribute at live index `index`: its
+// divisor, and an integer attribute's pointer (true: the pointer is set).
+bool RestoreEs3AttribArray(const CEs2AnalysisState& target, const CEs2AnalysisState& current, u32 index,
+                           const CEs2VertexAttribRecord& attrib, const void* pointer);

@@ -418,3 +418,87 @@ bool CEs3_glTexStorage3D_v1::UpdateState(CEs2AnalysisState* state)
     return DefineStorage(state, m_target.GetValue(), m_levels.GetValue(), m_internalformat.GetValue(),
                          m_width.GetValue(), m_height.GetValue(), m_depth.GetValue());
 }
+
+// ---- programs ----
+
+bool CEs3_glUniformBlockBinding_v1::UpdateState(CEs2AnalysisState* state)
+{
+    state->es3.used = 1;
+    *state->es3.blockBindings.GetOrInsert(m_program.GetValue())->GetOrInsert(m_uniformBlockIndex.GetValue()) =
+        m_uniformBlockBinding.GetValue();
+    return true;
+}
+
+// ---- vertex attributes ----
+
+// Like glVertexAttribPointer's: the array-buffer binding at this call and
+// the recorded pointer.
+bool CEs3_glVertexAttribIPointer_v1::UpdateState(CEs2AnalysisState* state)
+{
+    state->es3.used = 1;
+    CEs2VertexArrayRecord* array = Es2BoundVertexArray(state);
+    CEs2VertexAttribRecord* attrib = array->attribs.GetOrInsert(m_index.GetValue());
+    attrib->buffer = array->arrayBuffer;
+    attrib->normalized = 0;
+    attrib->size = static_cast<u32>(m_size.GetValue());
+    attrib->stride = static_cast<u32>(m_stride.GetValue());
+    attrib->type = m_type.GetValue();
+    attrib->pointer = m_pointer.GetValue();
+    attrib->integer = 1;
+    return true;
+}
+
+bool CEs3_glVertexAttribDivisor_v1::UpdateState(CEs2AnalysisState* state)
+{
+    state->es3.used = 1;
+    Es2BoundVertexArray(state)->attribs.GetOrInsert(m_index.GetValue())->divisor = m_divisor.GetValue();
+    return true;
+}
+
+namespace {
+
+bool SetIntAttrib(CEs2AnalysisState* state, u32 index, bool isUnsigned, const u32 (&values)[4])
+{
+    state->es3.used = 1;
+    CEs3IntAttribValue* value = state->es3.intAttribValues.GetOrInsert(index);
+    value->isUnsigned = isUnsigned ? 1 : 0;
+    std::copy(values, values + 4, value->values);
+    return true;
+}
+
+// The vector forms: four values, none tracked from a record that holds fewer.
+template <typename Array>
+bool SetIntAttribVector(CEs2AnalysisState* state, u32 index, bool isUnsigned, Array& array)
+{
+    if (Es2ItemCount(array) < 4)
+        return false;
+    u32 values[4];
+    for (u32 k = 0; k < 4; ++k)
+        values[k] = static_cast<u32>(array.m_items[k].GetValue());
+    return SetIntAttrib(state, index, isUnsigned, values);
+}
+
+}  // namespace
+
+bool CEs3_glVertexAttribI4i_v1::UpdateState(CEs2AnalysisState* state)
+{
+    const u32 values[4] = {static_cast<u32>(m_x.GetValue()), static_cast<u32>(m_y.GetValue()),
+                           static_cast<u32>(m_z.GetValue()), static_cast<u32>(m_w.GetValue())};
+    return SetIntAttrib(state, m_index.GetValue(), false, values);
+}
+
+bool CEs3_glVertexAttribI4ui_v1::UpdateState(CEs2AnalysisState* state)
+{
+    const u32 values[4] = {m_x.GetValue(), m_y.GetValue(), m_z.GetValue(), m_w.GetValue()};
+    return SetIntAttrib(state, m_index.GetValue(), true, values);
+}
+
+bool CEs3_glVertexAttribI4iv_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return SetIntAttribVector(state, m_index.GetValue(), false, m_v);
+}
+
+bool CEs3_glVertexAttribI4uiv_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return SetIntAttribVector(state, m_index.GetValue(), true, m_v);
+}

@@ -102,6 +102,31 @@ void X11DestroyWindow(EGLNativeWindowType window, EGLNativeDisplayType)
     XFlush(g_connection);
 }
 
+bool X11ResizeWindow(EGLNativeWindowType window, int width, int height, EGLNativeDisplayType)
+{
+    if (!g_connection || window == 0)
+        return false;
+    const unsigned w = static_cast<unsigned>(X11ClampWindowSize(width, kX11DefaultWidth));
+    const unsigned h = static_cast<unsigned>(X11ClampWindowSize(height, kX11DefaultHeight));
+    g_lastXError = 0;
+    XResizeWindow(g_connection, (Window)window, w, h);
+    // A window manager may apply the request some time after the server got it.
+    for (int tries = 0; tries < 100; ++tries) {
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned gotW = 0, gotH = 0, border = 0, depth = 0;
+        if (!XGetGeometry(g_connection, (Window)window, &root, &x, &y, &gotW, &gotH, &border, &depth) ||
+            g_lastXError != 0)
+            return false;
+        if (gotW == w && gotH == h)
+            return true;
+        const timespec pause = {0, 5000000};
+        nanosleep(&pause, nullptr);
+    }
+    LogError(FormatString("The X window was not resized to %ux%u", w, h).c_str());
+    return false;
+}
+
 bool X11ProcessEvents(EGLNativeWindowType, EGLNativeDisplayType)
 {
     if (!g_connection)

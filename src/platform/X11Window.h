@@ -14,6 +14,9 @@ EGLNativeDisplayType X11CreateDisplay();
 // argument is not used.
 EGLNativeWindowType X11CreateWindow(int width, int height, const char* title, EGLNativeDisplayType display);
 void X11DestroyWindow(EGLNativeWindowType window, EGLNativeDisplayType display);
+// Asks for the clamped size and waits (a bounded time) until the server has
+// applied it; false when it did not, or without a connection.
+bool X11ResizeWindow(EGLNativeWindowType window, int width, int height, EGLNativeDisplayType display);
 // Handles the X events that are queued, asking the server for new ones about
 // once a millisecond; false once a window was asked to close.
 bool X11ProcessEvents(EGLNativeWindowType window, EGLNativeDisplayType display);

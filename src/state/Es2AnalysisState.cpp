@@ -126,4 +126,5 @@ void CEs2AnalysisState::ReleaseProgram(u32 program) {
   }
   programs.Erase(program);
   attribValues.Erase(program);
+  es3.blockBindings.Erase(program);
 }

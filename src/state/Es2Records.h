@@ -112,6 +112,8 @@ struct CEs2VertexAttribRecord {
   u32 stride = 0;
   u32 pointer = 0;  // recorded pointer or buffer offset
   u32 buffer = 0;   // GL_ARRAY_BUFFER binding at the pointer call
+  u32 divisor = 0;  // glVertexAttribDivisor
+  u8 integer = 0;   // set by glVertexAttribIPointer
 };
 
 struct CEs2VertexArrayRecord {

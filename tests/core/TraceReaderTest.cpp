@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ReaderFixture.h"
 #include "core/IOManager.h"
 #include "core/ListenerRegistry.h"
+#include "core/MemoryManager.h"
 
 using namespace readertest;
 
@@ -547,6 +549,44 @@ TEST_F(StreamingTest, RecordThatCannotBeReadEndsTheStream)
         EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
         EXPECT_TRUE(m_reader.StoppedEarly());
     }
+}
+
+// The next swap is built from the bytes the read window holds, never past
+// them, and the stream goes on from where it stood.
+TEST_F(StreamingTest, ReadAheadBuildsTheNextSwapInsideTheReadWindowOnly)
+{
+    TraceWriter w(14);
+    w.Call(1001, Egl(w, 1)).Thread(5).Call(1022, Egl(w, 2)).Call(1001, Egl(w, 3));
+    w.Call(999, w.Payload().Bytes(std::vector<u8>(8000, 7))).Call(1022, Egl(w, 4));
+    struct Case {
+        u32 window;
+        u32 secondSwap;  // what the read-ahead after the first swap finds; 0 for nothing
+    };
+    for (const Case& c : {Case{MemoryManager::kWindowSize, 4}, Case{4096, 0}}) {
+        SCOPED_TRACE(c.window);
+        MemoryManager::Instance().Allocate(c.window);
+        ASSERT_EQ(0, Load(w, false));
+        CTraceModel* model = Model();
+        model->SelectFrame(1, true);
+        auto readAhead = [&]() -> u32 {
+            const u32 at = MemoryManager::Instance().GetPosition();
+            std::unique_ptr<CApiCall> swap(model->ReadAheadToSwap());
+            EXPECT_EQ(at, MemoryManager::Instance().GetPosition());
+            return swap ? static_cast<CTestEglCall*>(swap.get())->m_value.GetValue() : 0;
+        };
+        EXPECT_EQ(2u, readAhead());
+        Values_ values;
+        for (int i = 0; i < 2; ++i)
+            values.push_back(ValueOf(model->NextCall()));
+        EXPECT_EQ(c.secondSwap, readAhead());
+        EXPECT_EQ(c.secondSwap, readAhead());
+        while (CCallRecord* record = model->NextCall())
+            values.push_back(ValueOf(record));
+        EXPECT_EQ((Values_{1, 2, 3, 4}), values);
+        EXPECT_EQ(0u, readAhead());
+        m_reader.Close();
+    }
+    MemoryManager::Instance().Allocate(MemoryManager::kWindowSize);
 }
 
 TEST_F(StreamingTest, ManyFramesKeepTheModelSmall)

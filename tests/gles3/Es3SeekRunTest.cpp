@@ -48,19 +48,23 @@ TraceWriter WriteScene(const Es3Scene& scene)
     return egl.Writer();
 }
 
-// Program 3 of #version 300 es shaders, in use: the position at location 0,
-// the fragment from `body` (which writes `colour`) after `declarations`.
-Es2Calls& Program(Es2Calls& gl, const std::string& declarations, const std::string& body)
+const char kUvVertexShader[] = "#version 300 es\n"
+                               "layout(location = 0) in vec2 pos;\n"
+                               "out vec2 uv;\n"
+                               "void main() { uv = pos * 0.5 + 0.5; gl_Position = vec4(pos, 0.0, 1.0); }\n";
+
+// Program 3 of #version 300 es shaders, in use: by default the position at
+// location 0 and "uv" from it; the fragment from `body` (which writes
+// `colour`) after `declarations`.
+Es2Calls& Program(Es2Calls& gl, const std::string& declarations, const std::string& body,
+                  const std::string& vertexShader = kUvVertexShader, const std::string& inputs = "in vec2 uv;")
 {
     return gl.CreateShader(1, kVertexShader)
-        .ShaderSource(1, "#version 300 es\n"
-                         "layout(location = 0) in vec2 pos;\n"
-                         "out vec2 uv;\n"
-                         "void main() { uv = pos * 0.5 + 0.5; gl_Position = vec4(pos, 0.0, 1.0); }\n")
+        .ShaderSource(1, vertexShader)
         .CompileShader(1)
         .CreateShader(2, kFragmentShader)
-        .ShaderSource(2, "#version 300 es\nprecision highp float;\nin vec2 uv;\nout vec4 colour;\n" + declarations +
-                             "\nvoid main() { " + body + " }\n")
+        .ShaderSource(2, "#version 300 es\nprecision highp float;\n" + inputs + "\nout vec4 colour;\n" +
+                             declarations + "\nvoid main() { " + body + " }\n")
         .CompileShader(2)
         .CreateProgram(3)
         .AttachShader(3, 1)
@@ -251,6 +255,108 @@ const Es3Scene kImmutableTextures = {
      {3, 24, 36, {0, 255, 0, 255}}, {3, 8, 12, {0, 0, 255, 255}}},
 };
 
+Es2Calls& BindBufferBase(Es2Calls& gl, u32 target, u32 index, u32 buffer)
+{
+    return gl.Call(5179, gl.Fields().U32(kTypeGLenum, target).U32(kTypeGLuint, index).U32(kTypeGLuint, buffer));
+}
+
+Es2Calls& UniformBlockBinding(Es2Calls& gl, u32 block, u32 binding)
+{
+    return gl.Call(5210, gl.Fields().U32(kTypeGLuint, 3).U32(kTypeGLuint, block).U32(kTypeGLuint, binding));
+}
+
+// Blocks A (index 0) and B (1) on binding points 2 and 5 from frame 1;
+// frame 3 moves B to point 2, frame 4 links again (both blocks back on
+// point 0).
+const Es3Scene kUniformBlockBindings = {
+    "UniformBlockBindings", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "layout(std140) uniform A { vec4 a; };\nlayout(std140) uniform B { vec4 b; };",
+                "colour = a + b;");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        gl.Names(2050, 3, {20, 21, 22});
+        gl.BindBuffer(kUniformBuffer, 20).BufferData(kUniformBuffer, 16, 0x300, Colour(1, 0, 0, 1));
+        gl.BindBuffer(kUniformBuffer, 21).BufferData(kUniformBuffer, 16, 0x310, Colour(0, 0, 1, 0));
+        gl.BindBuffer(kUniformBuffer, 22).BufferData(kUniformBuffer, 16, 0x320, Colour(0, 0.5f, 0, 0.5f));
+        BindBufferBase(gl, kUniformBuffer, 2, 20);
+        BindBufferBase(gl, kUniformBuffer, 5, 21);
+        BindBufferBase(gl, kUniformBuffer, 0, 22);
+        UniformBlockBinding(gl, 0, 2);
+        UniformBlockBinding(gl, 1, 5);
+        DrawQuad(gl);
+        swap();
+        DrawQuad(gl);
+        swap();
+        UniformBlockBinding(gl, 1, 2);
+        DrawQuad(gl);
+        swap();
+        gl.LinkProgram(3);
+        DrawQuad(gl);
+        swap();
+    },
+    {{1, 32, 24, {255, 0, 255, 255}}, {3, 32, 24, {255, 0, 0, 255}}, {4, 32, 24, {0, 255, 0, 255}}},
+};
+
+Es2Calls& VertexAttribI4ui(Es2Calls& gl, u32 index, u32 x, u32 y, u32 z, u32 w)
+{
+    return gl.Call(5186, gl.Fields()
+                             .U32(kTypeGLuint, index).U32(kTypeGLuint, x).U32(kTypeGLuint, y).U32(kTypeGLuint, z)
+                             .U32(kTypeGLuint, w));
+}
+
+Es2Calls& VertexAttribDivisor(Es2Calls& gl, u32 index, u32 divisor)
+{
+    return gl.Call(5232, gl.Fields().U32(kTypeGLuint, index).U32(kTypeGLuint, divisor));
+}
+
+// Two instances of a left-half quad, moved by a per-instance offset
+// (divisor 1); red from an integer array, green and blue from a
+// glVertexAttribI4ui value. Frame 3 sets another value, frame 4 makes the
+// offset per vertex (the quad then fills the window).
+const Es3Scene kInstancedAndIntegerAttributes = {
+    "InstancedAndIntegerAttributes", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "", "colour = vec4(float(vid) / 255.0, float(vtone.y) / 255.0, float(vtone.z) / 255.0, 1.0);",
+                "#version 300 es\n"
+                "layout(location = 0) in vec2 pos;\n"
+                "layout(location = 1) in vec2 offset;\n"
+                "layout(location = 2) in int id;\n"
+                "layout(location = 3) in uvec4 tone;\n"
+                "flat out int vid;\n"
+                "flat out uvec4 vtone;\n"
+                "void main() { vid = id; vtone = tone; gl_Position = vec4(pos + offset, 0.0, 1.0); }\n",
+                "flat in int vid;\nflat in uvec4 vtone;");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        gl.Names(2050, 3, {50, 51, 52}).BindBuffer(kArrayBuffer, 50);
+        gl.BufferData(kArrayBuffer, 32, 0x100, ToBytes(std::vector<float>{-1, -1, 0, -1, -1, 1, 0, 1}));
+        gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(0);
+        gl.BindBuffer(kArrayBuffer, 51).BufferData(kArrayBuffer, 32, 0x200, ToBytes(std::vector<float>{0, 0, 1, 0, 0, 0, 1, 0}));
+        gl.VertexAttribPointer(1, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(1);
+        VertexAttribDivisor(gl, 1, 1);
+        gl.BindBuffer(kArrayBuffer, 52).BufferData(kArrayBuffer, 16, 0x300, ToBytes(std::vector<i32>{200, 200, 200, 200}));
+        gl.Call(5182, gl.Fields()
+                          .U32(kTypeGLuint, 2).I32(kTypeGLint, 1).U32(kTypeGLenum, 0x1404).I32(kTypeGLsizei, 0)
+                          .Pointer(0));
+        gl.EnableVertexAttribArray(2).BindBuffer(kArrayBuffer, 0);
+        VertexAttribI4ui(gl, 3, 0, 0, 255, 0);
+        auto frame = [&] {
+            gl.Clear(kColorBufferBit);
+            gl.Call(5211, gl.Fields()
+                              .U32(kTypeGLenum, kTriangleStrip).I32(kTypeGLint, 0).I32(kTypeGLsizei, 4)
+                              .I32(kTypeGLsizei, 2));
+            swap();
+        };
+        frame();
+        frame();
+        VertexAttribI4ui(gl, 3, 0, 128, 0, 0);
+        frame();
+        VertexAttribDivisor(gl, 1, 0);
+        frame();
+    },
+    {{1, 16, 24, {200, 0, 255, 255}}, {1, 48, 24, {200, 0, 255, 255}}, {3, 48, 24, {200, 128, 0, 255}}},
+};
+
 class Es3SeekRun : public ::testing::TestWithParam<Es3Scene>
 {
 };
@@ -290,7 +396,8 @@ TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures),
+INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures, kUniformBlockBindings,
+                                           kInstancedAndIntegerAttributes),
                          [](const ::testing::TestParamInfo<Es3Scene>& info) { return info.param.name; });
 
 }  // namespace

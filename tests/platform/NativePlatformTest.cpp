@@ -15,6 +15,7 @@ struct SCalls
     std::vector<std::string> titles;
     std::vector<std::pair<EGLNativeWindowType, EGLNativeDisplayType>> destroyed;
     std::vector<EGLNativeWindowType> pumped;
+    std::vector<std::vector<long>> resized;  // window, width, height per resize
     EGLNativeWindowType nextWindow = 0x100;
     EGLNativeWindowType closing = 0;  // the window whose pump reports a close request
 };
@@ -44,6 +45,12 @@ bool FakeEvents(EGLNativeWindowType window, EGLNativeDisplayType)
     return window == 0 || window != g_calls->closing;
 }
 
+bool FakeResize(EGLNativeWindowType window, int width, int height, EGLNativeDisplayType)
+{
+    g_calls->resized.push_back({(long)window, width, height});
+    return true;
+}
+
 class NativePlatformTest : public ::testing::Test
 {
 protected:
@@ -56,6 +63,7 @@ protected:
         m_platform.CreateWindow = FakeWindow;
         m_platform.DestroyWindow = FakeDestroy;
         m_platform.ProcessEvents = FakeEvents;
+        m_platform.ResizeWindow = FakeResize;
     }
     void TearDown() override
     {
@@ -100,6 +108,25 @@ TEST_F(NativePlatformTest, RecordedDescriptorNamesTheWindowAndItsSize)
     // The handle is a zero-extended key, shared with the plain form.
     EXPECT_EQ(m_platform.GetOrCreateWindow(0x90000001ull, 1, 1, 0), window);
     EXPECT_EQ(m_calls.windows.size(), 1u);
+}
+
+// A window is resized only to a size it was not last asked for: the check at
+// each frame costs the window system nothing.
+TEST_F(NativePlatformTest, FitWindowAsksOnlyForANewSize)
+{
+    EGLNativeWindowType w = m_platform.GetOrCreateWindow(0xA1, 320, 200, 0);
+    EXPECT_FALSE(m_platform.FitWindow(w, 320, 200));
+    EXPECT_TRUE(m_platform.FitWindow(w, 320, 240));
+    EXPECT_FALSE(m_platform.FitWindow(w, 320, 240));
+    EXPECT_TRUE(m_platform.FitWindow(w, 320, 200));
+    EXPECT_FALSE(m_platform.FitWindow(0, 64, 64));         // no window
+    EXPECT_FALSE(m_platform.FitWindow(w + 99, 64, 64));    // not one of ours
+    EXPECT_EQ(m_calls.resized, (std::vector<std::vector<long>>{{(long)w, 320, 240}, {(long)w, 320, 200}}));
+    // A window made again for the handle starts from its own size.
+    m_platform.DestroyWindowFor(0xA1);
+    m_calls.nextWindow = w;
+    EXPECT_EQ(m_platform.GetOrCreateWindow(0xA1, 64, 48, 0), w);
+    EXPECT_TRUE(m_platform.FitWindow(w, 320, 240));
 }
 
 TEST_F(NativePlatformTest, FailedCreationIsRememberedAndNotRetried)

@@ -79,6 +79,27 @@ TEST(X11WindowTest, SizesOutsideTheWireRangeAreClampedNotWrapped)
     }
 }
 
+// The resize returns once the server has the clamped size; a window that is
+// not there fails it.
+TEST(X11WindowTest, ResizeReturnsWithTheSizeApplied)
+{
+    GX_USE_SHARED_XVFB();
+    EGLNativeWindowType window = X11CreateWindow(320, 200, "GandolexPlayback", 0);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(X11ResizeWindow(window, 320, 240, 0));
+    SGeometry size = WindowSize(window);
+    EXPECT_EQ(size.width, 320);
+    EXPECT_EQ(size.height, 240);
+    EXPECT_TRUE(X11ResizeWindow(window, 70000, 0, 0));
+    size = WindowSize(window);
+    EXPECT_EQ(size.width, kX11MaxWindowSize);
+    EXPECT_EQ(size.height, kX11DefaultHeight);
+    X11DestroyWindow(window, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(X11ResizeWindow(window, 64, 48, 0));
+    testing::internal::GetCapturedStdout();
+}
+
 TEST(X11WindowTest, OneConnectionForEveryDisplay)
 {
     GX_USE_SHARED_XVFB();
