@@ -19,6 +19,35 @@ void Es1RecordedNames(const CEs1Args& args, std::vector<u32>& names)
 
 EEs1ActionResult Es1Accept(SEs1CallContext&) { return kEs1ReturnTrue; }
 
+u8& Es1TextureMatrixMode()
+{
+    static u8 textureMode = 0;
+    return textureMode;
+}
+
+void Es1KeepTextureMatrices(SEs1Host* host)
+{
+    if (!Es1TextureMatrixMode() || !host->glGetIntegerv || !host->glActiveTexture)
+        return;
+    GLint units = 0, active = GL_TEXTURE0;
+    host->glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    if (units < 2)
+        return;
+    host->glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    host->glActiveTexture(active == GL_TEXTURE0 ? GL_TEXTURE1 : GL_TEXTURE0);
+    host->glActiveTexture(static_cast<GLenum>(active));
+}
+
+EEs1ActionResult PlayEs1MatrixMode(SEs1CallContext& call)
+{
+    if (!call.host || !call.host->glMatrixMode)
+        return kEs1ReturnFalse;
+    const GLenum mode = CEs1Args(call).Get<TGLenum>(0).GetValue();
+    call.host->glMatrixMode(mode);
+    Es1TextureMatrixMode() = mode == GL_TEXTURE ? 1 : 0;
+    return kEs1Continue;
+}
+
 EEs1ActionResult Es1RefuseShortData(SEs1CallContext& call, u64 held, u64 needed, const char* unit)
 {
     LogShortData(call.record->m_call->GetName(), held, needed, unit);

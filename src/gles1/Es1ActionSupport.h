@@ -24,6 +24,20 @@ public:
 // by the caller, so that a warm call allocates nothing).
 void Es1RecordedNames(const CEs1Args& args, std::vector<u32>& names);
 
+// Whether the live matrix mode is GL_TEXTURE, as the last played glMatrixMode
+// or the ES1 restore left it.
+u8& Es1TextureMatrixMode();
+
+// After a call that changed a texture matrix. Mesa decides which units apply
+// their texture matrix from the matrices changed since it last looked, and
+// drops the others' until a texture-state change: a unit's matrix would stop
+// applying when another unit's changes. Switching the active unit away and
+// back is such a change, so every unit keeps its matrix.
+void Es1KeepTextureMatrices(SEs1Host* host);
+
+// glMatrixMode, noting the texture mode.
+EEs1ActionResult PlayEs1MatrixMode(SEs1CallContext& call);
+
 // Accepted without playing: true, with no driver call and no error check.
 EEs1ActionResult Es1Accept(SEs1CallContext& call);
 

@@ -11,6 +11,7 @@
 
 #include "core/DulmString.h"
 #include "core/Log.h"
+#include "gles1/Es1ActionSupport.h"
 #include "gles1/Es1DrawActions.h"
 #include "gles1/Es1Host.h"
 #include "gles1/Es1ObjectMaps.h"
@@ -156,26 +157,14 @@ void RestoreTextures(SEs1Host* h, const State& t, const State& current)
     }
 }
 
-// What OpenGL ES starts each texture-environment parameter with, in the
-// order of texEnvPnameTable. No parameter takes 0: a tracked 0 was never set.
-const GLint kTexEnvDefaults[State::kTexEnvParams] = {
-    GL_MODULATE, GL_MODULATE, GL_MODULATE,                        // mode, combine RGB, combine alpha
-    GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT,                         // sources 0 to 2 RGB
-    GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT,                         // sources 0 to 2 alpha
-    GL_SRC_COLOR, GL_SRC_COLOR, GL_SRC_ALPHA,                     // operands 0 to 2 RGB
-    GL_SRC_ALPHA, GL_SRC_ALPHA, GL_SRC_ALPHA,                     // operands 0 to 2 alpha
-};
-
 // The environment of the active unit: a frame may rely on one set before it.
 void RestoreTextureEnvironment(SEs1Host* h, const State& t, u32 u)
 {
-    for (u32 k = 0; k < State::kTexEnvParams; ++k) {
-        const GLint value = t.texEnv[u][k] != 0 ? static_cast<GLint>(t.texEnv[u][k]) : kTexEnvDefaults[k];
-        GX_RESTORE_CALL(h, glTexEnvi, GL_TEXTURE_ENV, State::texEnvPnameTable[k], value);
-    }
+    for (u32 k = 0; k < State::kTexEnvParams; ++k)
+        GX_RESTORE_CALL(h, glTexEnvi, GL_TEXTURE_ENV, State::texEnvPnameTable[k], static_cast<GLint>(t.texEnv[u][k]));
     const GLenum scales[2] = {GL_RGB_SCALE, GL_ALPHA_SCALE};
     for (u32 k = 0; k < 2; ++k)
-        GX_RESTORE_CALL(h, glTexEnvf, GL_TEXTURE_ENV, scales[k], t.texEnvScale[u][k] != 0 ? t.texEnvScale[u][k] : 1.0f);
+        GX_RESTORE_CALL(h, glTexEnvf, GL_TEXTURE_ENV, scales[k], t.texEnvScale[u][k]);
     GX_RESTORE_CALL(h, glTexEnvfv, GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, t.texEnvColor[u]);
     GX_RESTORE_CALL(h, glTexEnvi, GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, static_cast<GLint>(t.coordReplace[u]));
 }
@@ -218,34 +207,33 @@ void RestoreBuffers(SEs1Host* h, const State& t, const State& current)
 
 // ---- fixed-function state ----
 
-// A new state holds every float of lights 1 to 7 as 0, which no light set
-// through the calls can be (its position would be no direction at all); such
-// a light gets what OpenGL ES starts it with, not a spot cut-off and a
-// constant attenuation of 0.
-const float kUntouchedLight[State::kLightParams][4] = {
-    {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, -1, 0},
-    {0, 0, 0, 0}, {180, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
-};
-
-bool IsUntouchedLight(const float (&light)[State::kLightParams][4])
-{
-    for (const float(&param)[4] : light)
-        for (float v : param)
-            if (v != 0.0f)
-                return false;
-    return true;
-}
-
 void RestoreLighting(SEs1Host* h, const State& t)
 {
     GX_RESTORE_CALL(h, glLightModelf, GL_LIGHT_MODEL_TWO_SIDE, t.lightModelTwoSide ? 1.0f : 0.0f);
     GX_RESTORE_CALL(h, glLightModelfv, GL_LIGHT_MODEL_AMBIENT, t.lightModelAmbient);
     // Lights the state holds no values for keep what the driver gave them.
     const u32 lights = LiveLimit(h, GL_MAX_LIGHTS, State::kLights);
-    for (u32 i = 0; i < lights; ++i) {
-        const float(*params)[4] = IsUntouchedLight(t.lights[i]) ? kUntouchedLight : t.lights[i];
+    for (u32 i = 0; i < lights; ++i)
         for (u32 p = 0; p < State::kLightParams; ++p)
-            GX_RESTORE_CALL(h, glLightfv, GL_LIGHT0 + i, State::Es1LightParamTable[p], params[p]);
+            GX_RESTORE_CALL(h, glLightfv, GL_LIGHT0 + i, State::Es1LightParamTable[p], t.lights[i][p]);
+}
+
+// GL_POINT_SIZE_MAX starts as the larger of the aliased and smooth maxima.
+float DriverPointSizeMax(SEs1Host* h)
+{
+    GLfloat aliased[2] = {0, 0}, smooth[2] = {0, 0};
+    GX_RESTORE_CALL(h, glGetFloatv, GL_ALIASED_POINT_SIZE_RANGE, aliased);
+    GX_RESTORE_CALL(h, glGetFloatv, GL_SMOOTH_POINT_SIZE_RANGE, smooth);
+    return std::max(aliased[1], smooth[1]);
+}
+
+void RestorePointParameters(SEs1Host* h, const State& t)
+{
+    for (u32 k = 0; k < State::kPointParams; ++k) {
+        GLfloat v[3] = {t.pointParams[k][0], t.pointParams[k][1], t.pointParams[k][2]};
+        if (State::Es1PointParamTable[k] == GL_POINT_SIZE_MAX && v[0] == State::kDriverPointSizeMax)
+            v[0] = DriverPointSizeMax(h);
+        GX_RESTORE_CALL(h, glPointParameterfv, State::Es1PointParamTable[k], v);
     }
 }
 
@@ -255,6 +243,10 @@ void RestoreFixedState(SEs1Host* h, const State& t)
     GX_RESTORE_CALL(h, glClearColor, t.clearColor[0], t.clearColor[1], t.clearColor[2], t.clearColor[3]);
     GX_RESTORE_CALL(h, glClearDepthf, t.clearDepth);
     GX_RESTORE_CALL(h, glClearStencil, t.clearStencil);
+    // Planes and light positions are held in eye space: sent under an
+    // identity modelview, which the matrix stacks replace afterwards.
+    GX_RESTORE_CALL(h, glMatrixMode, GL_MODELVIEW);
+    GX_RESTORE_CALL(h, glLoadIdentity);
     const u32 planes = LiveLimit(h, GL_MAX_CLIP_PLANES, State::kClipPlanes);
     for (u32 i = 0; i < planes; ++i)
         GX_RESTORE_CALL(h, glClipPlanef, GL_CLIP_PLANE0 + i, t.clipPlanes[i]);
@@ -280,8 +272,7 @@ void RestoreFixedState(SEs1Host* h, const State& t)
     GX_RESTORE_CALL(h, glNormal3f, t.normal[0], t.normal[1], t.normal[2]);
     GX_RESTORE_CALL(h, glPixelStorei, GL_PACK_ALIGNMENT, static_cast<GLint>(t.packAlignment));
     GX_RESTORE_CALL(h, glPixelStorei, GL_UNPACK_ALIGNMENT, static_cast<GLint>(t.unpackAlignment));
-    for (u32 k = 0; k < State::kPointParams; ++k)
-        GX_RESTORE_CALL(h, glPointParameterfv, State::Es1PointParamTable[k], t.pointParams[k]);
+    RestorePointParameters(h, t);
     GX_RESTORE_CALL(h, glPointSize, t.pointSize);
     GX_RESTORE_CALL(h, glPolygonOffset, t.polygonOffset[0], t.polygonOffset[1]);
     GX_RESTORE_CALL(h, glSampleCoverage, t.sampleCoverageValue, t.sampleCoverageInvert);
@@ -347,6 +338,7 @@ void RestoreMatrixStacks(SEs1Host* h, const State& t, const State& current, u32 
         }
     }
     GX_RESTORE_CALL(h, glMatrixMode, t.matrixMode);
+    Es1TextureMatrixMode() = t.matrixMode == GL_TEXTURE ? 1 : 0;
     GX_RESTORE_CALL(h, glCurrentPaletteMatrixOES, t.currentPaletteMatrix);
     GX_RESTORE_CALL(h, glActiveTexture, t.activeTexture);
 }
@@ -511,6 +503,8 @@ void SetEs1ContextState(CEs1AnalysisState& target, u16 frame, const CEs1Analysis
 {
     (void)frame;
     SEs1Host* h = GetEs1Host();
+    const CEs1ObjectMaps maps;  // recorded 0 is live 0
+    (void)maps;
     CEs1ObjectMaps::LoadEs1Extensions();
     const u32 units = RestoredUnits(h, target);
 

@@ -26,6 +26,8 @@ const u32 kGlFogMode = 0x0B65;
 const u32 kGlFogColor = 0x0B66;
 const u32 kGlLightModelTwoSide = 0x0B52;
 const u32 kGlLightModelAmbient = 0x0B53;
+const u32 kGlPosition = 0x1203;
+const u32 kGlSpotDirection = 0x1204;
 const u32 kGlPackAlignment = 0x0D05;
 const u32 kGlUnpackAlignment = 0x0CF5;
 
@@ -265,10 +267,35 @@ bool LightModel(CEs1AnalysisState* state, u32 pname, const ParamValues& v)
     return true;
 }
 
+// The modelview at the call: GL keeps positions, directions and planes in eye
+// space.
+const float* Modelview(const CEs1AnalysisState* state)
+{
+    return state->GetMatrix(0, state->stackDepth[0]);
+}
+
+// m x p for a position (w included), the upper 3 x 3 of m for a direction.
+void ToEyeSpace(const float* m, float* p, int components)
+{
+    float o[4];
+    std::memcpy(o, p, sizeof o);
+    for (int r = 0; r < components; ++r) {
+        float sum = 0.0f;
+        for (int c = 0; c < components; ++c)
+            sum += m[c * 4 + r] * o[c];
+        p[r] = sum;
+    }
+}
+
 bool Light(CEs1AnalysisState* state, u32 light, u32 pname, const ParamValues& v)
 {
-    if (float* slot = state->GetLightParam(light, pname))
-        StoreNumbers(slot, v.isArray ? 4 : 1, v);
+    float* slot = state->GetLightParam(light, pname);
+    if (!slot)
+        return true;
+    StoreNumbers(slot, v.isArray ? 4 : 1, v);
+    const float* m = Modelview(state);
+    if (v.isArray && m && (pname == kGlPosition || pname == kGlSpotDirection))
+        ToEyeSpace(m, slot, pname == kGlPosition ? 4 : 3);
     return true;
 }
 
@@ -426,15 +453,71 @@ bool SetTexCoord(const Call& c, CEs1AnalysisState* state)
     return true;
 }
 
-// A null recorded equation holds four zeros and stores them.
+// The inverse of a column-major 4 x 4 matrix by cofactors; the identity, as
+// drivers take it, when it has none.
+void Invert(const float* m, double (&inv)[16])
+{
+    double a[16];
+    for (int k = 0; k < 16; ++k)
+        a[k] = m[k];
+    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
+             a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
+             a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
+             a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
+              a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
+             a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
+             a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
+             a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
+              a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
+             a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
+              a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
+              a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
+             a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    const double det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+    if (det == 0.0 || !std::isfinite(det)) {
+        for (int k = 0; k < 16; ++k)
+            inv[k] = k % 5 == 0 ? 1.0 : 0.0;
+        return;
+    }
+    for (double& e : inv)
+        e /= det;
+}
+
+// A null recorded equation holds four zeros and stores them. The plane is
+// kept in eye space: the equation times the inverse of the modelview.
 template <typename Call>
 bool SetClipPlane(const Call& c, CEs1AnalysisState* state)
 {
     float* plane = state->GetClipPlane(c.m_plane.GetValue());
-    if (!plane)
+    const float* m = Modelview(state);
+    if (!plane || !m)
         return false;
-    for (int k = 0; k < 4; ++k)
-        plane[k] = F(c.m_equation.m_items[k]);
+    double inv[16];
+    Invert(m, inv);
+    const double e[4] = {F(c.m_equation.m_items[0]), F(c.m_equation.m_items[1]), F(c.m_equation.m_items[2]),
+                         F(c.m_equation.m_items[3])};
+    for (int col = 0; col < 4; ++col)
+        plane[col] = static_cast<float>(e[0] * inv[col * 4] + e[1] * inv[col * 4 + 1] + e[2] * inv[col * 4 + 2] +
+                                        e[3] * inv[col * 4 + 3]);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "gles1/Es1ActionSupport.h"
 #include "model/ArrayPtr.h"
@@ -65,6 +66,26 @@ EEs1ActionResult Es1Matrix(SEs1CallContext& call, Entry entry)
         return kEs1ReturnFalse;
     const CEs1Args args(call);
     entry(args.Get<SPtr<Item, 4, 4>>(0).GetData());
+    Es1KeepTextureMatrices(call.host);
+    return kEs1Continue;
+}
+
+template <typename Item, typename Entry, int... K>
+void Es1CallWithValues(Entry entry, const CEs1Args& args, std::integer_sequence<int, K...>)
+{
+    (void)args;
+    entry(args.Get<Item>(K).GetValue()...);
+}
+
+// The other calls that change the current matrix (glTranslatef, glRotatex,
+// glFrustumf, glLoadIdentity, glPopMatrix ...): N values of one type.
+template <typename Item, int N, typename Entry>
+EEs1ActionResult Es1MatrixOp(SEs1CallContext& call, Entry entry)
+{
+    if (!entry)
+        return kEs1ReturnFalse;
+    Es1CallWithValues<Item>(entry, CEs1Args(call), std::make_integer_sequence<int, N>());
+    Es1KeepTextureMatrices(call.host);
     return kEs1Continue;
 }
 

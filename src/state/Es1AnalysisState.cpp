@@ -69,6 +69,12 @@ const u32 CEs1AnalysisState::texEnvPnameTable[kTexEnvParams] = {0x2200, 0x8571, 
                                                             0x8582, 0x8588, 0x8589, 0x858A, 0x8590,
                                                             0x8591, 0x8592, 0x8598, 0x8599, 0x859A};
 
+// GL_MODULATE for the mode and both combiners; sources GL_TEXTURE,
+// GL_PREVIOUS, GL_CONSTANT; operands GL_SRC_COLOR twice, then GL_SRC_ALPHA.
+const u32 CEs1AnalysisState::kTexEnvDefaults[kTexEnvParams] = {0x2100, 0x2100, 0x2100, 0x1702, 0x8578,
+                                                               0x8576, 0x1702, 0x8578, 0x8576, 0x0300,
+                                                               0x0300, 0x0302, 0x0302, 0x0302, 0x0302};
+
 i32 CEs1AnalysisState::EnableIndex(u32 cap) { return IndexIn(Es1CapabilityTable, cap); }
 i32 CEs1AnalysisState::FogIndex(u32 pname) { return IndexIn(Es1FogParamTable, pname); }
 i32 CEs1AnalysisState::HintIndex(u32 target) { return IndexIn(Es1HintTable, target); }
@@ -101,24 +107,22 @@ CEs1AnalysisState::CEs1AnalysisState() : CEs1FixedState() {
   fog[3] = 1.0f;
   frontFace = 0x0901;  // GL_CCW
   for (u32& h : hints) h = 0x1100;  // GL_DONT_CARE
+  enabled[EnableIndex(0x0BD0)] = 1;  // GL_DITHER
+  enabled[EnableIndex(0x809D)] = 1;  // GL_MULTISAMPLE
 
-  // Light 0 as OpenGL ES starts it; the other lights all 0.
-  float(&l0)[kLightParams][4] = lights[0];
-  l0[0][3] = 1.0f;                                            // ambient 0, 0, 0, 1
-  l0[1][0] = l0[1][1] = l0[1][2] = l0[1][3] = 1.0f;           // diffuse
-  l0[2][0] = l0[2][1] = l0[2][2] = l0[2][3] = 1.0f;           // specular
-  l0[3][2] = 1.0f;                                            // position 0, 0, 1, 0
-  l0[4][2] = -1.0f;                                           // spot direction 0, 0, -1
-  l0[6][0] = 180.0f;                                          // spot cutoff
-  l0[7][0] = 1.0f;                                            // constant attenuation
+  // Every light as OpenGL ES starts it; light 0 alone is white.
+  const float lightDefaults[kLightParams][4] = {
+      {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, -1, 0},
+      {0, 0, 0, 0}, {180, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+  for (float(&light)[kLightParams][4] : lights) std::memcpy(light, lightDefaults, sizeof light);
+  for (int k = 0; k < 4; ++k) lights[0][1][k] = lights[0][2][k] = 1.0f;  // diffuse, specular
 
   lightModelAmbient[0] = lightModelAmbient[1] = lightModelAmbient[2] = 0.2f;
   lightModelAmbient[3] = 1.0f;
   lineWidth = 1.0f;
   logicOp = 0x1503;  // GL_COPY
-  // Specular and emission alpha start at 1.1, as tracked states always have.
   const float materialDefaults[kMaterialParams][4] = {
-      {0.2f, 0.2f, 0.2f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1.1f}, {0, 0, 0, 1.1f}, {0, 0, 0, 0}};
+      {0.2f, 0.2f, 0.2f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1.0f}, {0, 0, 0, 1.0f}, {0, 0, 0, 0}};
   std::memcpy(materials, materialDefaults, sizeof materials);
   matrixMode = 0x1700;  // GL_MODELVIEW
   for (u32 s = 0; s < kMatrixStacks; ++s)
@@ -130,15 +134,22 @@ CEs1AnalysisState::CEs1AnalysisState() : CEs1FixedState() {
   normal[2] = 1.0f;
   packAlignment = 4;
   unpackAlignment = 4;
-  pointParams[1][0] = 63.77f;  // GL_POINT_SIZE_MAX
-  pointParams[2][0] = 1.0f;    // GL_POINT_FADE_THRESHOLD_SIZE
-  pointParams[3][0] = pointParams[3][1] = pointParams[3][2] = 1.0f;  // distance attenuation
+  pointParams[1][0] = kDriverPointSizeMax;
+  pointParams[2][0] = 1.0f;  // GL_POINT_FADE_THRESHOLD_SIZE
+  pointParams[3][0] = 1.0f;  // distance attenuation 1, 0, 0
   pointSize = 1.0f;
   sampleCoverageValue = 1.0f;
   shadeModel = 0x1D01;   // GL_SMOOTH
   stencilFunc = 0x0207;  // GL_ALWAYS
-  stencilValueMask = 0x0FFFFFFFu;
-  stencilWriteMask = 0x0FFFFFFFu;
+  // All ones of the 8 stencil bits a buffer has at most, as drivers start
+  // and report them.
+  stencilValueMask = 0xFFu;
+  stencilWriteMask = 0xFFu;
+  stencilFail = stencilPassDepthFail = stencilPassDepthPass = 0x1E00;  // GL_KEEP
+  for (u32 u = 0; u < kTextureUnits; ++u) {
+    std::memcpy(texEnv[u], kTexEnvDefaults, sizeof texEnv[u]);
+    texEnvScale[u][0] = texEnvScale[u][1] = 1.0f;
+  }
   // texEnvColor stays 0, 0, 0, 0, as OpenGL ES starts it.
 }
 

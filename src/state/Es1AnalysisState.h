@@ -28,6 +28,9 @@ struct CEs1FixedState {
   static const u32 kTextureStackBase = 2;
   static const u32 kPaletteStackBase = 34;
   static const u32 kPaletteMatrices = 9;
+  // GL_POINT_SIZE_MAX until a call sets it: the driver's own start value,
+  // which depends on its point-size ranges.
+  static constexpr float kDriverPointSizeMax = -1.0f;
 
   u32 textureUnitsUsed;  // one more than the highest unit made active
   // Palette matrices in use: one more than the highest index selected, 0 = none.
@@ -112,6 +115,8 @@ class CEs1AnalysisState : public CEs1FixedState {
   static const u32 Es1MaterialParamTable[kMaterialParams];
   static const u32 Es1PointParamTable[kPointParams];
   static const u32 texEnvPnameTable[kTexEnvParams];
+  // What OpenGL ES starts each of those with.
+  static const u32 kTexEnvDefaults[kTexEnvParams];
   // Positions in those tables, or -1.
   static i32 EnableIndex(u32 cap);
   static i32 FogIndex(u32 pname);

@@ -211,15 +211,19 @@ TEST_F(Es1Restore, MatrixStacksAreUnwoundAndLoadedLevelByLevel)
     target.matrixMode = 0x1701;
     Restore(target, current);
     const FakeGlLog log = driver.Log();
-    const std::vector<std::string> modelview = {"glMatrixMode", "glPopMatrix",  "glLoadMatrixf", "glPushMatrix",
+    const std::vector<std::string> modelview = {"glPopMatrix",  "glLoadMatrixf", "glPushMatrix",
                                                 "glLoadMatrixf", "glPushMatrix", "glLoadMatrixf"};
-    EXPECT_EQ(modelview, Span(log, "glMatrixMode", "glMatrixMode"));
-    // One texture unit and no palette: modelview, projection and the texture
+    EXPECT_EQ(modelview, Span(log, "glPopMatrix", "glMatrixMode"));
+    // Eye-space planes and lights go under an identity modelview first; then
+    // one texture unit and no palette: modelview, projection and the texture
     // stack of unit 0, then the recorded mode.
+    EXPECT_TRUE(log.InOrder({"glMatrixMode", "glLoadIdentity", "glClipPlanef", "glLightfv", "glPopMatrix"}));
     const std::vector<FakeGlCall> modes = log.All("glMatrixMode");
-    ASSERT_EQ(4u, modes.size());
-    EXPECT_EQ("0x1702", modes[2].args.at(0));
-    EXPECT_EQ("0x1701", modes[3].args.at(0));
+    ASSERT_EQ(5u, modes.size());
+    EXPECT_EQ("0x1700", modes[0].args.at(0));
+    EXPECT_EQ("0x1700", modes[1].args.at(0));
+    EXPECT_EQ("0x1702", modes[3].args.at(0));
+    EXPECT_EQ("0x1701", modes[4].args.at(0));
     EXPECT_EQ(5u, log.Count("glLoadMatrixf"));
 }
 

@@ -33,6 +33,8 @@ const std::vector<float> kTriangle = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
 const std::vector<float> kRedColours = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
 const std::vector<float> kQuad = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
 const std::vector<float> kQuadUv = {0, 0, 1, 0, 0, 1, 1, 1};
+const std::vector<float> kLeftQuad = {-0.9f, -0.5f, -0.1f, -0.5f, -0.9f, 0.5f, -0.1f, 0.5f};
+const std::vector<float> kRightQuad = {0.1f, -0.5f, 0.9f, -0.5f, 0.1f, 0.5f, 0.9f, 0.5f};
 
 // Eight frames whose state carries from frame to frame; each clears the whole
 // window first, so that no picture depends on the one before.
@@ -212,6 +214,282 @@ TEST_F(Es1SeekRun, MesaDrawsFramesSoughtInSequenceAsTheFullPlaybackDrewThem)
         SCOPED_TRACE("random pick " + std::to_string(i));
         ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], random.frames[static_cast<size_t>(i)], n);
     }
+}
+
+// ---- scenes of one kind of carried state each ----
+
+const u32 kTexture = 0x1702, kTexture0 = 0x84C0, kModulate = 0x2100, kRepeat = 0x2901;
+const u32 kWrapS = 0x2802, kWrapT = 0x2803, kClipPlane0 = 0x3000, kPoints = 0x0000;
+const u32 kSpotCutoff = 0x1206, kLinearAttenuation = 0x1208, kSpotDirection = 0x1204, kSpecular = 0x1202;
+const u32 kPointSizeMax = 0x8127, kPointDistanceAttenuation = 0x8129;
+
+Es1Calls& TexParameteri(Es1Calls& gl, u32 pname, u32 value)
+{
+    return gl.Call(3136, gl.Fields().U32(kTypeGLenum, kTexture2D).U32(kTypeGLenum, pname).I32(kTypeGLint, static_cast<i32>(value)));
+}
+
+Es1Calls& Lightf(Es1Calls& gl, u32 light, u32 pname, float value)
+{
+    return gl.Call(3079, gl.Fields().U32(kTypeGLenum, light).U32(kTypeGLenum, pname).F32(kTypeGLfloat, value));
+}
+
+Es1Calls& ClipPlanef(Es1Calls& gl, u32 plane, const std::vector<float>& equation)
+{
+    return gl.Call(3016, gl.Fields().U32(kTypeGLenum, plane).ItemF32(kTypeGLfloat, 0x7000, equation));
+}
+
+// A 2x2 texture of nearest texels that repeats, bound to the active unit.
+Es1Calls& Texture2x2(Es1Calls& gl, u32 name, u64 address, const std::vector<u8>& texels)
+{
+    gl.Names(3054, 1, {name}).Bind(3005, kTexture2D, name);
+    for (u32 pname : {kMinFilter, kMagFilter})
+        TexParameteri(gl, pname, kNearest);
+    for (u32 pname : {kWrapS, kWrapT})
+        TexParameteri(gl, pname, kRepeat);
+    return gl.TexImage2D(2, 2, kRgba, kUnsignedByte, address, texels);
+}
+
+struct SeekScene
+{
+    const char* what;
+    TraceWriter (*build)();
+    int frames;
+    std::vector<SeekProbe> probes;
+};
+
+const ClientBlock kQuadBlock = {2, 0x1000, ToBytes(kQuad)};
+const std::vector<float> kQuadNormals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+const ClientBlock kNormalBlock = {1, 0x2000, ToBytes(kQuadNormals)};
+
+// Frame writer of a scene: the ES1 context of the window, a swap per frame.
+struct SceneFrames
+{
+    SceneFrames() : gl(egl.Writer()) { StartEs1(egl, kWidth, kHeight); }
+    void Swap() { egl.SwapBuffers(1, 2, ++frame, kWidth, kHeight); }
+    // The quad with its normals from client arrays, on a clear of that colour.
+    void StartLitQuad(float r, float g, float b)
+    {
+        gl.Viewport(0, 0, kWidth, kHeight).ClearColor(r, g, b, 1);
+        gl.EnableClientState(kVertexArray).EnableClientState(kNormalArray);
+        gl.VertexPointer(2, kFloat, 0x1000).NormalPointer(kFloat, 0x2000);
+    }
+    void LitQuadFrame()
+    {
+        gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, kNormalBlock});
+        Swap();
+    }
+    EglRecords egl;
+    Es1Calls gl;
+    u32 frame = 0;
+};
+
+// Lights 1 and 2 with only some parameters set: the others as OpenGL ES
+// starts them (a spot cut-off of 180, a constant attenuation of 1).
+TraceWriter LightsScene()
+{
+    SceneFrames f;
+    Es1Calls& gl = f.gl;
+    f.StartLitQuad(0, 0, 0);
+    gl.Enable(kLighting).Enable(kLight0 + 1);
+    gl.Params(3080, {kLight0 + 1, kDiffuse}, {0, 0.75f, 0, 1}).Params(3080, {kLight0 + 1, kPosition}, {0, 0, 1, 0});
+    f.LitQuadFrame();
+    f.LitQuadFrame();
+    // A red point light next to the quad, half as strong at each unit away.
+    gl.Enable(kLight0 + 2).Params(3080, {kLight0 + 2, kDiffuse}, {1, 0, 0, 1});
+    gl.Params(3080, {kLight0 + 2, kPosition}, {-0.5f, 0, 0.5f, 1});
+    Lightf(gl, kLight0 + 2, kLinearAttenuation, 1.0f);
+    f.LitQuadFrame();
+    // Light 1 now a narrow spot above the quad's lower left corner.
+    Lightf(gl, kLight0 + 1, kSpotCutoff, 30.0f);
+    gl.Params(3080, {kLight0 + 1, kPosition}, {-0.5f, -0.5f, 1, 1}).Params(3080, {kLight0 + 1, kSpotDirection}, {0, 0, -1});
+    f.LitQuadFrame();
+    return f.egl.Writer();
+}
+
+// Positions and planes set under one modelview and drawn under another: GL
+// keeps them where the modelview of their call put them.
+TraceWriter EyeSpaceScene()
+{
+    SceneFrames f;
+    Es1Calls& gl = f.gl;
+    f.StartLitQuad(0, 0, 0.5f);
+    // A plane that keeps x <= 0 of the quad moved right: x <= 0.25 in the eye.
+    gl.MatrixMode(kModelview).Translatef(0.25f, 0, 0);
+    ClipPlanef(gl, kClipPlane0, {-1, 0, 0, 0}).Enable(kClipPlane0);
+    gl.Enable(kLighting).Enable(kLight0).Params(3080, {kLight0, kSpecular}, {0, 0, 0, 1});
+    f.LitQuadFrame();
+    // The quad back in the middle; the plane stays at 0.25.
+    gl.LoadIdentity();
+    f.LitQuadFrame();
+    // A point light given right of the quad under a quarter turn: above it.
+    gl.PushMatrix().Rotatef(90, 0, 0, 1).Params(3080, {kLight0, kPosition}, {0.6f, 0, 0.3f, 1}).PopMatrix();
+    f.LitQuadFrame();
+    // A spot given along +x under a quarter turn back: it points down. A
+    // second plane given under the same turn keeps y <= 0.3.
+    gl.Rotatef(-90, 0, 0, 1).Params(3080, {kLight0, kSpotDirection}, {1, 0, -1});
+    Lightf(gl, kLight0, kSpotCutoff, 60.0f);
+    ClipPlanef(gl, kClipPlane0 + 1, {1, 0, 0, 0.3f}).Enable(kClipPlane0 + 1).LoadIdentity();
+    f.LitQuadFrame();
+    f.LitQuadFrame();
+    return f.egl.Writer();
+}
+
+// Points that rely on the distance attenuation and the largest size the
+// driver starts with.
+TraceWriter PointsScene()
+{
+    SceneFrames f;
+    Es1Calls& gl = f.gl;
+    const std::vector<float> corner = {-0.9f, -0.9f};
+    const std::vector<float> middle = {0.4f, 0.3f};
+    const ClientBlock cornerBlock = {2, 0x1000, ToBytes(corner)};
+    const ClientBlock middleBlock = {2, 0x1000, ToBytes(middle)};
+    gl.Viewport(0, 0, kWidth, kHeight).ClearColor(0, 0, 0, 1).EnableClientState(kVertexArray);
+    gl.VertexPointer(2, kFloat, 0x1000).Color4f(1, 1, 0, 1);
+    // Larger than the default clamp of a state that guessed it.
+    gl.Floats(3108, {70});
+    gl.Clear(kColorBufferBit).DrawArrays(kPoints, 0, 1, {cornerBlock});
+    f.Swap();
+    // A point one unit away keeps its size with the default attenuation.
+    gl.Floats(3108, {12}).Translatef(0, 0, -1);
+    gl.Clear(kColorBufferBit).DrawArrays(kPoints, 0, 1, {middleBlock});
+    f.Swap();
+    gl.Call(3104, gl.Fields().U32(kTypeGLenum, kPointSizeMax).F32(kTypeGLfloat, 8));
+    gl.Clear(kColorBufferBit).DrawArrays(kPoints, 0, 1, {middleBlock});
+    f.Swap();
+    gl.Params(3105, {kPointDistanceAttenuation}, {0, 0, 1}).Call(3104, gl.Fields().U32(kTypeGLenum, kPointSizeMax).F32(kTypeGLfloat, 64));
+    gl.Clear(kColorBufferBit).DrawArrays(kPoints, 0, 1, {middleBlock});
+    f.Swap();
+    return f.egl.Writer();
+}
+
+// Two textured units with a texture matrix each, their stacks pushed and
+// popped across frames. Unit 1's mirror is set in frame 2; from frame 3 on
+// only unit 0's matrix changes, with unit 0 active, which must not cost
+// unit 1 its mirror.
+TraceWriter TextureMatricesScene()
+{
+    SceneFrames f;
+    Es1Calls& gl = f.gl;
+    const ClientBlock uv0 = {6, 0x3000, ToBytes(kQuadUv)};
+    const ClientBlock uv1 = {7, 0x4000, ToBytes(kQuadUv)};
+    const ClientBlock left = {2, 0x1000, ToBytes(kLeftQuad)};
+    const ClientBlock right = {2, 0x1000, ToBytes(kRightQuad)};
+    gl.Viewport(0, 0, kWidth, kHeight).ClearColor(0, 0, 0, 1).EnableClientState(kVertexArray);
+    gl.VertexPointer(2, kFloat, 0x1000);
+    // Unit 0: red, green / blue, white, replacing; unit 1: white below and
+    // dark grey above, modulating.
+    gl.Enums(3001, {kTexture0}).Enable(kTexture2D);
+    Texture2x2(gl, 7, 0x5000, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+    gl.Call(3129, gl.Fields().U32(kTypeGLenum, kTextureEnv).U32(kTypeGLenum, kTextureEnvMode).I32(kTypeGLint, kReplace));
+    gl.Enums(3015, {kTexture0}).EnableClientState(kTexCoordArray).TexCoordPointer(2, kFloat, 0x3000);
+    gl.Enums(3001, {kTexture0 + 1}).Enable(kTexture2D);
+    Texture2x2(gl, 8, 0x6000, {255, 255, 255, 255, 255, 255, 255, 255, 64, 64, 64, 255, 64, 64, 64, 255});
+    gl.Call(3129, gl.Fields().U32(kTypeGLenum, kTextureEnv).U32(kTypeGLenum, kTextureEnvMode).I32(kTypeGLint, kModulate));
+    gl.Enums(3015, {kTexture0 + 1}).EnableClientState(kTexCoordArray).TexCoordPointer(2, kFloat, 0x4000);
+    // 1: unit 0's pattern moved half a texture across.
+    gl.MatrixMode(kTexture).Enums(3001, {kTexture0}).Translatef(0.5f, 0, 0);
+    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, uv0, uv1});
+    f.Swap();
+    // 2: unit 1 pushed and mirrored top to bottom; unit 0 active again.
+    gl.Enums(3001, {kTexture0 + 1}).PushMatrix().Floats(3119, {1, -1, 1}).Enums(3001, {kTexture0});
+    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, uv0, uv1});
+    f.Swap();
+    // 3: as frame 2 on the left; unit 0 pushed and moved back on the right.
+    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {left, uv0, uv1});
+    gl.PushMatrix().Translatef(0.5f, 0, 0).DrawArrays(kTriangleStrip, 0, 4, {right, uv0, uv1});
+    f.Swap();
+    // 4: the same on the left; unit 0 popped on the right.
+    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {left, uv0, uv1});
+    gl.PopMatrix().DrawArrays(kTriangleStrip, 0, 4, {right, uv0, uv1});
+    f.Swap();
+    // 5: unit 1 popped, no longer mirrored.
+    gl.Enums(3001, {kTexture0 + 1}).PopMatrix().MatrixMode(kModelview);
+    gl.Clear(kColorBufferBit).DrawArrays(kTriangleStrip, 0, 4, {kQuadBlock, uv0, uv1});
+    f.Swap();
+    return f.egl.Writer();
+}
+
+// Pixels of each scene's full playback that show it drew what it should.
+const SeekScene kScenes[] = {
+    {"lights 1 and 2 partly set", LightsScene, 4,
+     {{1, 34, 26, {10, 163, 10, 255}}, {1, 6, 6, {0, 0, 0, 255}}, {3, 18, 26, {91, 163, 10, 255}},
+      {3, 46, 26, {50, 163, 10, 255}}, {4, 18, 34, {91, 142, 10, 255}}, {4, 46, 14, {50, 10, 10, 255}}}},
+    {"eye-space positions and planes", EyeSpaceScene, 5,
+     {{1, 30, 26, {214, 214, 214, 255}}, {1, 46, 26, {0, 0, 128, 255}}, {2, 18, 26, {214, 214, 214, 255}},
+      {2, 42, 26, {0, 0, 128, 255}}, {3, 18, 14, {108, 108, 108, 255}}, {3, 18, 34, {63, 63, 63, 255}},
+      {4, 18, 14, {0, 0, 128, 255}}, {4, 18, 34, {56, 56, 56, 255}}, {5, 18, 18, {24, 24, 24, 255}}}},
+    {"points on the initial attenuation and clamp", PointsScene, 4,
+     {{1, 36, 30, {255, 255, 0, 255}}, {1, 40, 30, {0, 0, 0, 255}}, {2, 50, 14, {255, 255, 0, 255}},
+      {3, 50, 14, {0, 0, 0, 255}}, {3, 46, 14, {255, 255, 0, 255}}, {4, 50, 14, {255, 255, 0, 255}}}},
+    {"texture matrices of two units", TextureMatricesScene, 5,
+     {{1, 18, 30, {0, 255, 0, 255}}, {1, 46, 14, {0, 0, 64, 255}}, {2, 18, 14, {255, 255, 255, 255}},
+      {2, 18, 30, {0, 64, 0, 255}}, {3, 6, 14, {255, 255, 255, 255}}, {3, 38, 14, {0, 0, 255, 255}},
+      {4, 6, 14, {0, 0, 255, 255}}, {4, 38, 14, {255, 255, 255, 255}}, {5, 18, 30, {0, 255, 0, 255}},
+      {5, 46, 14, {0, 0, 64, 255}}}},
+};
+
+
+// Each scene played whole, then every frame alone, in sequence and at random:
+// every sought frame as the full playback drew it.
+TEST(Es1SeekScenes, MesaDrawsEverySoughtFrameAsTheFullPlaybackDrewIt)
+{
+    GX_START_XVFB(xvfb);
+    // The driver's shader-cache writer, still busy when a run ends on shaders
+    // it has not cached, crashes the leak checker's thread tracer in sanitizer
+    // runs; the children inherit this.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    struct CacheBack
+    {
+        ~CacheBack() { unsetenv("MESA_SHADER_CACHE_DISABLE"); }
+    } cacheBack;
+    for (const SeekScene& scene : kScenes) {
+        SCOPED_TRACE(scene.what);
+        TempDir dir;
+        const std::string trace = dir.File("scene.trace");
+        ASSERT_TRUE(scene.build().WriteFile(trace));
+        const MesaRun full = PlayFileOnMesa(trace, {}, *xvfb);
+        ASSERT_TRUE(full.result.Succeeded()) << full.result.Describe();
+        ASSERT_EQ(static_cast<size_t>(scene.frames), full.frames.size()) << full.result.Describe();
+        ExpectProbes(full.frames, scene.probes);
+        for (int n = 1; n <= scene.frames; ++n) {
+            SCOPED_TRACE("--frame=" + std::to_string(n));
+            const MesaRun sought = PlayFileOnMesa(trace, {"--frame=" + std::to_string(n)}, *xvfb);
+            ExpectCleanSeek(sought.result);
+            ASSERT_EQ(1u, sought.frames.size()) << sought.result.Describe();
+            ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], sought.frames[0], n);
+        }
+        // Every frame but the last in order: each restore starts from the frame before.
+        const MesaRun sequence = PlayFileOnMesa(trace, {"--frame=-1"}, *xvfb);
+        ExpectCleanSeek(sequence.result);
+        ASSERT_EQ(static_cast<size_t>(scene.frames - 1), sequence.frames.size()) << sequence.result.Describe();
+        for (int n = 1; n < scene.frames; ++n)
+            ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], sequence.frames[static_cast<size_t>(n - 1)], n);
+        const int iterations = 12;
+        const MesaRun random =
+            PlayFileOnMesa(trace, {"--random", "--iterations=" + std::to_string(iterations)}, *xvfb, true);
+        ExpectCleanSeek(random.result);
+        ASSERT_EQ(static_cast<size_t>(iterations - 1), random.frames.size()) << random.result.Describe();
+        srand(1);
+        for (int i = 0; i < iterations - 1; ++i) {
+            const int n = rand() % scene.frames + 1;
+            SCOPED_TRACE("random pick " + std::to_string(i));
+            ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], random.frames[static_cast<size_t>(i)], n);
+        }
+    }
+}
+
+// A new tracked state is what the driver starts a context with: restoring it
+// on a fresh context changes nothing the driver reports, and raises no error.
+TEST(Es1SeekScenes, MesaReportsNothingChangedAfterTheRestoreOfANewState)
+{
+    GX_START_XVFB(xvfb);
+    ProcessOptions opt;
+    opt.env = {{"DISPLAY", xvfb->Display()}};
+    const ProcessResult r = RunProcess(GX_ES1_STATE_PROBE, {}, opt);
+    EXPECT_TRUE(r.Succeeded()) << r.Describe();
+    EXPECT_NE(std::string::npos, r.out.find(" 0 changed")) << r.Describe();
+    EXPECT_EQ(0u, CountOccurrences(r.out, "Setting ContextState")) << r.Describe();
 }
 
 }  // namespace

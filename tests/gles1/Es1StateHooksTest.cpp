@@ -422,8 +422,7 @@ TEST(Es1StateHooks, TablesAndPlainStores)
          [](Hooks& h) { h.Enum(3001, kTexture0 + 3).Enum(3038, kTexture2D); },
          [](const CEs1AnalysisState& s) {
              EXPECT_EQ(1, s.texture2DEnabled[3]);
-             for (u32 i = 0; i < CEs1AnalysisState::kEnableCount; ++i)
-                 EXPECT_EQ(0, s.enabled[i]) << i;
+             EXPECT_EQ(0, std::memcmp(CEs1AnalysisState().enabled, s.enabled, sizeof s.enabled));
          }},
         {"texture 2D off", [](Hooks& h) { h.Enum(3001, kTexture0 + 3).Enum(3038, kTexture2D).Enum(3034, kTexture2D); },
          [](const CEs1AnalysisState& s) { EXPECT_EQ(0, s.texture2DEnabled[3]); }},
@@ -433,8 +432,7 @@ TEST(Es1StateHooks, TablesAndPlainStores)
          [](const CEs1AnalysisState& s) { EXPECT_EQ(1, s.enabled[21]); }},
         {"untracked capability", [](Hooks& h) { h.Enum(3038, 0x80A0); },
          [](const CEs1AnalysisState& s) {
-             for (u32 i = 0; i < CEs1AnalysisState::kEnableCount; ++i)
-                 EXPECT_EQ(0, s.enabled[i]) << i;
+             EXPECT_EQ(0, std::memcmp(CEs1AnalysisState().enabled, s.enabled, sizeof s.enabled));
          }},
         {"hint", [&](Hooks& h) { two(h, 3071, 0x8192).U32(kTypeGLenum, 0x1102); },
          [](const CEs1AnalysisState& s) { EXPECT_EQ(0x1102u, s.hints[1]); }},
@@ -468,7 +466,7 @@ TEST(Es1StateHooks, TablesAndPlainStores)
          [](const CEs1AnalysisState& s) {
              EXPECT_EQ(0.0f, s.pointParams[3][0]);
              EXPECT_EQ(0.25f, s.pointParams[3][1]);
-             EXPECT_EQ(1.0f, s.pointParams[3][2]);  // not recorded: kept
+             EXPECT_EQ(0.0f, s.pointParams[3][2]);  // not recorded: kept
          }},
         {"glPointSizex", [](Hooks& h) { h.Fixed(3109, {3 * kOne}); },
          [](const CEs1AnalysisState& s) { EXPECT_EQ(3.0f, s.pointSize); }},
@@ -617,6 +615,52 @@ TEST(Es1StateHooks, LightsAndMaterial)
         c.call(h);
         h.Apply();
         c.check(h.state);
+    }
+}
+
+// GL keeps light positions, spot directions and clip planes in eye space: they
+// are tracked as the modelview at the call made them.
+TEST(Es1StateHooks, PositionsDirectionsAndPlanesAreKeptInEyeSpace)
+{
+    const u32 kPosition = 0x1203, kSpotDirection = 0x1204, kClipPlane0 = 0x3000;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Hooks&)> modelview;
+        float position[4], direction[3], plane[4];
+    };
+    // Light 2 at (0, 0, 1, 1) pointing along +x; plane 1 keeps z >= 0.
+    const Case cases[] = {
+        {"identity", [](Hooks&) {}, {0, 0, 1, 1}, {1, 0, 0}, {0, 0, 1, 0}},
+        {"translation", [](Hooks& h) { h.Floats(3141, {1, 2, -3}); }, {1, 2, -2, 1}, {1, 0, 0}, {0, 0, 1, 3}},
+        {"rotation about z", [](Hooks& h) { h.Floats(3115, {90, 0, 0, 1}); }, {0, 0, 1, 1}, {0, 1, 0}, {0, 0, 1, 0}},
+        {"rotation about x", [](Hooks& h) { h.Floats(3115, {90, 1, 0, 0}); }, {0, -1, 0, 1}, {1, 0, 0}, {0, -1, 0, 0}},
+        {"the pushed level",
+         [](Hooks& h) {
+             h.Floats(3141, {0, 0, -3}).Call(3113);
+             h.Floats(3119, {2, 2, 2});
+         },
+         {0, 0, -1, 1}, {2, 0, 0}, {0, 0, 0.5f, 1.5f}},
+        {"projection mode, the modelview still applies",
+         [](Hooks& h) { h.Floats(3141, {0, 0, -3}).Enum(3093, 0x1701).Floats(3141, {5, 5, 5}); }, {0, 0, -2, 1},
+         {1, 0, 0}, {0, 0, 1, 3}},
+        // A matrix without an inverse leaves the plane as given, as drivers do.
+        {"singular", [](Hooks& h) { h.Floats(3119, {0, 0, 0}); }, {0, 0, 0, 1}, {0, 0, 0}, {0, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hooks h;
+        c.modelview(h);
+        h.Call(3080).U32(kTypeGLenum, kLight0 + 2).U32(kTypeGLenum, kPosition).ArrayF32(kTypeGLfloat, 0x10, {0, 0, 1, 1});
+        h.Call(3080).U32(kTypeGLenum, kLight0 + 2).U32(kTypeGLenum, kSpotDirection).ArrayF32(kTypeGLfloat, 0x10, {1, 0, 0});
+        h.Call(3016).U32(kTypeGLenum, kClipPlane0 + 1).ItemF32(kTypeGLfloat, 0x10, {0, 0, 1, 0});
+        h.Apply();
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(c.position[k], h.state.lights[2][3][k], 1e-6) << "position " << k;
+            EXPECT_NEAR(c.plane[k], h.state.clipPlanes[1][k], 1e-6) << "plane " << k;
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(c.direction[k], h.state.lights[2][4][k], 1e-6) << "direction " << k;
     }
 }
 

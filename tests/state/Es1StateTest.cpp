@@ -38,25 +38,36 @@ TEST(Es1AnalysisState, NewStateHoldsTheTrackedDefaults) {
     for (u32 l = 0; l < CEs1AnalysisState::kMatrixLevels; ++l)
       ASSERT_EQ(0, std::memcmp(kIdentity, s.matrices[st][l], sizeof kIdentity)) << st << "/" << l;
   }
-  for (u32 i = 0; i < CEs1AnalysisState::kEnableCount; ++i) EXPECT_EQ(0, s.enabled[i]) << i;
-  EXPECT_EQ(12, CEs1AnalysisState::EnableIndex(0x0BD0));  // GL_DITHER is tracked, and off
-  const float light0[10][4] = {{0, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 1, 0}, {0, 0, -1, 0},
-                               {0, 0, 0, 0}, {180, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-  EXPECT_EQ(0, std::memcmp(light0, s.lights[0], sizeof light0));
+  // Every value as OpenGL ES 1.1 starts it.
+  for (u32 i = 0; i < CEs1AnalysisState::kEnableCount; ++i) {
+    const u32 cap = CEs1AnalysisState::Es1CapabilityTable[i];
+    EXPECT_EQ(cap == 0x0BD0 || cap == 0x809D ? 1 : 0, s.enabled[i]) << std::hex << cap;  // GL_DITHER, GL_MULTISAMPLE
+  }
+  const float light[10][4] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, -1, 0},
+                              {0, 0, 0, 0}, {180, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
   for (u32 l = 1; l < CEs1AnalysisState::kLights; ++l)
-    for (u32 p = 0; p < CEs1AnalysisState::kLightParams; ++p)
-      for (int k = 0; k < 4; ++k) EXPECT_EQ(0.0f, s.lights[l][p][k]);
+    EXPECT_EQ(0, std::memcmp(light, s.lights[l], sizeof light)) << "light " << l;
+  float light0[10][4];
+  std::memcpy(light0, light, sizeof light0);
+  for (int k = 0; k < 4; ++k) light0[1][k] = light0[2][k] = 1.0f;  // white diffuse and specular
+  EXPECT_EQ(0, std::memcmp(light0, s.lights[0], sizeof light0));
   EXPECT_EQ(2048.0f, s.fog[CEs1AnalysisState::FogIndex(0x0B65)]);
   EXPECT_EQ(1.0f, s.fog[1]);
   EXPECT_EQ(1.0f, s.fog[3]);
-  EXPECT_EQ(0x0FFFFFFFu, s.stencilValueMask);
-  EXPECT_EQ(0x0FFFFFFFu, s.stencilWriteMask);
-  EXPECT_EQ(0u, s.stencilFail + s.stencilPassDepthFail + s.stencilPassDepthPass);
-  EXPECT_EQ(1.1f, s.materials[2][3]);
-  EXPECT_EQ(1.1f, s.materials[3][3]);
-  EXPECT_EQ(0.8f, s.materials[1][0]);
-  EXPECT_EQ(63.77f, s.pointParams[1][0]);
-  EXPECT_EQ(1.0f, s.pointParams[3][2]);
+  EXPECT_EQ(0xFFu, s.stencilValueMask);
+  EXPECT_EQ(0xFFu, s.stencilWriteMask);
+  for (u32 op : {s.stencilFail, s.stencilPassDepthFail, s.stencilPassDepthPass}) EXPECT_EQ(0x1E00u, op);  // GL_KEEP
+  const float materials[5][4] = {{0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 0}};
+  EXPECT_EQ(0, std::memcmp(materials, s.materials, sizeof materials));
+  const float points[4][3] = {{0, 0, 0}, {CEs1AnalysisState::kDriverPointSizeMax, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+  EXPECT_EQ(0, std::memcmp(points, s.pointParams, sizeof points));
+  const u32 env[15] = {0x2100, 0x2100, 0x2100, 0x1702, 0x8578, 0x8576, 0x1702, 0x8578,
+                       0x8576, 0x0300, 0x0300, 0x0302, 0x0302, 0x0302, 0x0302};
+  for (u32 u : {0u, 31u}) {
+    EXPECT_EQ(0, std::memcmp(env, s.texEnv[u], sizeof env)) << u;
+    EXPECT_EQ(1.0f, s.texEnvScale[u][0]);
+    EXPECT_EQ(1.0f, s.texEnvScale[u][1]);
+  }
   EXPECT_EQ(1u, s.textureUnitsUsed);
   EXPECT_EQ(0u, s.paletteMatrixMax);
   EXPECT_EQ(kGlTexture0, s.clientActiveTexture);
