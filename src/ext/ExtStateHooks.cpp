@@ -180,6 +180,36 @@ bool CExt_glFramebufferRenderbufferOES_v1::UpdateState(CEs1AnalysisState* state)
 
 // ---- recorded on ES2 ----
 
+// The vertex arrays of the extension are those of ES3.
+bool CExt_glBindVertexArrayOES_v1::UpdateState2(CEs2AnalysisState* state)
+{
+    state->boundVertexArray = m_vertexarray.GetValue();
+    return true;
+}
+
+bool CExt_glDeleteVertexArraysOES_v1::UpdateState2(CEs2AnalysisState* state)
+{
+    const u32 count = NameCount(m_vertexarrays, m_n.GetValue() < 0 ? 0 : m_n.GetValue());
+    for (u32 i = 0; i < count; ++i)
+        Es2DeleteVertexArray(state, m_vertexarrays.m_items[i].GetValue());
+    return true;
+}
+
+bool CExt_glGenVertexArraysOES_v1::UpdateState2(CEs2AnalysisState* state)
+{
+    const u32 count = NameCount(m_vertexarrays, m_n.GetValue() < 0 ? 0 : m_n.GetValue());
+    for (u32 i = 0; i < count; ++i) {
+        const u32 name = m_vertexarrays.m_items[i].GetValue();
+        state->vertexArrays.GetOrInsert(name)->name = name;
+    }
+    return true;
+}
+
+bool CExt_glGenerateMipmapOES_v1::UpdateState2(CEs2AnalysisState* state)
+{
+    return Es2GenerateMipmap(state, m_target.GetValue());
+}
+
 bool CExt_glMapBufferOES_v1::UpdateState2(CEs2AnalysisState* state)
 {
     u32 buffer = 0;

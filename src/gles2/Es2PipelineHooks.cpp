@@ -86,10 +86,13 @@ bool CEs2_glHint_v1::UpdateState(CEs2AnalysisState* state)
 bool CEs2_glPixelStorei_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 value = static_cast<u32>(m_param.GetValue());
+    const i32 layout = SUnpackLayout::Index(m_pname.GetValue());
     if (m_pname.GetValue() == GL_PACK_ALIGNMENT)
         state->packAlignment = value;
     else if (m_pname.GetValue() == GL_UNPACK_ALIGNMENT)
         state->unpackAlignment = value;
+    else if (layout >= 0)
+        state->unpackLayout.values[layout] = value;
     return true;
 }
 
@@ -199,16 +202,15 @@ bool CEs2_glStencilOpSeparate_v1::UpdateState(CEs2AnalysisState* state)
 
 // ---- programs and shaders ----
 
-// Linked whatever the recorded outcome; generic values set before the link
-// give way to the program's attribute bindings.
+// Linked whatever the recorded outcome; the attribute bindings it linked with
+// are kept for the restore's link (later bindings count only from a relink).
 bool CEs2_glLinkProgram_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 program = m_program.GetValue();
     CEs2ProgramRecord* record = state->programs.GetOrInsert(program);
     record->program = program;
     record->linked = 1;
-    CEs2AttribMap* values = state->attribValues.GetOrInsert(program);
-    *values = *state->attribBindings.GetOrInsert(program);
+    *state->linkedBindings.GetOrInsert(program) = *state->attribBindings.GetOrInsert(program);
     // A link puts every uniform block back on binding point 0.
     state->es3.blockBindings.Erase(program);
     return true;
@@ -245,21 +247,27 @@ bool CEs2_glUseProgram_v1::UpdateState(CEs2AnalysisState* state)
 // ---- textures ----
 
 // The new image borrows the call's pixels and keeps the parameters set on the
-// level before.
+// level before, and whether mipmaps were generated from it.
 bool CEs2_glTexImage2D_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 target = m_target.GetValue();
     const u32 level = static_cast<u32>(m_level.GetValue());
     const bool withData = Es2RecordedWithData(*this) && m_pixels.m_data;
     const u32 texture = Es2ImageTexture(state, target);
+    const u32 alignment = static_cast<u32>(m_alignment.GetValue());
+    SEs2UploadPixels pixels;
+    Es2TakeUploadPixels(pixels, state, false, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(),
+                        m_height.GetValue(), 1, alignment, withData ? m_pixels.m_data : nullptr,
+                        withData ? m_pixels.m_size : 0);
     CEs2TexImageRecord image(target, texture, level, m_format.GetValue(), m_internalformat.GetValue(),
                              static_cast<u32>(m_width.GetValue()), static_cast<u32>(m_height.GetValue()),
-                             static_cast<u32>(m_border.GetValue()), m_type.GetValue(),
-                             withData ? m_pixels.m_data : nullptr, 0, 0, 1,
-                             static_cast<u32>(m_alignment.GetValue()), 0, withData ? m_pixels.m_size : 0);
+                             static_cast<u32>(m_border.GetValue()), m_type.GetValue(), pixels.data, 0, 0,
+                             pixels.borrowed, alignment, 0, pixels.length);
     CEs2LevelMap* levels = ImageLevels(state, target);
-    if (const CEs2TexImageRecord* old = levels->Find(level))
+    if (const CEs2TexImageRecord* old = levels->Find(level)) {
         std::copy(old->sampler, old->sampler + CEs2TexImageRecord::kSamplerCount, image.sampler);
+        image.mipmapped = old->mipmapped;
+    }
     *levels->GetOrInsert(level) = image;
     return true;
 }
@@ -270,11 +278,21 @@ bool CEs2_glTexSubImage2D_v1::UpdateState(CEs2AnalysisState* state)
     if (!Es2RecordedWithData(*this) || !m_pixels.m_data || m_pixels.m_size == 0)
         return true;
     const u32 target = m_target.GetValue();
+    const u32 alignment = static_cast<u32>(m_alignment.GetValue());
+    SEs2UploadPixels pixels;
+    Es2TakeUploadPixels(pixels, state, false, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(),
+                        m_height.GetValue(), 1, alignment, m_pixels.m_data, m_pixels.m_size);
+    if (!pixels.data)
+        return false;
     CEs2TexImageRecord* image = ImageLevels(state, target)->GetOrInsert(static_cast<u32>(m_level.GetValue()));
     image->SubImage(m_xoffset.GetValue(), m_yoffset.GetValue(), m_width.GetValue(), m_height.GetValue(),
-                    m_format.GetValue(), m_type.GetValue(), m_pixels.m_data,
-                    static_cast<u32>(m_alignment.GetValue()), m_pixels.m_size);
+                    m_format.GetValue(), m_type.GetValue(), pixels.data, alignment, pixels.length);
     return true;
+}
+
+bool CEs2_glGenerateMipmap_v1::UpdateState(CEs2AnalysisState* state)
+{
+    return Es2GenerateMipmap(state, m_target.GetValue());
 }
 
 bool CEs2_glTexParameterf_v1::UpdateState(CEs2AnalysisState* state)

@@ -52,9 +52,9 @@ void RestoreFixedFunctionState(const CEs2AnalysisState& t)
     for (u32 f = 0; f < 2; ++f)
         GX_RESTORE_CALL(h, glStencilOpSeparate, faces[f], t.stencilFail[f], t.stencilPassDepthFail[f],
                         t.stencilPassDepthPass[f]);
-    // The window's viewport is the live one (the draws rescale to it); only a
-    // framebuffer object gets the recorded viewport back.
-    if ((t.viewport[2] || t.viewport[3]) && t.boundFramebuffer != 0) {
+    // Whatever framebuffer is bound: the first draw rescales a window's
+    // viewport to the live surface, as after the trace's own glViewport.
+    if (t.viewport[2] || t.viewport[3]) {
         GX_RESTORE_CALL(h, glViewport, t.viewport[0], t.viewport[1], t.viewport[2], t.viewport[3]);
         CEs2ObjectMaps::ViewportChanged() = 1;
     }

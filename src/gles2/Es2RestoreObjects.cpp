@@ -104,14 +104,17 @@ void UploadImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
         GX_RESTORE_CALL(h, glPixelStorei, GL_UNPACK_ALIGNMENT, static_cast<GLint>(r.unpackAlignment));
     const GLsizei w = static_cast<GLsizei>(r.width), ht = static_cast<GLsizei>(r.height);
     const GLint level = static_cast<GLint>(r.level), border = static_cast<GLint>(r.border);
+    // The internal format the image was specified with: a sized one (a render
+    // target of GL_RGBA16F, a GL_R8 plane) differs from its format word.
+    const GLint internalformat = static_cast<GLint>(r.internalformat ? r.internalformat : r.format);
     if (!r.compressed) {
         if (r.target == GL_TEXTURE_2D || (r.target >= GL_TEXTURE_CUBE_MAP && r.target <= 0x851A)) {
-            GX_RESTORE_CALL(h, glTexImage2D, r.target, level, static_cast<GLint>(r.format), w, ht, border, r.format,
-                            r.type, RestorablePixels(r, 1));
+            GX_RESTORE_CALL(h, glTexImage2D, r.target, level, internalformat, w, ht, border, r.format, r.type,
+                            RestorablePixels(r, 1));
         } else if (r.target == GL_TEXTURE_3D || r.target == GL_TEXTURE_2D_ARRAY) {
             SEs3Host* es3 = GetEs3Host();
-            GX_RESTORE_CALL(es3, glTexImage3D, r.target, level, static_cast<GLint>(r.internalformat), w, ht,
-                            static_cast<GLsizei>(r.depth), border, r.format, r.type, RestorablePixels(r, static_cast<i32>(r.depth)));
+            GX_RESTORE_CALL(es3, glTexImage3D, r.target, level, internalformat, w, ht, static_cast<GLsizei>(r.depth),
+                            border, r.format, r.type, RestorablePixels(r, static_cast<i32>(r.depth)));
         }
         CheckContextStateError(target);
     } else if (r.data != nullptr && r.GetUsableSize() != 0) {
@@ -119,6 +122,33 @@ void UploadImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
                         static_cast<GLsizei>(r.GetUsableSize()), r.data);
         CheckContextStateError(target);
     }
+}
+
+// After the levels of a texture that had mipmaps generated: the chain again,
+// from the level 0 the restore left.
+void RegenerateMipmaps(const CEs2AnalysisState& target, const CEs2FaceMap& faces)
+{
+    const CEs2LevelMap* levels = faces.Find(0);
+    const CEs2TexImageRecord* first = levels ? levels->Find(0) : nullptr;
+    if (!first || !first->mipmapped || first->bindTarget == 0)
+        return;
+    SEs2Host* h = GetEs2Host();
+    GX_RESTORE_CALL(h, glBindTexture, first->bindTarget, LiveTexture(first->texture));
+    GX_RESTORE_CALL(h, glGenerateMipmap, first->bindTarget);
+    CheckContextStateError(target);
+}
+
+// The unpack layout of ES3 the live context holds is none of the records':
+// their pixels are tight. Set only where one of the two states knows one, so
+// that an ES2-only context never sees the ES3 names.
+void SetUnpackLayout(const CEs2AnalysisState& target, const CEs2AnalysisState& current, const SUnpackLayout& layout)
+{
+    if (target.unpackLayout.IsDefault() && current.unpackLayout.IsDefault())
+        return;
+    SEs2Host* h = GetEs2Host();
+    for (u32 k = 0; k < SUnpackLayout::kCount; ++k)
+        GX_RESTORE_CALL(h, glPixelStorei, SUnpackLayout::kParams[k], static_cast<GLint>(layout.values[k]));
+    CheckContextStateError(target);
 }
 
 void RestoreSamplerWords(const CEs2AnalysisState& target, const CEs2FaceMap& faces)
@@ -327,6 +357,7 @@ void RestoreEs2Textures(CEs2AnalysisState& target, CEs2AnalysisState& current)
 {
     SEs2Host* h = GetEs2Host();
     CheckContextStateError(target);
+    SetUnpackLayout(target, current, SUnpackLayout());
     std::vector<u32> kept;
     for (i32 t = 0; t < target.textures.GetCount(); ++t) {
         const CEs2FaceMap* faces = target.textures.ValueAt(t);
@@ -340,9 +371,12 @@ void RestoreEs2Textures(CEs2AnalysisState& target, CEs2AnalysisState& current)
                 CheckContextStateError(target);
             }
         }
-        if (faces)
+        if (faces) {
+            RegenerateMipmaps(target, *faces);
             RestoreSamplerWords(target, *faces);
+        }
     }
+    SetUnpackLayout(target, current, target.unpackLayout);
     for (i32 t = 0; t < current.textures.GetCount(); ++t) {
         const u32 name = current.textures.KeyAt(t);
         if (name == 0 || Contains(kept, name))
@@ -358,6 +392,13 @@ void RestoreEs2Textures(CEs2AnalysisState& target, CEs2AnalysisState& current)
         GX_RESTORE_CALL(h, glActiveTexture, GL_TEXTURE0 + u);
         GX_RESTORE_CALL(h, glBindTexture, GL_TEXTURE_2D, LiveTexture(target.texture2D[u]));
         GX_RESTORE_CALL(h, glBindTexture, GL_TEXTURE_CUBE_MAP, LiveTexture(target.textureCube[u]));
+        // The ES3 targets only where something was bound to them, as above.
+        for (const GLenum volume : {GL_TEXTURE_3D, GL_TEXTURE_2D_ARRAY}) {
+            const u32* bound = target.GetTextureBinding(volume, u);
+            const u32* live = current.GetTextureBinding(volume, u);
+            if (*bound != 0 || *live != 0)
+                GX_RESTORE_CALL(h, glBindTexture, volume, LiveTexture(*bound));
+        }
     }
     GX_RESTORE_CALL(h, glActiveTexture, target.activeTexture);
     CheckContextStateError(target);
@@ -406,6 +447,9 @@ void RestoreEs2Framebuffers(CEs2AnalysisState& target, CEs2AnalysisState& curren
         if (rb.samples != 0 && h->glRenderbufferStorageMultisampleHUX)
             h->glRenderbufferStorageMultisampleHUX(GL_RENDERBUFFER, static_cast<GLsizei>(rb.samples),
                                                    rb.internalformat, w, ht);
+        else if (rb.samples != 0)
+            GX_RESTORE_CALL(GetEs3Host(), glRenderbufferStorageMultisample, GL_RENDERBUFFER,
+                            static_cast<GLsizei>(rb.samples), rb.internalformat, w, ht);
         else if (rb.internalformat != 0)
             GX_RESTORE_CALL(h, glRenderbufferStorage, GL_RENDERBUFFER, rb.internalformat, w, ht);
     }
@@ -450,8 +494,9 @@ void RestoreEs2Framebuffers(CEs2AnalysisState& target, CEs2AnalysisState& curren
 
 // Attributes are restored by their recorded index, through the current
 // program's attribute locations like the players'. An attribute without an
-// array buffer gets a null pointer: the recorded client address never reaches
-// the driver, and the next draw points it at its recorded block.
+// array buffer gets its recorded pointer, as the full playback gives it: every
+// draw kind then points it at its recorded block (or keeps it from the draw),
+// whatever layout the draw's blocks have.
 void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& current)
 {
     SEs2Host* h = GetEs2Host();
@@ -463,8 +508,7 @@ void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& curren
             const GLuint index = Es2LiveAttrib(array.attribs.KeyAt(a));
             GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, GetOrGenLiveBuffer(target, attrib.buffer));
             CheckContextStateError(target);
-            const void* pointer =
-                attrib.buffer != 0 ? reinterpret_cast<const void*>(static_cast<uintptr_t>(attrib.pointer)) : nullptr;
+            const void* pointer = Es2RecordedPointer(attrib.pointer);
             if (!RestoreEs3AttribArray(target, current, index, attrib, pointer) &&
                 (attrib.size != 0 || attrib.type != 0)) {
                 GX_RESTORE_CALL(h, glVertexAttribPointer, index, static_cast<GLint>(attrib.size), attrib.type,
@@ -477,16 +521,13 @@ void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& curren
             else
                 GX_RESTORE_CALL(h, glDisableVertexAttribArray, index);
         }
-        GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, GetOrGenLiveBuffer(target, array.arrayBuffer));
         GX_RESTORE_CALL(h, glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, GetOrGenLiveBuffer(target, array.elementArrayBuffer));
     }
     BindVertexArray(target, GetOrGenLiveVertexArray(target, target.boundVertexArray));
-    // GL_ARRAY_BUFFER is context state, not the vertex array's: it ends as the
-    // bound array's record has it, not as the last record or the buffer uploads
-    // left it. A bound array with no record yet holds the defaults, so a client
-    // pointer of the frame is not taken for an offset into a stale buffer.
-    const CEs2VertexArrayRecord* bound = target.vertexArrays.Find(target.boundVertexArray);
-    GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, bound ? GetOrGenLiveBuffer(target, bound->arrayBuffer) : 0);
-    if (!bound)
+    // A bound array with no record yet holds the defaults.
+    if (!target.vertexArrays.Find(target.boundVertexArray))
         GX_RESTORE_CALL(h, glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, 0);
+    // GL_ARRAY_BUFFER is the context's: bound last, as the target has it,
+    // whatever the pointers and the uploads bound before.
+    GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, GetOrGenLiveBuffer(target, target.arrayBuffer));
 }

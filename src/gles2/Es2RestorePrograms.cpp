@@ -90,17 +90,20 @@ void SetUniformValue(SEs2Host* h, GLint loc, const CEs2UniformRecord& r)
 }
 
 // A generic attribute value, from the values kept only.
-void SetAttribValue(SEs2Host* h, const CEs2AttribRecord& a)
+// The recorded index through the program's attribute locations, as the
+// player's glVertexAttrib* calls take it.
+void SetAttribValue(SEs2Host* h, u32 recorded, const CEs2AttribRecord& a)
 {
     const u32 n = a.componentCount;
     if (n < 1 || n > 4 || a.values.GetCount() < n)
         return;
     const GLfloat* v = a.values.GetData();
+    const GLuint index = Es2LiveAttrib(recorded);
     switch (n) {
-    case 1: GX_RESTORE_CALL(h, glVertexAttrib1f, a.index, v[0]); break;
-    case 2: GX_RESTORE_CALL(h, glVertexAttrib2f, a.index, v[0], v[1]); break;
-    case 3: GX_RESTORE_CALL(h, glVertexAttrib3f, a.index, v[0], v[1], v[2]); break;
-    default: GX_RESTORE_CALL(h, glVertexAttrib4f, a.index, v[0], v[1], v[2], v[3]); break;
+    case 1: GX_RESTORE_CALL(h, glVertexAttrib1f, index, v[0]); break;
+    case 2: GX_RESTORE_CALL(h, glVertexAttrib2f, index, v[0], v[1]); break;
+    case 3: GX_RESTORE_CALL(h, glVertexAttrib3f, index, v[0], v[1], v[2]); break;
+    default: GX_RESTORE_CALL(h, glVertexAttrib4f, index, v[0], v[1], v[2], v[3]); break;
     }
 }
 
@@ -239,9 +242,8 @@ void RestoreEs2Programs(CEs2AnalysisState& target, CEs2AnalysisState& current)
             GX_RESTORE_CALL(h, glAttachShader, live, vs->liveName);
             CEs2ObjectMaps::AttachShader(name, p.vertexShader);
         }
-        const CEs2AttribMap* values = target.attribValues.Find(name);
         if (!last)
-            BindAttribLocations(h, live, values);
+            BindAttribLocations(h, live, target.linkedBindings.Find(name));
         LogMessage("\n");
         CheckContextStateError(target);
         GLuint failed = 0;
@@ -275,11 +277,12 @@ void RestoreEs2Programs(CEs2AnalysisState& target, CEs2AnalysisState& current)
                 CheckContextStateError(target);
                 CheckContextStateError(target);
             }
-            for (i32 a = 0; values && a < values->GetCount(); ++a) {
-                SetAttribValue(h, *values->ValueAt(a));
-                CheckContextStateError(target);
-            }
         }
+        CheckContextStateError(target);
+    }
+    // Generic values are context state: set once, whatever program is in use.
+    for (i32 a = 0; a < target.attribValues.GetCount(); ++a) {
+        SetAttribValue(h, target.attribValues.KeyAt(a), *target.attribValues.ValueAt(a));
         CheckContextStateError(target);
     }
     CheckContextStateError(target);

@@ -113,6 +113,42 @@ CEs2VertexArrayRecord* Es2BoundVertexArray(CEs2AnalysisState* state)
     return record;
 }
 
+bool Es2GenerateMipmap(CEs2AnalysisState* state, u32 target)
+{
+    CEs2TexImageRecord* record = state->textures.GetOrInsert(Es2ActiveBinding(state, target))->GetOrInsert(0)->Find(0);
+    if (!record)
+        return false;
+    record->mipmapped = 1;
+    return true;
+}
+
+void Es2TakeUploadPixels(SEs2UploadPixels& out, const CEs2AnalysisState* state, bool volume, u32 format, u32 type,
+                         i32 width, i32 height, i32 depth, u32 alignment, const u8* data, u32 length)
+{
+    const SUnpackLayout layout = volume ? state->unpackLayout : state->unpackLayout.Flat();
+    out.data = data;
+    out.length = data ? length : 0;
+    out.borrowed = 1;
+    if (!data || layout.IsDefault())
+        return;
+    const bool held = width >= 0 && height >= 0 && depth >= 0 &&
+                      UnpackTight(format, type, static_cast<u32>(width), static_cast<u32>(height),
+                                  static_cast<u32>(depth), alignment, layout, data, length, out.tight);
+    out.data = held && !out.tight.empty() ? out.tight.data() : nullptr;
+    out.length = out.data ? static_cast<u32>(out.tight.size()) : 0;
+    out.borrowed = 0;
+}
+
+void Es2DeleteVertexArray(CEs2AnalysisState* state, u32 name)
+{
+    // Array 0 is the default one, which a delete leaves alone.
+    if (name == 0)
+        return;
+    if (name == state->boundVertexArray)
+        state->boundVertexArray = 0;
+    state->vertexArrays.Erase(name);
+}
+
 CEs2ShaderRecord* Es2ShaderEntry(CEs2AnalysisState* state, u32 shader)
 {
     CEs2ShaderRecord* record = state->shaders.GetOrInsert(shader);
@@ -122,10 +158,13 @@ CEs2ShaderRecord* Es2ShaderEntry(CEs2AnalysisState* state, u32 shader)
 
 bool Es2TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer)
 {
-    if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER)
+    if (target == GL_ARRAY_BUFFER) {
+        *buffer = state->arrayBuffer;
+        return true;
+    }
+    if (target != GL_ELEMENT_ARRAY_BUFFER)
         return Es3TargetBuffer(state, target, buffer);
-    const CEs2VertexArrayRecord* record = Es2BoundVertexArray(state);
-    *buffer = target == GL_ARRAY_BUFFER ? record->arrayBuffer : record->elementArrayBuffer;
+    *buffer = Es2BoundVertexArray(state)->elementArrayBuffer;
     return true;
 }
 
@@ -345,14 +384,15 @@ bool CEs2_glGenTextures_v1::UpdateState(CEs2AnalysisState* state)
 
 // ---- buffers and vertex arrays ----
 
+// GL_ARRAY_BUFFER is context state; only the element-array binding belongs
+// to the bound vertex array.
 bool CEs2_glBindBuffer_v1::UpdateState(CEs2AnalysisState* state)
 {
-    CEs2VertexArrayRecord* record = Es2BoundVertexArray(state);
     const u32 target = m_target.GetValue();
     if (target == GL_ARRAY_BUFFER)
-        record->arrayBuffer = m_buffer.GetValue();
+        state->arrayBuffer = m_buffer.GetValue();
     else if (target == GL_ELEMENT_ARRAY_BUFFER)
-        record->elementArrayBuffer = m_buffer.GetValue();
+        Es2BoundVertexArray(state)->elementArrayBuffer = m_buffer.GetValue();
     else
         Es3BindBuffer(state, target, m_buffer.GetValue());
     return true;
@@ -399,7 +439,10 @@ bool CEs2_glDeleteBuffers_v1::UpdateState(CEs2AnalysisState* state)
         return true;
     const u32 count = NameCount(m_n.GetValue(), m_buffers);
     const u32* names = Names(m_buffers);
+    // A deleted buffer that is bound leaves the binding at 0.
     for (u32 i = 0; i < count; ++i) {
+        if (names[i] == state->arrayBuffer)
+            state->arrayBuffer = 0;
         state->buffers.Erase(names[i]);
         Es3ForgetBuffer(state, names[i]);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/Types.h"
 
 class CApiCall;
@@ -27,11 +29,33 @@ u32 Es2ImageTexture(const CEs2AnalysisState* state, u32 target);
 // address (made when absent).
 CEs2VertexArrayRecord* Es2BoundVertexArray(CEs2AnalysisState* state);
 
+// glDeleteVertexArrays of one name: its record goes, and a bound array
+// leaves the binding at 0.
+void Es2DeleteVertexArray(CEs2AnalysisState* state, u32 name);
+
+// glGenerateMipmap on target: the texture bound to it on the active unit is
+// marked mipmapped; false when it has no image record yet.
+bool Es2GenerateMipmap(CEs2AnalysisState* state, u32 target);
+
+// The pixels an upload's record takes: the call's own bytes (borrowed), or,
+// under an unpack layout other than the default, a tight copy of them (owned
+// by `tight`, none when the bytes do not hold the image).
+struct SEs2UploadPixels
+{
+    const u8* data = nullptr;
+    u32 length = 0;
+    u8 borrowed = 1;
+    std::vector<u8> tight;
+};
+void Es2TakeUploadPixels(SEs2UploadPixels& out, const CEs2AnalysisState* state, bool volume, u32 format, u32 type,
+                         i32 width, i32 height, i32 depth, u32 alignment, const u8* data, u32 length);
+
 // A shader that a call names before it was created enters under its own name.
 CEs2ShaderRecord* Es2ShaderEntry(CEs2AnalysisState* state, u32 shader);
 
-// The buffer bound to GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER in the bound
-// vertex array, or to an ES3 target; false for any other target.
+// The buffer bound to GL_ARRAY_BUFFER (in the context),
+// GL_ELEMENT_ARRAY_BUFFER (in the bound vertex array) or an ES3 target; false
+// for any other target.
 bool Es2TargetBuffer(CEs2AnalysisState* state, u32 target, u32* buffer);
 
 // Attaches a renderbuffer to the bound framebuffer; false (nothing changed)

@@ -1,6 +1,6 @@
 // What the uniform and vertex-attribute calls do to the tracked ES2 state.
-// Uniforms and generic attribute values are kept under the program in use
-// (0 when none is), by the location or index the call names. A uniform array
+// Uniforms are kept under the program in use (0 when none is) by location;
+// generic attribute values by index alone. A uniform array
 // keeps every value the call set, as far as the record holds them, so that a
 // restore uploads the whole array again.
 #include <type_traits>
@@ -81,11 +81,12 @@ bool ArrayUniform(CEs2AnalysisState* state, const CApiCall& call, const Location
     return true;
 }
 
-// glVertexAttrib{1..4}f[v]: the generic value of an attribute index in the
-// program in use.
+// glVertexAttrib{1..4}f[v]: the generic value of an attribute index, which
+// is context state whatever program is in use.
 bool SetAttribValue(CEs2AnalysisState* state, u32 index, u32 n, const float* values)
 {
-    CEs2AttribRecord* record = state->attribValues.GetOrInsert(state->currentProgram.program)->GetOrInsert(index);
+    CEs2AttribRecord* record = state->attribValues.GetOrInsert(index);
+    record->index = index;
     record->componentCount = n;
     record->values.Clear();
     record->values.Append(n, values);
@@ -167,14 +168,13 @@ GX_VECTOR_ATTRIB(glVertexAttrib2fv_v1)
 GX_VECTOR_ATTRIB(glVertexAttrib3fv_v1)
 GX_VECTOR_ATTRIB(glVertexAttrib4fv_v1)
 
-// The array source of an attribute: the array-buffer binding of the bound
-// vertex array at this call, and the recorded pointer (an offset into that
-// buffer, or the recording's client address when none is bound).
+// The array source of an attribute of the bound vertex array: the context's
+// array-buffer binding at this call, and the recorded pointer (an offset into
+// that buffer, or the recording's client address when none is bound).
 bool CEs2_glVertexAttribPointer_v1::UpdateState(CEs2AnalysisState* state)
 {
-    CEs2VertexArrayRecord* array = Es2BoundVertexArray(state);
-    CEs2VertexAttribRecord* attrib = array->attribs.GetOrInsert(m_index.GetValue());
-    attrib->buffer = array->arrayBuffer;
+    CEs2VertexAttribRecord* attrib = Es2BoundVertexArray(state)->attribs.GetOrInsert(m_index.GetValue());
+    attrib->buffer = state->arrayBuffer;
     attrib->normalized = m_normalized.GetValue();
     attrib->size = static_cast<u32>(m_size.GetValue());
     attrib->stride = static_cast<u32>(m_stride.GetValue());

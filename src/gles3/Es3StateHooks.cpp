@@ -108,17 +108,24 @@ bool CEs3_glTexImage3D_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 target = m_target.GetValue();
     const u32 level = static_cast<u32>(m_level.GetValue());
-    const u8* pixels = Es2RecordedWithData(*this) ? m_pixels.GetData() : nullptr;
-    // Borrowed: the record points into the call's bytes, which live as long
-    // as the trace model.
+    const u8* bytes = Es2RecordedWithData(*this) ? m_pixels.GetData() : nullptr;
+    // Borrowed (the call's bytes live as long as the trace model) unless an
+    // unpack layout had them copied out.
+    SEs2UploadPixels pixels;
+    Es2TakeUploadPixels(pixels, state, true, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(),
+                        m_height.GetValue(), m_depth.GetValue(), state->unpackAlignment, bytes,
+                        bytes ? m_pixels.m_size : 0);
     CEs2TexImageRecord image(target, VolumeTexture(state, target),
                              level, m_format.GetValue(), static_cast<u32>(m_internalformat.GetValue()),
                              static_cast<u32>(m_width.GetValue()), static_cast<u32>(m_height.GetValue()),
-                             static_cast<u32>(m_border.GetValue()), m_type.GetValue(), pixels, 0, 0, 1, 0,
-                             static_cast<u32>(m_depth.GetValue()), pixels ? m_pixels.m_size : 0);
+                             static_cast<u32>(m_border.GetValue()), m_type.GetValue(), pixels.data, 0, 0,
+                             pixels.borrowed, state->unpackAlignment, static_cast<u32>(m_depth.GetValue()),
+                             pixels.length);
     CEs2LevelMap* levels = VolumeLevels(state, target);
-    if (const CEs2TexImageRecord* old = levels->Find(level))
+    if (const CEs2TexImageRecord* old = levels->Find(level)) {
         std::copy(old->sampler, old->sampler + CEs2TexImageRecord::kSamplerCount, image.sampler);
+        image.mipmapped = old->mipmapped;
+    }
     *levels->GetOrInsert(level) = image;
     return true;
 }
@@ -131,10 +138,15 @@ bool CEs3_glTexSubImage3D_v1::UpdateState(CEs2AnalysisState* state)
     if (!pixels || m_pixels.m_size == 0)
         return true;
     const u32 target = m_target.GetValue();
+    SEs2UploadPixels region;
+    Es2TakeUploadPixels(region, state, true, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(),
+                        m_height.GetValue(), m_depth.GetValue(), state->unpackAlignment, pixels, m_pixels.m_size);
+    if (!region.data)
+        return true;
     CEs2TexImageRecord* image = VolumeLevels(state, target)->GetOrInsert(static_cast<u32>(m_level.GetValue()));
     image->SubVolume(m_xoffset.GetValue(), m_yoffset.GetValue(), m_zoffset.GetValue(), m_width.GetValue(),
-                     m_height.GetValue(), m_depth.GetValue(), m_format.GetValue(), m_type.GetValue(), pixels, 0,
-                     m_pixels.m_size);
+                     m_height.GetValue(), m_depth.GetValue(), m_format.GetValue(), m_type.GetValue(), region.data,
+                     state->unpackAlignment, region.length);
     return true;
 }
 
@@ -170,7 +182,7 @@ bool CEs3_glDeleteVertexArrays_v1::UpdateState(CEs2AnalysisState* state)
         return true;
     const u32 n = HeldItems(m_arrays, m_n.GetValue());
     for (u32 i = 0; i < n; ++i)
-        state->vertexArrays.Erase(m_arrays.m_items[i].GetValue());
+        Es2DeleteVertexArray(state, m_arrays.m_items[i].GetValue());
     return true;
 }
 
@@ -431,14 +443,13 @@ bool CEs3_glUniformBlockBinding_v1::UpdateState(CEs2AnalysisState* state)
 
 // ---- vertex attributes ----
 
-// Like glVertexAttribPointer's: the array-buffer binding at this call and
-// the recorded pointer.
+// Like glVertexAttribPointer's: the context's array-buffer binding at this
+// call and the recorded pointer.
 bool CEs3_glVertexAttribIPointer_v1::UpdateState(CEs2AnalysisState* state)
 {
     state->es3.used = 1;
-    CEs2VertexArrayRecord* array = Es2BoundVertexArray(state);
-    CEs2VertexAttribRecord* attrib = array->attribs.GetOrInsert(m_index.GetValue());
-    attrib->buffer = array->arrayBuffer;
+    CEs2VertexAttribRecord* attrib = Es2BoundVertexArray(state)->attribs.GetOrInsert(m_index.GetValue());
+    attrib->buffer = state->arrayBuffer;
     attrib->normalized = 0;
     attrib->size = static_cast<u32>(m_size.GetValue());
     attrib->stride = static_cast<u32>(m_stride.GetValue());

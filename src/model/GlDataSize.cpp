@@ -44,9 +44,9 @@ bool RowPitch64(i64 width, i64 pixelSize, i64 alignment, i64 border, u64* pitch)
 
 u32 Narrow(u64 size, bool ok) { return ok && size <= UINT32_MAX ? static_cast<u32>(size) : 0; }
 
-u64 ImageSize64(u32 format, u32 type, i32 width, i32 height, i64 depth, i32 alignment, i32 border, bool* ok) {
+u64 ImageSize64(u32 pixel, i32 width, i32 height, i64 depth, i32 alignment, i32 border, bool* ok) {
   u64 pitch = 0, size = 0;
-  *ok = height >= 0 && depth >= 0 && RowPitch64(width, GetPixelSize(format, type), alignment, border, &pitch) &&
+  *ok = height >= 0 && depth >= 0 && RowPitch64(width, pixel, alignment, border, &pitch) &&
         Mul(pitch, static_cast<u64>(static_cast<i64>(height) + 2 * static_cast<i64>(border)), &size) &&
         Mul(size, static_cast<u64>(depth), &size);
   return size;
@@ -308,13 +308,19 @@ u32 GetRowPitch(i32 width, i32 pixelSize, i32 alignment, i32 border) {
 
 u32 GetImageSize2D(u32 format, u32 type, i32 width, i32 height, i32 alignment, i32 border) {
   bool ok;
-  const u64 size = ImageSize64(format, type, width, height, 1, alignment, border, &ok);
+  const u64 size = ImageSize64(GetPixelSize(format, type), width, height, 1, alignment, border, &ok);
   return Narrow(size, ok);
 }
 
 u32 GetImageSize3D(u32 format, u32 type, i32 width, i32 height, i32 depth, i32 alignment, i32 border) {
   bool ok;
-  const u64 size = ImageSize64(format, type, width, height, depth, alignment, border, &ok);
+  const u64 size = ImageSize64(GetPixelSize(format, type), width, height, depth, alignment, border, &ok);
+  return Narrow(size, ok);
+}
+
+u32 GetUploadImageSize(u32 format, u32 type, i32 width, i32 height, i32 depth, i32 alignment, i32 border) {
+  bool ok;
+  const u64 size = ImageSize64(GetUploadPixelSize(format, type), width, height, depth, alignment, border, &ok);
   return Narrow(size, ok);
 }
 

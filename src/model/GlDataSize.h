@@ -40,6 +40,9 @@ u32 GetImageSize2D(u32 format, u32 type, i32 width, i32 height, i32 alignment, i
 // The border enlarges width and height, not depth.
 u32 GetImageSize3D(u32 format, u32 type, i32 width, i32 height, i32 depth, i32 alignment, i32 border);
 
+// The same for every pair GetUploadPixelSize knows; depth is 1 for a 2D image.
+u32 GetUploadImageSize(u32 format, u32 type, i32 width, i32 height, i32 depth, i32 alignment, i32 border);
+
 // Whether (type, format) takes part in pixel conversion.
 bool IsConvertiblePixelType(u32 type, u32 format);
 

@@ -75,6 +75,7 @@ CEs2AnalysisState& CEs2AnalysisState::operator=(const CEs2AnalysisState& other) 
   uniforms = other.uniforms;
   attribValues = other.attribValues;
   attribBindings = other.attribBindings;
+  linkedBindings = other.linkedBindings;
   vertexArrays = other.vertexArrays;
   es3 = other.es3;
   return *this;
@@ -125,6 +126,6 @@ void CEs2AnalysisState::ReleaseProgram(u32 program) {
     }
   }
   programs.Erase(program);
-  attribValues.Erase(program);
+  linkedBindings.Erase(program);
   es3.blockBindings.Erase(program);
 }

@@ -46,6 +46,7 @@ struct CEs2FixedState {
   u32 generateMipmapHint;
   u32 packAlignment;
   u32 unpackAlignment;
+  SUnpackLayout unpackLayout;
   float polygonOffset[2];  // factor, units
   CEs2ProgramRecord currentProgram;
   u8 currentProgramDeletePending;
@@ -63,6 +64,7 @@ struct CEs2FixedState {
   u32 stencilPassDepthPass[2];
   i32 viewport[4];
   u32 boundVertexArray;
+  u32 arrayBuffer;  // GL_ARRAY_BUFFER: the context's, not the bound vertex array's
 };
 
 // The tracked OpenGL ES 2.0/3.0 context state. Every name in it is the
@@ -103,7 +105,7 @@ class CEs2AnalysisState : public CEs2FixedState {
   // and glUseProgram (after the current program was deleted) share: each of
   // its two shaders loses the attachment, and is erased when that was its
   // last one and it is delete-pending; then the program leaves the program
-  // and attribute-value tables. Program 0 is never released.
+  // and linked-binding tables. Program 0 is never released.
   void ReleaseProgram(u32 program);
 
   CKeyedPtrMap<u32, CBufferRecord> buffers;
@@ -113,8 +115,9 @@ class CEs2AnalysisState : public CEs2FixedState {
   CKeyedPtrMap<u32, CEs2ShaderRecord> shaders;
   CEs2TextureMap textures;
   CKeyedPtrMap<u32, CEs2LocationMap> uniforms;      // program -> location
-  CKeyedPtrMap<u32, CEs2AttribMap> attribValues;    // program -> index (glVertexAttrib*)
+  CEs2AttribMap attribValues;                        // index -> generic value (glVertexAttrib*)
   CKeyedPtrMap<u32, CEs2AttribMap> attribBindings;  // program -> index (glBindAttribLocation)
+  CKeyedPtrMap<u32, CEs2AttribMap> linkedBindings;  // program -> index: the bindings at its last link
   CKeyedPtrMap<u32, CEs2VertexArrayRecord> vertexArrays;
   CEs3State es3;
 };

@@ -118,7 +118,6 @@ struct CEs2VertexAttribRecord {
 
 struct CEs2VertexArrayRecord {
   u32 name = 0;
-  u32 arrayBuffer = 0;
   u32 elementArrayBuffer = 0;
   CKeyedPtrMap<u32, CEs2VertexAttribRecord> attribs;  // by attribute index
 };

@@ -90,6 +90,61 @@ void AssignPixels(Record& r, const Record& other) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// SUnpackLayout
+
+const u32 SUnpackLayout::kParams[kCount] = {0x0CF2, 0x806E, 0x0CF4, 0x0CF3, 0x806D};
+
+i32 SUnpackLayout::Index(u32 pname) { return IndexIn(kParams, pname); }
+
+bool SUnpackLayout::IsDefault() const {
+  for (u32 v : values)
+    if (v != 0) return false;
+  return true;
+}
+
+SUnpackLayout SUnpackLayout::Flat() const {
+  SUnpackLayout flat = *this;
+  flat.values[1] = 0;
+  flat.values[4] = 0;
+  return flat;
+}
+
+bool UnpackTight(u32 format, u32 type, u32 width, u32 height, u32 depth, u32 alignment, const SUnpackLayout& layout,
+                 const void* src, u32 srcLength, std::vector<u8>& dst) {
+  dst.clear();
+  const u64 pixel = GetUploadPixelSize(format, type);
+  if (pixel == 0 || src == nullptr) return false;
+  if (width == 0 || height == 0 || depth == 0) return true;
+  const u32 rowLength = layout.values[0], imageHeight = layout.values[1];
+  // Trace values reach 2^32 each: every product and sum is checked, and any
+  // past 64 bits reads past the source.
+  const u64 srcPitch = RowPitch(rowLength ? rowLength : width, pixel, alignment);
+  const u64 rowBytes = width * pixel;
+  const u64 dstPitch = RowPitch(width, pixel, alignment);
+  u64 srcSlice = 0, first = 0, end = 0, term = 0, dstSize = 0;
+  bool over = __builtin_mul_overflow(srcPitch, static_cast<u64>(imageHeight ? imageHeight : height), &srcSlice);
+  over = over || __builtin_mul_overflow(static_cast<u64>(layout.values[4]), srcSlice, &first);
+  over = over || __builtin_mul_overflow(static_cast<u64>(layout.values[3]), srcPitch, &term) ||
+         __builtin_add_overflow(first, term, &first);
+  over = over || __builtin_add_overflow(first, layout.values[2] * pixel, &first);
+  over = over || __builtin_mul_overflow(static_cast<u64>(depth - 1), srcSlice, &term) ||
+         __builtin_add_overflow(first, term, &end);
+  over = over || __builtin_mul_overflow(static_cast<u64>(height - 1), srcPitch, &term) ||
+         __builtin_add_overflow(end, term, &end) || __builtin_add_overflow(end, rowBytes, &end);
+  over = over || __builtin_mul_overflow(dstPitch, static_cast<u64>(height), &dstSize) ||
+         __builtin_mul_overflow(dstSize, static_cast<u64>(depth), &dstSize);
+  if (over || end > srcLength || dstSize > kMaxBlockSize) return false;
+  dst.assign(static_cast<std::size_t>(dstSize), 0);
+  const u8* from = static_cast<const u8*>(src) + first;
+  u8* to = dst.data();
+  for (u64 z = 0; z < depth; ++z)
+    for (u64 y = 0; y < height; ++y)
+      std::memcpy(to + (z * height + y) * dstPitch, from + z * srcSlice + y * srcPitch,
+                  static_cast<std::size_t>(rowBytes));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // CEs2TexImageRecord
 
 const u32 CEs2TexImageRecord::kSamplerParams[kSamplerCount] = {
@@ -136,7 +191,8 @@ CEs2TexImageRecord::CEs2TexImageRecord()
       borrowed(0),
       deepCopy(0),
       compressed(0),
-      dataLength(0) {
+      dataLength(0),
+      mipmapped(0) {
   std::memcpy(sampler, kSamplerDefaults, sizeof sampler);
 }
 
@@ -163,9 +219,8 @@ CEs2TexImageRecord::CEs2TexImageRecord(u32 target_, u32 texture_, u32 level_, u3
   if (dataSize == 0 && type != 0) {
     const i32 w = static_cast<i32>(width), h = static_cast<i32>(height), a = static_cast<i32>(unpackAlignment),
               b = static_cast<i32>(border);
-    dataSize = (target == kTexture3D || target == kTexture2DArray)
-                   ? GetImageSize3D(format, type, w, h, static_cast<i32>(depth), a, b)
-                   : GetImageSize2D(format, type, w, h, a, b);
+    const bool volume = target == kTexture3D || target == kTexture2DArray;
+    dataSize = GetUploadImageSize(format, type, w, h, volume ? static_cast<i32>(depth) : 1, a, b);
   }
   // Given pixels, the record never claims more than their block holds.
   if (data_ != nullptr && dataSize > dataLength_) dataSize = dataLength_;
@@ -198,6 +253,7 @@ CEs2TexImageRecord& CEs2TexImageRecord::operator=(const CEs2TexImageRecord& othe
   std::memcpy(sampler, other.sampler, sizeof sampler);
   dataSize = other.dataSize;
   compressed = other.compressed;
+  mipmapped = other.mipmapped;
   return *this;
 }
 
@@ -216,7 +272,7 @@ bool CEs2TexImageRecord::SubImage(i32 xoffset, i32 yoffset, i32 width_, i32 heig
   const u64 x = static_cast<u64>(xoffset), y = static_cast<u64>(yoffset);
   const u64 w = static_cast<u64>(width_), h = static_cast<u64>(height_);
   const bool direct = format == 0 || (format == format_ && type == type_);
-  const u64 pixel = GetPixelSize(format, type);
+  const u64 pixel = GetUploadPixelSize(format, type);
 
   // The block the region is written into: the owned pixels when they cover
   // the whole image, otherwise a private copy of dataSize bytes made below.

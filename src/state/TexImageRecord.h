@@ -2,6 +2,8 @@
 
 #include "core/Types.h"
 
+#include <vector>
+
 // Texture images of the tracked states: one face and level of an ES2/ES3
 // texture, and one level of an ES1 texture.
 //
@@ -9,6 +11,33 @@
 // call's) are shared by copies, owned bytes are duplicated. dataSize is the
 // recorded or computed image size; dataLength is what is really reachable at
 // data. Reads stop at the smaller of the two.
+
+// The ES3 unpack state that places an upload's pixels in client memory
+// (GL_UNPACK_ROW_LENGTH, GL_UNPACK_IMAGE_HEIGHT, GL_UNPACK_SKIP_PIXELS,
+// GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_IMAGES, in this order). Tracked records
+// never keep it: their pixels are taken out of it (UnpackTight), so that the
+// restore uploads them with all five at 0.
+struct SUnpackLayout {
+  static const u32 kCount = 5;
+  static const u32 kParams[kCount];
+  // Position of a pixel-store pname in values[], or -1.
+  static i32 Index(u32 pname);
+  bool IsDefault() const;
+  // The layout of a 2D upload, which the image height and skipped images do
+  // not concern.
+  SUnpackLayout Flat() const;
+
+  u32 values[kCount];
+};
+
+// The width x height x depth pixels of a format and type pair that an upload
+// under `layout` reads from the srcLength bytes at src, rows padded to
+// alignment (0 or 1: unpadded), copied into dst without the layout: rows of
+// width pixels padded to alignment, slices of height rows, the last row padded
+// too. False, with dst emptied, for a pair without a pixel size, an image
+// larger than a record keeps, or a source that does not hold every pixel.
+bool UnpackTight(u32 format, u32 type, u32 width, u32 height, u32 depth, u32 alignment, const SUnpackLayout& layout,
+                 const void* src, u32 srcLength, std::vector<u8>& dst);
 
 class CEs2TexImageRecord {
  public:
@@ -75,6 +104,9 @@ class CEs2TexImageRecord {
   u8 deepCopy;  // an assignment into this record always copies the pixels
   u8 compressed;
   u32 dataLength;
+  // glGenerateMipmap ran since the image was specified: kept on the level-0
+  // image of face 0, which stands for the texture.
+  u8 mipmapped;
 
  private:
   void Release();

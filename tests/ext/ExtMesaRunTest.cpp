@@ -198,8 +198,8 @@ TEST(ExtMesaRun, Es1FramesSoughtAloneShowTheTextureEarlierFramesDrew)
     ASSERT_TRUE(egl.Writer().WriteFile(trace));
     // Under the sanitizers the leak check's tracer faults now and then at the
     // exit of these ES1 runs, on a thread-local block of the driver's.
-    const std::vector<CapturedFrame> full = ExpectEverySeekAsPlayed(trace, 5, *xvfb, 12, false);
-    ExpectProbes(full, {{2, 18, 14, kRed}, {2, 32, 24, {0, 255, 0, 255}}, {5, 18, 14, {255, 255, 0, 255}}});
+    const std::vector<SeekProbe> probes = {{2, 18, 14, kRed}, {2, 32, 24, {0, 255, 0, 255}}, {5, 18, 14, {255, 255, 0, 255}}};
+    ExpectEverySeekAsPlayed(trace, *xvfb, 5, probes, false);
 }
 
 }  // namespace

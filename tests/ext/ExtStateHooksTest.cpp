@@ -243,10 +243,8 @@ TEST_F(ExtHooks, EachHookKeepsToItsState)
 
 TEST_F(ExtHooks, MapAndUnmapTheBoundBuffer)
 {
-    // Vertex array 0: the buffer comes from the default record, created with
-    // arrayBuffer 0 when missing.
+    // GL_ARRAY_BUFFER: the context's binding, 0 at the start.
     EXPECT_TRUE(Es2(4004, Fields().Pointer(0x5000).U32(kTypeGLenum, 0x8892).U32(kTypeGLenum, 0x88B9)));
-    ASSERT_NE(nullptr, m_es2.vertexArrays.Find(0));
     ASSERT_NE(nullptr, m_es2.buffers.Find(0));
     EXPECT_EQ(1u, m_es2.buffers.Find(0)->mapped);
 

@@ -310,22 +310,25 @@ TEST(Es2PipelineHooks, TexImagesWithoutClientDataHoldNoPixels)
     EXPECT_EQ(0u, image->dataLength);
 }
 
-TEST(Es2PipelineHooks, LinkReplacesGenericValuesByTheBindings)
+TEST(Es2PipelineHooks, LinkKeepsTheBindingsItLinkedWithAndTheGenericValues)
 {
     auto a = ApplyEs2Calls([](Es2Calls& c) {
         c.BindAttribLocation(3, 2, "aPos");
         c.UseProgram(3);
         c.Call(2133, c.Fields().U32(kTypeGLuint, 5).F32(kTypeGLfloat, 0.5f));
         c.LinkProgram(3);
+        c.BindAttribLocation(3, 4, "aUv");  // counts from the next link only
         c.LinkProgram(9);  // never created
     });
     const CEs2AnalysisState& s = a->state;
-    const CEs2AttribMap* values = s.attribValues.Find(3);
-    ASSERT_NE(nullptr, values);
-    EXPECT_EQ(nullptr, values->Find(5));
-    ASSERT_NE(nullptr, values->Find(2));
-    EXPECT_EQ(std::string("aPos"), values->Find(2)->name.c_str());
-    EXPECT_EQ(1, values->Find(2)->bound);
+    ASSERT_NE(nullptr, s.attribValues.Find(5));  // context state: no link replaces it
+    const CEs2AttribMap* linked = s.linkedBindings.Find(3);
+    ASSERT_NE(nullptr, linked);
+    EXPECT_EQ(nullptr, linked->Find(5));
+    EXPECT_EQ(nullptr, linked->Find(4));
+    ASSERT_NE(nullptr, linked->Find(2));
+    EXPECT_EQ(std::string("aPos"), linked->Find(2)->name.c_str());
+    EXPECT_EQ(1, linked->Find(2)->bound);
     EXPECT_EQ(1, s.programs.Find(3)->linked);
     ASSERT_NE(nullptr, s.programs.Find(9));
     EXPECT_EQ(1, s.programs.Find(9)->linked);
@@ -377,7 +380,7 @@ TEST(Es2PipelineHooks, UseProgramReleasesAProgramDeletedWhileInUse)
     EXPECT_EQ(0, s.currentProgramDeletePending);
     EXPECT_EQ(0u, s.currentProgram.program);
     EXPECT_EQ(nullptr, s.programs.Find(3));
-    EXPECT_EQ(nullptr, s.attribValues.Find(3));
+    EXPECT_EQ(nullptr, s.linkedBindings.Find(3));
     EXPECT_NE(nullptr, s.attribBindings.Find(3));  // bindings stay
     EXPECT_EQ(nullptr, s.shaders.Find(1));          // its last attachment
     ASSERT_NE(nullptr, s.shaders.Find(2));          // still attached to program 4

@@ -198,21 +198,26 @@ TEST_F(Es2Restore, DefaultStateSetsTheFixedFunctionStateInOrder)
     };
     EXPECT_EQ(expected, From(Calls(m_driver.Log()), "glBlendEquationSeparate"));
 
-    // A viewport is restored only into a framebuffer object.
-    target.viewport[2] = 640;
-    target.viewport[3] = 480;
-    CEs2ObjectMaps::ViewportChanged() = 0;
-    Restore(target, current);
-    EXPECT_EQ(0u, m_driver.Log().Count("glViewport"));
-    EXPECT_EQ(0, CEs2ObjectMaps::ViewportChanged());
-    target.boundFramebuffer = 5;
-    target.framebuffers.GetOrInsert(5)->name = 5;
-    Restore(target, current);
-    EXPECT_EQ(1u, m_driver.Log().Count("glViewport"));
-    EXPECT_EQ(1, CEs2ObjectMaps::ViewportChanged());
+    // A viewport that was set is restored whatever framebuffer is bound, and
+    // the next draw rescales it.
+    for (u32 framebuffer : {0u, 5u}) {
+        SCOPED_TRACE(framebuffer);
+        m_driver.ClearLog();
+        target.viewport[2] = 640;
+        target.viewport[3] = 480;
+        target.boundFramebuffer = framebuffer;
+        target.framebuffers.GetOrInsert(framebuffer)->name = framebuffer;
+        CEs2ObjectMaps::ViewportChanged() = 0;
+        Restore(target, current);
+        ASSERT_EQ(1u, m_driver.Log().Count("glViewport"));
+        EXPECT_EQ("glViewport(0, 0, 640, 480)", m_driver.Log().Find("glViewport")->line);
+        EXPECT_EQ(1, CEs2ObjectMaps::ViewportChanged());
+    }
 }
 
-TEST_F(Es2Restore, AttributesByTheirIndicesWithoutRecordedAddresses)
+// A client array gets its recorded pointer back, as the full playback gave
+// it: every draw then points it at its block.
+TEST_F(Es2Restore, AttributesByTheirIndicesWithTheirRecordedPointers)
 {
     CEs2AnalysisState target, current;
     CEs2VertexArrayRecord* array = target.vertexArrays.GetOrInsert(0);
@@ -230,13 +235,12 @@ TEST_F(Es2Restore, AttributesByTheirIndicesWithoutRecordedAddresses)
     EXPECT_EQ("3", log.Find("glEnableVertexAttribArray", 1)->args[0]);
     EXPECT_EQ("0", log.Find("glDisableVertexAttribArray")->args[0]);
     ASSERT_EQ(1u, log.Count("glVertexAttribPointer"));
-    EXPECT_EQ("NULL", log.Find("glVertexAttribPointer")->args[5]);
+    EXPECT_EQ("0x1234", log.Find("glVertexAttribPointer")->args[5]);
 }
 
-// GL_ARRAY_BUFFER is context state: after the restore it is the bound vertex
-// array's, whatever the other records and the buffer uploads bound last, and
-// 0 when the bound array has no record yet.
-TEST_F(Es2Restore, TheArrayBufferBindingEndsAsTheBoundArrayHasIt)
+// GL_ARRAY_BUFFER is context state: after the restore it is the target's,
+// whatever the vertex-array records and the buffer uploads bound last.
+TEST_F(Es2Restore, TheArrayBufferBindingEndsAsTheContextHasIt)
 {
     auto lastBinding = [](const FakeGlLog& log, const std::string& target) {
         std::string last = "none";
@@ -248,24 +252,76 @@ TEST_F(Es2Restore, TheArrayBufferBindingEndsAsTheBoundArrayHasIt)
     const std::string arrayTarget = "0x8892";
     struct Case {
         const char* what;
+        u32 binding;
         bool boundHasRecord;
     };
-    for (const Case& k : {Case{"bound array with a record", true}, Case{"bound array without a record", false}}) {
+    for (const Case& k : {Case{"bound array with a record", 6, true}, Case{"bound array without a record", 6, false},
+                          Case{"nothing bound", 0, true}}) {
         SCOPED_TRACE(k.what);
         CEs2ObjectMaps::Reset();
         m_driver.ClearLog();
         CEs2AnalysisState target, current;
         target.buffers.GetOrInsert(6)->name = 6;
         target.buffers.GetOrInsert(7)->name = 7;
+        target.arrayBuffer = k.binding;
         if (k.boundHasRecord)
-            target.vertexArrays.GetOrInsert(0)->arrayBuffer = 6;
-        target.vertexArrays.GetOrInsert(11)->arrayBuffer = 7;
+            target.vertexArrays.GetOrInsert(0)->attribs.GetOrInsert(0)->buffer = 7;
+        target.vertexArrays.GetOrInsert(11)->attribs.GetOrInsert(1)->buffer = 7;
         Restore(target, current);
         FakeGlLog log = m_driver.Log();
         const std::string expected =
-            k.boundHasRecord ? std::to_string(static_cast<unsigned>(CEs2ObjectMaps::GetBuffer(6))) : "0";
+            k.binding ? std::to_string(static_cast<unsigned>(CEs2ObjectMaps::GetBuffer(6))) : "0";
         EXPECT_EQ(expected, lastBinding(log, arrayTarget));
     }
+}
+
+// What a texture came back with beyond its images: its sized internal format,
+// its generated mipmaps after the levels, the ES3 bindings and unpack layout.
+// The ES3 names reach the driver only where a state holds them, so that an ES2
+// context never sees them.
+TEST_F(Es2Restore, TexturesComeBackWithFormatMipmapsBindingsAndLayout)
+{
+    CEs2AnalysisState plain, current;
+    const std::vector<u8> before = {1, 2, 3, 4}, after = {5, 6, 7, 8};
+    auto texture = [&](CEs2AnalysisState& s, u32 name, u32 target, u32 internalformat) {
+        const std::vector<u8>& pixels = &s == &plain ? before : after;
+        CEs2TexImageRecord* image = s.textures.GetOrInsert(name)->GetOrInsert(0)->GetOrInsert(0);
+        *image = CEs2TexImageRecord(target, name, 0, kRgba, internalformat, 1, 1, 0, kUnsignedByte, pixels.data(), 4,
+                                    0, 1, 4, 1, 4);
+        return image;
+    };
+    texture(plain, 5, kTexture2D, kRgba);
+    Restore(plain, current);
+    FakeGlLog log = m_driver.Log();
+    EXPECT_EQ(0u, log.Count("glGenerateMipmap"));
+    for (const FakeGlCall& c : log.Calls()) {
+        EXPECT_FALSE(c.name == "glPixelStorei" && c.args[0] != "0x0cf5" && c.args[0] != "0x0d05") << c.line;
+        EXPECT_FALSE(c.name == "glBindTexture" && (c.args[0] == "0x806f" || c.args[0] == "0x8c1a")) << c.line;
+    }
+
+    CEs2AnalysisState target;
+    texture(target, 5, kTexture2D, 0x8058)->mipmapped = 1;  // GL_RGBA8
+    texture(target, 6, 0x8C1A, kRgba);
+    target.texture2DArray[0] = 6;
+    target.unpackLayout.values[0] = 7;  // GL_UNPACK_ROW_LENGTH
+    m_driver.ClearLog();
+    Restore(target, current);
+    log = m_driver.Log();
+    ASSERT_NE(nullptr, log.Find("glTexImage2D"));
+    EXPECT_EQ("32856", log.Find("glTexImage2D")->args[2]);  // GL_RGBA8, logged as a GLint
+    EXPECT_TRUE(log.InOrder({"glTexImage2D", "glGenerateMipmap", "glTexParameteri"}));
+    ASSERT_NE(nullptr, log.Find("glGenerateMipmap"));
+    EXPECT_EQ("glGenerateMipmap(0x0de1)", log.Find("glGenerateMipmap")->line);
+    // The uploads see no layout; the target's is set after them.
+    std::vector<std::string> rowLength;
+    for (const FakeGlCall& c : log.Calls())
+        if (c.name == "glPixelStorei" && c.args[0] == "0x0cf2")
+            rowLength.push_back(c.args[1]);
+    EXPECT_EQ((std::vector<std::string>{"0", "7"}), rowLength);
+    bool arrayBound = false;
+    for (const FakeGlCall& c : log.Calls())
+        arrayBound = arrayBound || c.line == "glBindTexture(0x8c1a, " + std::to_string(CEs2ObjectMaps::GetTexture(6)) + ")";
+    EXPECT_TRUE(arrayBound);
 }
 
 TEST_F(Es2Restore, TheDefaultTextureIsNeverGeneratedMappedOrDeleted)

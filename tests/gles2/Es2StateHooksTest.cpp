@@ -181,7 +181,7 @@ TEST(Es2StateHooks, BuffersFollowTheBoundVertexArrayAndStayWithinTheirBlocks)
     EXPECT_EQ(0x7FFFFFFF, ibo->size);
     EXPECT_EQ(4u, ibo->dataLength);
     EXPECT_FALSE(a->results[8]);  // unknown target
-    EXPECT_EQ(4u, s.vertexArrays.Find(0)->arrayBuffer);
+    EXPECT_EQ(4u, s.arrayBuffer);
     EXPECT_EQ(5u, s.vertexArrays.Find(0)->elementArrayBuffer);
 
     // A vertex array bound without an array buffer: glBufferData fills buffer 0.

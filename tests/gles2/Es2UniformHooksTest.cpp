@@ -166,18 +166,16 @@ TEST(Es2UniformHooks, GenericAttributeValues)
         c.Call(2138, c.Fields().U32(kTypeGLuint, 1).ItemF32(kTypeGLfloat, 0x9000, {5, 6, 7}));
         c.Call(2133, c.Fields().U32(kTypeGLuint, 1).F32(kTypeGLfloat, 8));  // replaces the 3 values
     });
-    const CEs2AttribMap* none = a->state.attribValues.Find(0);
-    ASSERT_NE(nullptr, none);
-    ASSERT_NE(nullptr, none->Find(1));
-    EXPECT_EQ(4u, none->Find(1)->componentCount);
-    EXPECT_EQ((std::vector<float>{1, 2, 3, 4}), Values(none->Find(1)->values));
-    ASSERT_NE(nullptr, none->Find(2));
-    EXPECT_EQ(2u, none->Find(2)->componentCount);
-    EXPECT_EQ((std::vector<float>{0, 0}), Values(none->Find(2)->values));
-    const CEs2AttribRecord* inUse = a->state.attribValues.Find(kProgram)->Find(1);
-    ASSERT_NE(nullptr, inUse);
-    EXPECT_EQ(1u, inUse->componentCount);
-    EXPECT_EQ((std::vector<float>{8}), Values(inUse->values));
+    // By index alone: the values set before the program came into use are
+    // the same attribute's.
+    const CEs2AttribMap& values = a->state.attribValues;
+    ASSERT_NE(nullptr, values.Find(2));
+    EXPECT_EQ(2u, values.Find(2)->componentCount);
+    EXPECT_EQ((std::vector<float>{0, 0}), Values(values.Find(2)->values));
+    const CEs2AttribRecord* one = values.Find(1);
+    ASSERT_NE(nullptr, one);
+    EXPECT_EQ(1u, one->componentCount);
+    EXPECT_EQ((std::vector<float>{8}), Values(one->values));
 }
 
 TEST(Es2UniformHooks, AttribPointersKeepTheBufferBoundAtTheCall)

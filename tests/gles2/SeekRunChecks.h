@@ -23,7 +23,7 @@ inline void ExpectSameFrame(const CapturedFrame& full, const CapturedFrame& soug
     ASSERT_EQ(full.height, sought.height) << frame;
     for (int y = 0; y < full.height; ++y) {
         for (int x = 0; x < full.width; ++x) {
-            if (!Near(full.Pixel(x, y), sought.Pixel(x, y))) {
+            if (!Near(full.Pixel(x, y), sought.Pixel(x, y), 1)) {
                 ADD_FAILURE() << "frame " << frame << " differs at (" << x << ", " << y << "): played "
                               << Show(full.Pixel(x, y)) << ", sought " << Show(sought.Pixel(x, y));
                 return;
@@ -52,44 +52,46 @@ inline void ExpectProbes(const std::vector<CapturedFrame>& frames, const std::ve
     }
 }
 
-// The trace file played whole, then every frame sought alone, the frames of
-// "--frame" in one run, and those of an unseeded "--random" run: each must be
-// the frame of the full playback. Answers the full playback's frames.
-// `leakCheck` false: the seeking runs check no leaks (see PlayFileOnMesa).
-inline std::vector<CapturedFrame> ExpectEverySeekAsPlayed(const std::string& trace, int frames, const XvfbServer& xvfb,
-                                                          int iterations = 12, bool leakCheck = true)
+// The frames --random --iterations=k plays, in order: the player draws them
+// with the C library's rand() unseeded, which srand(1) starts again.
+inline std::vector<int> RandomSeekFrames(int frames, int iterations)
+{
+    std::srand(1);
+    std::vector<int> order;
+    for (int i = 1; i < iterations; ++i)
+        order.push_back(std::rand() % frames + 1);
+    return order;
+}
+
+// Plays the trace file whole, then seeks it every way the player can: each
+// --frame=N, --frame (frames 1 to count - 1 in turn) and --random (frames in
+// any order, each restored from the one played before), and compares every
+// sought frame with the same frame of the full playback. `leakCheck` false:
+// no run checks leaks.
+inline void ExpectEverySeekAsPlayed(const std::string& trace, const XvfbServer& xvfb, int frames,
+                                    const std::vector<SeekProbe>& probes, bool leakCheck = true)
 {
     MesaRun full = PlayFileOnMesa(trace, {}, xvfb);
-    EXPECT_TRUE(full.result.Succeeded()) << full.result.Describe();
-    if (full.frames.size() != static_cast<size_t>(frames)) {
-        ADD_FAILURE() << full.frames.size() << " frames\n" << full.result.Describe();
-        return full.frames;
-    }
-    for (int n = 1; n <= frames; ++n) {
-        SCOPED_TRACE("--frame=" + std::to_string(n));
-        MesaRun sought = PlayFileOnMesa(trace, {"--frame=" + std::to_string(n)}, xvfb, !leakCheck);
+    ASSERT_TRUE(full.result.Succeeded()) << full.result.Describe();
+    ASSERT_EQ(static_cast<size_t>(frames), full.frames.size()) << full.result.Describe();
+    ExpectProbes(full.frames, probes);
+    // A run of several frames makes EGL objects again between them: what the
+    // driver leaks then is in modules no suppression matches.
+    auto expectRun = [&](const std::vector<std::string>& options, const std::vector<int>& order) {
+        SCOPED_TRACE(testing::PrintToString(options));
+        MesaRun sought = PlayFileOnMesa(trace, options, xvfb, order.size() > 1 || !leakCheck);
         ExpectCleanSeek(sought.result);
-        if (sought.frames.size() == 1)
-            ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], sought.frames[0], n);
-        else
-            ADD_FAILURE() << sought.result.Describe();
+        ASSERT_EQ(order.size(), sought.frames.size()) << sought.result.Describe();
+        for (size_t i = 0; i < order.size(); ++i)
+            ExpectSameFrame(full.frames[static_cast<size_t>(order[i] - 1)], sought.frames[i], order[i]);
+    };
+    std::vector<int> each;
+    for (int n = 1; n <= frames; ++n) {
+        expectRun({"--frame=" + std::to_string(n)}, {n});
+        if (n < frames)
+            each.push_back(n);
     }
-    MesaRun sequence = PlayFileOnMesa(trace, {"--frame"}, xvfb, !leakCheck);
-    ExpectCleanSeek(sequence.result);
-    EXPECT_EQ(static_cast<size_t>(frames - 1), sequence.frames.size()) << sequence.result.Describe();
-    for (size_t i = 0; i < sequence.frames.size() && i + 1 < static_cast<size_t>(frames); ++i)
-        ExpectSameFrame(full.frames[i], sequence.frames[i], static_cast<int>(i + 1));
-    // Seeking frame 1 after others restores an EGL state without a display,
-    // which unloads the driver.
-    MesaRun random = PlayFileOnMesa(trace, {"--random", "--iterations=" + std::to_string(iterations)}, xvfb, true);
-    ExpectCleanSeek(random.result);
-    EXPECT_EQ(static_cast<size_t>(iterations - 1), random.frames.size()) << random.result.Describe();
-    // The player never seeds rand(): its frames are those of seed 1.
-    srand(1);
-    for (size_t i = 0; i < random.frames.size(); ++i) {
-        const int n = rand() % frames + 1;
-        SCOPED_TRACE("random pick " + std::to_string(i));
-        ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], random.frames[i], n);
-    }
-    return full.frames;
+    expectRun({"--frame"}, each);
+    const int iterations = 2 * frames + 1;
+    expectRun({"--random", "--iterations=" + std::to_string(iterations)}, RandomSeekFrames(frames, iterations));
 }

@@ -214,7 +214,7 @@ TEST(Es2AnalysisState, ReleasingAProgramDropsItsOnlyAttachedPendingShaders) {
   p->program = 5;
   p->vertexShader = 10;
   p->fragmentShader = 11;
-  s.attribValues.GetOrInsert(5);
+  s.linkedBindings.GetOrInsert(5);
   s.uniforms.GetOrInsert(5);
 
   s.ReleaseProgram(5);
@@ -224,7 +224,7 @@ TEST(Es2AnalysisState, ReleasingAProgramDropsItsOnlyAttachedPendingShaders) {
   EXPECT_EQ(1u, s.shaders.Find(12)->attachCount);
   EXPECT_EQ(1u, s.shaders.Find(13)->attachCount);
   EXPECT_EQ(nullptr, s.programs.Find(5));
-  EXPECT_EQ(nullptr, s.attribValues.Find(5));
+  EXPECT_EQ(nullptr, s.linkedBindings.Find(5));
   EXPECT_NE(nullptr, s.uniforms.Find(5));  // uniform values stay
 
   s.ReleaseProgram(0);
@@ -235,13 +235,13 @@ TEST(Es2AnalysisState, ReleasingAProgramDropsItsOnlyAttachedPendingShaders) {
 
 TEST(Es2VertexArrayRecord, CopiesItsAttributeTable) {
   CEs2VertexArrayRecord va;
-  va.arrayBuffer = 2;
+  va.elementArrayBuffer = 2;
   va.attribs.GetOrInsert(3)->size = 4;
   CEs2VertexArrayRecord copy;
   copy = va;
   va.attribs.Find(3)->size = 2;
   EXPECT_EQ(4u, copy.attribs.Find(3)->size);
-  EXPECT_EQ(2u, copy.arrayBuffer);
+  EXPECT_EQ(2u, copy.elementArrayBuffer);
 }
 
 }  // namespace

@@ -207,6 +207,79 @@ TEST(Es2TexImageRecord, UnfilledImageTakesOnlyWholeUpdates) {
   EXPECT_EQ(nullptr, huge.data);
 }
 
+// Images of every upload pair keep their pixels: the size comes from the same
+// table as the uploads, GL_RED and GL_RG included.
+TEST(Es2TexImageRecord, ImagesOfEveryUploadPairKeepTheirPixels) {
+  struct Case {
+    const char* what;
+    u32 format, type, width, height, alignment, size;
+  };
+  const Case cases[] = {
+      {"GL_RED bytes", 0x1903, kUByte, 3, 2, 1, 6},
+      {"GL_RED bytes, rows padded", 0x1903, kUByte, 3, 2, 4, 8},
+      {"GL_RG bytes", 0x8227, kUByte, 2, 2, 4, 8},
+      {"GL_RGBA half floats", kRgba, 0x140B, 2, 1, 4, 16},
+      {"GL_RGBA GL_UNSIGNED_INT_2_10_10_10_REV", kRgba, 0x8368, 2, 2, 4, 16},
+      {"GL_DEPTH_COMPONENT GL_UNSIGNED_INT", 0x1902, 0x1405, 2, 2, 4, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<u8> call = Pattern(64, 1);
+    const CEs2TexImageRecord r = Image(call, c.width, c.height, c.format, c.type, c.alignment);
+    EXPECT_EQ(c.size, r.dataSize);
+    EXPECT_EQ(c.size, r.GetUsableSize());
+  }
+  // A GL_RED update of one texel lands where the image's rows put it.
+  std::vector<u8> call = Pattern(8, 1);
+  CEs2TexImageRecord red = Image(call, 3, 2, 0x1903, kUByte, 4);
+  const std::vector<u8> one = {200};
+  ASSERT_TRUE(red.SubImage(2, 1, 1, 1, 0x1903, kUByte, one.data(), 1, 1));
+  EXPECT_EQ(200, Pixels(red)[4 + 2]);
+  EXPECT_EQ(Pattern(8, 1), call);  // the recorded bytes stay as they were
+}
+
+// The unpack layout of ES3 is taken out of the pixels; a source that does not
+// hold what the layout reads, or values that would reach past 64 bits, give
+// no pixels at all.
+TEST(UnpackTight, TakesTheLayoutOutOrRefuses) {
+  auto layout = [](u32 rowLength, u32 imageHeight, u32 skipPixels, u32 skipRows, u32 skipImages) {
+    SUnpackLayout l = {{rowLength, imageHeight, skipPixels, skipRows, skipImages}};
+    return l;
+  };
+  struct Case {
+    const char* what;
+    SUnpackLayout layout;
+    u32 width, height, depth, alignment, srcLength;
+    bool held;
+    std::vector<u8> expected;  // pixels of one byte: GL_RED
+  };
+  // Source byte i holds i.
+  const Case cases[] = {
+      {"default", layout(0, 0, 0, 0, 0), 2, 2, 1, 1, 4, true, {0, 1, 2, 3}},
+      {"row length", layout(3, 0, 0, 0, 0), 2, 2, 1, 1, 5, true, {0, 1, 3, 4}},
+      {"skipped pixels and rows", layout(3, 0, 1, 1, 0), 2, 2, 1, 1, 9, true, {4, 5, 7, 8}},
+      {"rows padded on both sides", layout(3, 0, 0, 0, 0), 2, 2, 1, 4, 6, true, {0, 1, 0, 0, 4, 5, 0, 0}},
+      {"image height and skipped images", layout(0, 3, 0, 0, 1), 1, 2, 2, 1, 8, true, {3, 4, 6, 7}},
+      {"one byte short", layout(3, 0, 1, 1, 0), 2, 2, 1, 1, 8, false, {}},
+      {"rows past 64 bits", layout(0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0xFFFFFFFFu), 2, 2, 2, 8, 64, false,
+       {}},
+  };
+  std::vector<u8> src(64);
+  for (u32 i = 0; i < src.size(); ++i) src[i] = static_cast<u8>(i);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<u8> dst = {99};
+    EXPECT_EQ(c.held, UnpackTight(0x1903, kUByte, c.width, c.height, c.depth, c.alignment, c.layout, src.data(),
+                                  c.srcLength, dst));
+    EXPECT_EQ(c.expected, dst);
+  }
+  std::vector<u8> dst;
+  EXPECT_FALSE(UnpackTight(0x1234, kUByte, 1, 1, 1, 1, layout(0, 0, 0, 0, 0), src.data(), 64, dst));
+  EXPECT_TRUE(layout(0, 0, 0, 0, 0).IsDefault());
+  EXPECT_TRUE(layout(0, 4, 0, 0, 2).Flat().IsDefault());  // a 2D upload reads no images
+  EXPECT_FALSE(layout(0, 0, 1, 0, 0).IsDefault());
+}
+
 // A volume without pixels is filled slice by slice; a part of a slice cannot
 // start it, nor can a volume larger than the bound, and slices outside it
 // are an error.
