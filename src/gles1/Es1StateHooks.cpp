@@ -26,6 +26,9 @@ const u32 kGlFogMode = 0x0B65;
 const u32 kGlFogColor = 0x0B66;
 const u32 kGlLightModelTwoSide = 0x0B52;
 const u32 kGlLightModelAmbient = 0x0B53;
+const u32 kGlAmbient = 0x1200;
+const u32 kGlDiffuse = 0x1201;
+const u32 kGlAmbientAndDiffuse = 0x1602;
 const u32 kGlPosition = 0x1203;
 const u32 kGlSpotDirection = 0x1204;
 const u32 kGlPackAlignment = 0x0D05;
@@ -299,8 +302,16 @@ bool Light(CEs1AnalysisState* state, u32 light, u32 pname, const ParamValues& v)
     return true;
 }
 
+// GL_AMBIENT_AND_DIFFUSE sets both.
 bool Material(CEs1AnalysisState* state, u32 pname, const ParamValues& v)
 {
+    if (pname == kGlAmbientAndDiffuse) {
+        if (v.isArray) {
+            Material(state, kGlAmbient, v);
+            Material(state, kGlDiffuse, v);
+        }
+        return true;
+    }
     if (float* slot = state->GetMaterialParam(pname))
         StoreNumbers(slot, v.isArray ? GetMaterialParamCount(pname) : 1, v);
     return true;

@@ -9,6 +9,7 @@
 #include "gles2/Es2Calls.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2StateHooks.h"
+#include "gles3/Es3StateHooks.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -93,6 +94,8 @@ bool CEs2_glPixelStorei_v1::UpdateState(CEs2AnalysisState* state)
         state->unpackAlignment = value;
     else if (layout >= 0)
         state->unpackLayout.values[layout] = value;
+    else
+        Es3PixelStore(state, m_pname.GetValue(), m_param.GetValue());
     return true;
 }
 

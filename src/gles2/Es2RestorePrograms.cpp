@@ -10,6 +10,7 @@
 #include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
+#include "gles3/Es3Restore.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -26,6 +27,8 @@ void DeleteLiveProgram(SEs2Host* h, u32 live)
 // components each.
 void SetUniformValue(SEs2Host* h, GLint loc, const CEs2UniformRecord& r)
 {
+    if (SetEs3UniformValue(loc, r))
+        return;
     const u32 c = r.componentCount;
     if (r.kind == CEs2UniformRecord::kInts) {
         const u32 count = r.ints.GetCount();

@@ -83,6 +83,8 @@ bool SetEnabled(CEs2AnalysisState* state, u32 cap, u8 value)
     const i32 i = CEs2AnalysisState::EnableIndex(cap);
     if (i >= 0)
         state->enabled[i] = value;
+    else
+        Es3SetEnabled(state, cap, value);
     return true;
 }
 
@@ -499,6 +501,7 @@ bool CEs2_glDeleteFramebuffers_v1::UpdateState(CEs2AnalysisState* state)
         if (names[i] == state->boundFramebuffer)
             state->boundFramebuffer = 0;
         state->framebuffers.Erase(names[i]);
+        state->es3.readBuffers.Erase(names[i]);
     }
     return true;
 }

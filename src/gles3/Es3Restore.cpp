@@ -1,6 +1,8 @@
 // The ES3 steps of the context-state restore: buffer binding points (generic
 // and indexed), sampler objects with their units, uniform block bindings,
-// integer attribute values and arrays, divisors, and immutable textures.
+// integer attribute values and arrays, divisors, immutable textures, the
+// unsigned and non-square matrix uniforms, read buffers, the ES3
+// capabilities and pack words.
 #include "gles3/Es3Restore.h"
 
 #include "gles2/Es2ActionSupport.h"
@@ -138,6 +140,47 @@ void RestoreIntAttribValues(const CEs2AnalysisState& target)
     CheckContextStateError(target);
 }
 
+// Read buffers of framebuffers `target` holds (and of the window's); one that
+// only `current` set goes back to the default.
+void RestoreReadBuffers(const CEs2AnalysisState& target, const CEs2AnalysisState& current)
+{
+    SEs3Host* h = GetEs3Host();
+    bool rebound = false;
+    auto set = [&](u32 framebuffer, GLenum mode) {
+        const u32 live = CEs2ObjectMaps::GetFramebuffer(framebuffer);
+        if (live == kRestoreNoName || (framebuffer != 0 && !target.framebuffers.Find(framebuffer)))
+            return;
+        GX_RESTORE_CALL(h, glBindFramebuffer, GL_READ_FRAMEBUFFER, live);
+        GX_RESTORE_CALL(h, glReadBuffer, mode);
+        rebound = true;
+    };
+    for (i32 i = 0; i < target.es3.readBuffers.GetCount(); ++i)
+        set(target.es3.readBuffers.KeyAt(i), *target.es3.readBuffers.ValueAt(i));
+    for (i32 i = 0; i < current.es3.readBuffers.GetCount(); ++i) {
+        const u32 framebuffer = current.es3.readBuffers.KeyAt(i);
+        if (!target.es3.readBuffers.Find(framebuffer))
+            set(framebuffer, framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    }
+    if (rebound)
+        GX_RESTORE_CALL(h, glBindFramebuffer, GL_READ_FRAMEBUFFER,
+                        CEs2ObjectMaps::GetFramebuffer(target.boundFramebuffer));
+    CheckContextStateError(target);
+}
+
+void RestoreContextWords(const CEs2AnalysisState& target)
+{
+    SEs3Host* h = GetEs3Host();
+    for (u32 k = 0; k < CEs3State::kEnableCount; ++k) {
+        if (target.es3.enabled[k])
+            GX_RESTORE_CALL(h, glEnable, CEs3State::kEnableTable[k]);
+        else
+            GX_RESTORE_CALL(h, glDisable, CEs3State::kEnableTable[k]);
+    }
+    for (u32 k = 0; k < CEs3State::kPackCount; ++k)
+        GX_RESTORE_CALL(h, glPixelStorei, CEs3State::kPackTable[k], target.es3.packStore[k]);
+    CheckContextStateError(target);
+}
+
 }  // namespace
 
 bool RestoreEs3AttribArray(const CEs2AnalysisState& target, const CEs2AnalysisState& current, u32 index,
@@ -171,6 +214,8 @@ void RestoreEs3State(CEs2AnalysisState& target, CEs2AnalysisState& current)
     RestoreSamplers(target, current);
     RestoreBlockBindings(target);
     RestoreIntAttribValues(target);
+    RestoreReadBuffers(target, current);
+    RestoreContextWords(target);
 }
 
 bool RestoreEs3Storage(const CEs2AnalysisState& target, const CEs2AnalysisState& current, u32 texture)
@@ -219,5 +264,40 @@ bool UploadEs3StorageImage(const CEs2AnalysisState& target, const CEs2TexImageRe
     else
         GX_RESTORE_CALL(h, glTexSubImage2D, r.target, level, 0, 0, w, ht, r.format, r.type, pixels);
     CheckContextStateError(target);
+    return true;
+}
+
+bool SetEs3UniformValue(i32 location, const CEs2UniformRecord& r)
+{
+    if (r.kind < kEs3Uints || r.kind > kEs3Matrix4x3)
+        return false;
+    SEs3Host* h = GetEs3Host();
+    const u32 c = r.componentCount;
+    if (r.kind == kEs3Uints) {
+        const GLsizei n = static_cast<GLsizei>(c ? r.ints.GetCount() / c : 0);
+        const GLuint* v = reinterpret_cast<const GLuint*>(r.ints.GetData());
+        if (n == 0)
+            return true;
+        switch (c) {
+        case 1: GX_RESTORE_CALL(h, glUniform1uiv, location, n, v); break;
+        case 2: GX_RESTORE_CALL(h, glUniform2uiv, location, n, v); break;
+        case 3: GX_RESTORE_CALL(h, glUniform3uiv, location, n, v); break;
+        case 4: GX_RESTORE_CALL(h, glUniform4uiv, location, n, v); break;
+        default: break;
+        }
+        return true;
+    }
+    const GLsizei n = static_cast<GLsizei>(c ? r.floats.GetCount() / c : 0);
+    const GLfloat* v = r.floats.GetData();
+    if (n == 0)
+        return true;
+    switch (r.kind) {
+    case kEs3Matrix2x3: GX_RESTORE_CALL(h, glUniformMatrix2x3fv, location, n, GL_FALSE, v); break;
+    case kEs3Matrix3x2: GX_RESTORE_CALL(h, glUniformMatrix3x2fv, location, n, GL_FALSE, v); break;
+    case kEs3Matrix2x4: GX_RESTORE_CALL(h, glUniformMatrix2x4fv, location, n, GL_FALSE, v); break;
+    case kEs3Matrix4x2: GX_RESTORE_CALL(h, glUniformMatrix4x2fv, location, n, GL_FALSE, v); break;
+    case kEs3Matrix3x4: GX_RESTORE_CALL(h, glUniformMatrix3x4fv, location, n, GL_FALSE, v); break;
+    default: GX_RESTORE_CALL(h, glUniformMatrix4x3fv, location, n, GL_FALSE, v); break;
+    }
     return true;
 }

@@ -3,6 +3,7 @@
 class CEs2AnalysisState;
 class CEs2TexImageRecord;
 struct CEs2VertexAttribRecord;
+struct CEs2UniformRecord;
 #include "core/Types.h"
 
 // The ES3 steps of the ES2/ES3 context-state restore. Both do nothing unless
@@ -30,3 +31,7 @@ bool UploadEs3StorageImage(const CEs2AnalysisState& target, const CEs2TexImageRe
 // divisor, and an integer attribute's pointer (true: the pointer is set).
 bool RestoreEs3AttribArray(const CEs2AnalysisState& target, const CEs2AnalysisState& current, u32 index,
                            const CEs2VertexAttribRecord& attrib, const void* pointer);
+
+// The value of an unsigned or non-square matrix uniform at live location
+// `location` of the program in use; false for a uniform of another kind.
+bool SetEs3UniformValue(i32 location, const CEs2UniformRecord& uniform);

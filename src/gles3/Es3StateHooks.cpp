@@ -513,3 +513,163 @@ bool CEs3_glVertexAttribI4uiv_v1::UpdateState(CEs2AnalysisState* state)
 {
     return SetIntAttribVector(state, m_index.GetValue(), true, m_v);
 }
+
+// ---- uniforms ----
+
+namespace {
+
+const i32 kNoLocation = -1;
+
+// The record of a location of the program in use, of the given kind; both
+// value lists emptied.
+CEs2UniformRecord* UniformEntry(CEs2AnalysisState* state, i32 location, u32 kind, u32 components)
+{
+    CEs2UniformRecord* record =
+        state->uniforms.GetOrInsert(state->currentProgram.program)->GetOrInsert(static_cast<u32>(location));
+    record->kind = kind;
+    record->componentCount = components;
+    record->ints.Clear();
+    record->floats.Clear();
+    return record;
+}
+
+// glUniform{1..4}ui: the scalar fields in order, kept bit for bit.
+template <typename... Fields>
+bool UintUniform(CEs2AnalysisState* state, i32 location, const Fields&... fields)
+{
+    const i32 values[] = {static_cast<i32>(fields.GetValue())...};
+    if (location == kNoLocation)
+        return true;
+    UniformEntry(state, location, kEs3Uints, sizeof...(Fields))->ints.Append(sizeof...(Fields), values);
+    return true;
+}
+
+// glUniform{1..4}uiv: "count" elements of `components` values, no more than
+// the record holds.
+template <typename Array>
+bool UintVectorUniform(CEs2AnalysisState* state, const CApiCall& call, i32 location, i32 count, u32 components,
+                       Array& array)
+{
+    if (!Es2RecordedWithData(call))
+        return false;
+    if (location == kNoLocation)
+        return true;
+    const u32 values = Es2BoundedCount(count, Es2ItemCount(array) / components) * components;
+    CGrowArray<i32>& list = UniformEntry(state, location, kEs3Uints, components)->ints;
+    list.Reserve(values);
+    for (u32 k = 0; k < values; ++k) {
+        const i32 value = static_cast<i32>(array.m_items[k].GetValue());
+        list.PushBack(&value);
+    }
+    return true;
+}
+
+// glUniformMatrix{CxR}fv: "count" matrices, no more than the record holds,
+// kept column by column whatever "transpose" said.
+template <typename Array>
+bool NonSquareMatrixUniform(CEs2AnalysisState* state, i32 location, i32 count, bool transpose, Array& array,
+                            u32 kind, u32 columns, u32 rows)
+{
+    const u32 size = columns * rows;
+    const u32 matrices = Es2BoundedCount(count, Es2ItemCount(array) / size);
+    if (location == kNoLocation || matrices == 0)
+        return false;
+    CGrowArray<float>& list = UniformEntry(state, location, kind, size)->floats;
+    list.Reserve(matrices * size);
+    for (u32 m = 0; m < matrices; ++m) {
+        for (u32 c = 0; c < columns; ++c) {
+            for (u32 r = 0; r < rows; ++r) {
+                const u32 from = m * size + (transpose ? r * columns + c : c * rows + r);
+                const float value = array.m_items[from].GetValue();
+                list.PushBack(&value);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+#define GX_UINT_UNIFORM(Function, ...)                                              \
+    bool CEs3_##Function::UpdateState(CEs2AnalysisState* state)                     \
+    {                                                                               \
+        return UintUniform(state, m_location.GetValue(), __VA_ARGS__);              \
+    }
+#define GX_UINT_VECTOR_UNIFORM(Function, components)                                                         \
+    bool CEs3_##Function::UpdateState(CEs2AnalysisState* state)                                              \
+    {                                                                                                        \
+        return UintVectorUniform(state, *this, m_location.GetValue(), m_count.GetValue(), components, m_value); \
+    }
+#define GX_MATRIX_UNIFORM(Function, kind, columns, rows)                                                       \
+    bool CEs3_##Function::UpdateState(CEs2AnalysisState* state)                                                \
+    {                                                                                                          \
+        return NonSquareMatrixUniform(state, m_location.GetValue(), m_count.GetValue(),                        \
+                                      m_transpose.GetValue() != 0, m_value, kind, columns, rows);              \
+    }
+
+GX_UINT_UNIFORM(glUniform1ui_v1, m_v0)
+GX_UINT_UNIFORM(glUniform2ui_v1, m_v0, m_v1)
+GX_UINT_UNIFORM(glUniform3ui_v1, m_v0, m_v1, m_v2)
+GX_UINT_UNIFORM(glUniform4ui_v1, m_v0, m_v1, m_v2, m_v3)
+GX_UINT_VECTOR_UNIFORM(glUniform1uiv_v1, 1)
+GX_UINT_VECTOR_UNIFORM(glUniform2uiv_v1, 2)
+GX_UINT_VECTOR_UNIFORM(glUniform3uiv_v1, 3)
+GX_UINT_VECTOR_UNIFORM(glUniform4uiv_v1, 4)
+GX_MATRIX_UNIFORM(glUniformMatrix2x3fv_v1, kEs3Matrix2x3, 2, 3)
+GX_MATRIX_UNIFORM(glUniformMatrix3x2fv_v1, kEs3Matrix3x2, 3, 2)
+GX_MATRIX_UNIFORM(glUniformMatrix2x4fv_v1, kEs3Matrix2x4, 2, 4)
+GX_MATRIX_UNIFORM(glUniformMatrix4x2fv_v1, kEs3Matrix4x2, 4, 2)
+GX_MATRIX_UNIFORM(glUniformMatrix3x4fv_v1, kEs3Matrix3x4, 3, 4)
+GX_MATRIX_UNIFORM(glUniformMatrix4x3fv_v1, kEs3Matrix4x3, 4, 3)
+
+// ---- context state ----
+
+bool Es3SetEnabled(CEs2AnalysisState* state, u32 cap, u8 value)
+{
+    const i32 slot = CEs3State::EnableIndex(cap);
+    if (slot < 0)
+        return false;
+    state->es3.used = 1;
+    state->es3.enabled[slot] = value;
+    return true;
+}
+
+bool Es3PixelStore(CEs2AnalysisState* state, u32 pname, i32 value)
+{
+    const i32 slot = CEs3State::PackIndex(pname);
+    if (slot < 0)
+        return false;
+    state->es3.used = 1;
+    state->es3.packStore[slot] = value;
+    return true;
+}
+
+// The read buffer belongs to the framebuffer bound when it is set.
+bool CEs3_glReadBuffer_v1::UpdateState(CEs2AnalysisState* state)
+{
+    state->es3.used = 1;
+    *state->es3.readBuffers.GetOrInsert(state->boundFramebuffer) = m_mode.GetValue();
+    return true;
+}
+
+// ---- transform feedback ----
+
+// Playback uploads the captured contents into the buffer bound to the
+// generic transform-feedback point, keeping its usage; so does the state
+// (a trace without data captured nothing).
+bool CEs3_glEndTransformFeedback_v1::UpdateState(CEs2AnalysisState* state)
+{
+    if (!Es2RecordedWithData(*this))
+        return false;
+    const u32 buffer = state->es3.buffers[CEs3State::BufferTargetIndex(kTransformFeedbackBuffer)];
+    if (buffer == 0)
+        return false;
+    const CBufferRecord* old = state->buffers.Find(buffer);
+    const u8* bytes = m_tfbuffer.GetSize() ? m_tfbuffer.GetData() : nullptr;
+    const u32 size = bytes ? m_tfbuffer.GetSize() : 0;
+    // Without a tracked store the usage is the driver's default.
+    const CBufferRecord record(buffer, old ? old->target : kTransformFeedbackBuffer, bytes, size,
+                               old ? old->usage : 0x88E4, true, size);
+    *state->buffers.GetOrInsert(buffer) = record;
+    return true;
+}

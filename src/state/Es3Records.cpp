@@ -13,3 +13,11 @@ i32 CEs3SamplerRecord::ParamIndex(u32 pname) { return enumtable::IndexIn(kParams
 const u32 CEs3State::kBufferTargets[kBufferTargetCount] = {0x8A11, 0x8F36, 0x8F37, 0x88EB, 0x88EC, 0x8C8E};
 
 i32 CEs3State::BufferTargetIndex(u32 target) { return enumtable::IndexIn(kBufferTargets, target); }
+
+const u32 CEs3State::kEnableTable[kEnableCount] = {0x8D69, 0x8C89};
+
+i32 CEs3State::EnableIndex(u32 cap) { return enumtable::IndexIn(kEnableTable, cap); }
+
+const u32 CEs3State::kPackTable[kPackCount] = {0x0D02, 0x0D03, 0x0D04};
+
+i32 CEs3State::PackIndex(u32 pname) { return enumtable::IndexIn(kPackTable, pname); }

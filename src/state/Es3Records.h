@@ -76,4 +76,32 @@ struct CEs3State {
   CKeyedPtrMap<u32, CEs3StorageRecord> storages;          // texture -> storage
   CKeyedPtrMap<u32, CEs3BlockBindings> blockBindings;     // program -> blocks
   CKeyedPtrMap<u32, CEs3IntAttribValue> intAttribValues;  // attribute index
+  CKeyedPtrMap<u32, u32> readBuffers;                     // framebuffer -> glReadBuffer mode
+
+  // GL_PRIMITIVE_RESTART_FIXED_INDEX, GL_RASTERIZER_DISCARD: the order of
+  // enabled[].
+  static const u32 kEnableCount = 2;
+  static const u32 kEnableTable[kEnableCount];
+  static i32 EnableIndex(u32 cap);
+  u8 enabled[kEnableCount] = {};
+
+  // GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS: the order of
+  // packStore[] (all 0 by default).
+  static const u32 kPackCount = 3;
+  static const u32 kPackTable[kPackCount];
+  static i32 PackIndex(u32 pname);
+  i32 packStore[kPackCount] = {};
+};
+
+// Kinds of a CEs2UniformRecord beyond the ES2 ones: unsigned values (kept
+// in its ints) and the non-square matrices, columns x rows, kept column by
+// column in its floats.
+enum EEs3UniformKind {
+  kEs3Uints = 16,
+  kEs3Matrix2x3,
+  kEs3Matrix3x2,
+  kEs3Matrix2x4,
+  kEs3Matrix4x2,
+  kEs3Matrix3x4,
+  kEs3Matrix4x3,
 };

@@ -220,7 +220,7 @@ TEST_F(Es1SeekRun, MesaDrawsFramesSoughtInSequenceAsTheFullPlaybackDrewThem)
 
 const u32 kTexture = 0x1702, kTexture0 = 0x84C0, kModulate = 0x2100, kRepeat = 0x2901;
 const u32 kWrapS = 0x2802, kWrapT = 0x2803, kClipPlane0 = 0x3000, kPoints = 0x0000;
-const u32 kSpotCutoff = 0x1206, kLinearAttenuation = 0x1208, kSpotDirection = 0x1204, kSpecular = 0x1202;
+const u32 kAmbientAndDiffuse = 0x1602, kSpotCutoff = 0x1206, kLinearAttenuation = 0x1208, kSpotDirection = 0x1204, kSpecular = 0x1202;
 const u32 kPointSizeMax = 0x8127, kPointDistanceAttenuation = 0x8129;
 
 Es1Calls& TexParameteri(Es1Calls& gl, u32 pname, u32 value)
@@ -284,7 +284,8 @@ struct SceneFrames
 };
 
 // Lights 1 and 2 with only some parameters set: the others as OpenGL ES
-// starts them (a spot cut-off of 180, a constant attenuation of 1).
+// starts them (a spot cut-off of 180, a constant attenuation of 1); the
+// material set from frame 2 on.
 TraceWriter LightsScene()
 {
     SceneFrames f;
@@ -293,6 +294,8 @@ TraceWriter LightsScene()
     gl.Enable(kLighting).Enable(kLight0 + 1);
     gl.Params(3080, {kLight0 + 1, kDiffuse}, {0, 0.75f, 0, 1}).Params(3080, {kLight0 + 1, kPosition}, {0, 0, 1, 0});
     f.LitQuadFrame();
+    // The material's ambient and diffuse in one call: the quad turns darker.
+    gl.Params(3090, {kFrontAndBack, kAmbientAndDiffuse}, {0.5f, 0.5f, 0.5f, 1});
     f.LitQuadFrame();
     // A red point light next to the quad, half as strong at each unit away.
     gl.Enable(kLight0 + 2).Params(3080, {kLight0 + 2, kDiffuse}, {1, 0, 0, 1});
@@ -412,9 +415,10 @@ TraceWriter TextureMatricesScene()
 
 // Pixels of each scene's full playback that show it drew what it should.
 const SeekScene kScenes[] = {
-    {"lights 1 and 2 partly set", LightsScene, 4,
-     {{1, 34, 26, {10, 163, 10, 255}}, {1, 6, 6, {0, 0, 0, 255}}, {3, 18, 26, {91, 163, 10, 255}},
-      {3, 46, 26, {50, 163, 10, 255}}, {4, 18, 34, {91, 142, 10, 255}}, {4, 46, 14, {50, 10, 10, 255}}}},
+    {"lights 1 and 2 partly set, the material in one call", LightsScene, 4,
+     {{1, 34, 26, {10, 163, 10, 255}}, {1, 6, 6, {0, 0, 0, 255}}, {2, 34, 26, {26, 121, 26, 255}},
+      {3, 18, 26, {76, 121, 26, 255}}, {3, 46, 26, {50, 121, 26, 255}}, {4, 18, 34, {76, 108, 26, 255}},
+      {4, 46, 14, {50, 26, 26, 255}}}},
     {"eye-space positions and planes", EyeSpaceScene, 5,
      {{1, 30, 26, {214, 214, 214, 255}}, {1, 46, 26, {0, 0, 128, 255}}, {2, 18, 26, {214, 214, 214, 255}},
       {2, 42, 26, {0, 0, 128, 255}}, {3, 18, 14, {108, 108, 108, 255}}, {3, 18, 34, {63, 63, 63, 255}},

@@ -588,8 +588,17 @@ TEST(Es1StateHooks, LightsAndMaterial)
              h.Call(3078).U32(kTypeGLenum, 0x0B53).ArrayI32(kTypeGLfixed, 0x10, {kOne, kOne / 2, 0, kOne});
          },
          [](const CEs1AnalysisState& s) { EXPECT_EQ(0.5f, s.lightModelAmbient[1]); }},
-        {"glMaterialfv ambient and diffuse", [&](Hooks& h) {
-             light(h, 3090, 0x0408, 0x1602).ArrayF32(kTypeGLfloat, 0x10, {1, 1, 1, 1});
+        {"glMaterialfv ambient and diffuse sets both", [&](Hooks& h) {
+             light(h, 3090, 0x0408, 0x1602).ArrayF32(kTypeGLfloat, 0x10, {1, 0.5f, 0.25f, 1});
+         },
+         [&](const CEs1AnalysisState& s) {
+             const float both[4] = {1, 0.5f, 0.25f, 1};
+             EXPECT_EQ(0, std::memcmp(both, s.materials[0], sizeof both));
+             EXPECT_EQ(0, std::memcmp(both, s.materials[1], sizeof both));
+             EXPECT_EQ(0, std::memcmp(fresh.materials[2], s.materials[2], sizeof s.materials[2] * 3));
+         }},
+        {"glMaterialx ambient and diffuse, a scalar, changes nothing", [&](Hooks& h) {
+             light(h, 3091, 0x0408, 0x1602).I32(kTypeGLfixed, kOne);
          },
          [&](const CEs1AnalysisState& s) { EXPECT_EQ(0, std::memcmp(fresh.materials, s.materials, sizeof s.materials)); }},
         {"glMaterialf shininess on the back", [&](Hooks& h) { light(h, 3089, 0x0405, 0x1601).F32(kTypeGLfloat, 10); },

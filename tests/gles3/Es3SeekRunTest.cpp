@@ -357,6 +357,154 @@ const Es3Scene kInstancedAndIntegerAttributes = {
     {{1, 16, 24, {200, 0, 255, 255}}, {1, 48, 24, {200, 0, 255, 255}}, {3, 48, 24, {200, 128, 0, 255}}},
 };
 
+Es2Calls& Uniform2ui(Es2Calls& gl, i32 location, u32 x, u32 y)
+{
+    return gl.Call(5192, gl.Fields().I32(kTypeGLint, location).U32(kTypeGLuint, x).U32(kTypeGLuint, y));
+}
+
+// mat2x3 "m" set transposed: row 1, column 0 is the third value.
+Es2Calls& Matrix2x3(Es2Calls& gl, float m01)
+{
+    return gl.Call(5160, gl.Fields()
+                             .I32(kTypeGLint, 2).I32(kTypeGLsizei, 1).U32(kTypeGLboolean, 1)
+                             .ArrayF32(kTypeGLfloat, 0xA00, {0, 0, m01, 0, 0, 0}));
+}
+
+// Red from a uvec2, green from a transposed mat2x3, blue from the second
+// element of a uint array, all set in frame 1; frame 3 sets the first two
+// again.
+const Es3Scene kUnsignedAndNonSquareUniforms = {
+    "UnsignedAndNonSquareUniforms", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        Program(gl, "uniform uvec2 tone;\nuniform mat2x3 m;\nuniform uint levels[2];",
+                "colour = vec4(float(tone.x) / 255.0, (m * vec2(1.0, 0.0)).y, float(levels[1]) / 255.0, 1.0);");
+        gl.Location(2077, 1, 3, "tone").Location(2077, 2, 3, "m").Location(2077, 4, 3, "levels");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        Uniform2ui(gl, 1, 255, 7);
+        Matrix2x3(gl, 0.5f);
+        gl.Call(5195, gl.Fields().I32(kTypeGLint, 4).I32(kTypeGLsizei, 2).ArrayU32(kTypeGLuint, 0xB00, {9, 128}));
+        DrawQuad(gl);
+        swap();
+        DrawQuad(gl);
+        swap();
+        Uniform2ui(gl, 1, 64, 0);
+        Matrix2x3(gl, 1.0f);
+        DrawQuad(gl);
+        swap();
+        DrawQuad(gl);
+        swap();
+    },
+    {{1, 32, 24, {255, 128, 128, 255}}, {3, 32, 24, {64, 255, 128, 255}}},
+};
+
+Es2Calls& Cap(Es2Calls& gl, bool enable, u32 cap) { return gl.Call(enable ? 2043 : 2039, gl.Fields().U32(kTypeGLenum, cap)); }
+
+std::vector<u8> Filled(const std::vector<u8>& texel, size_t texels)
+{
+    std::vector<u8> bytes;
+    for (size_t i = 0; i < texels; ++i)
+        bytes.insert(bytes.end(), texel.begin(), texel.end());
+    return bytes;
+}
+
+// Framebuffer 41 with a red and a blue texture attached, read from its
+// second since frame 1 and blitted over the window in every frame; then a
+// green quad over the right half. Frame 3 enables rasterizer discard, so
+// its quad and frame 4's are not drawn; frame 5 disables it and enables
+// primitive restart, which frame 6 draws with. A pack word is set in frame 1.
+const Es3Scene kContextState = {
+    "ContextState", 6,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        const u32 kReadFramebuffer = 0x8CA8, kDrawFramebuffer = 0x8CA9, kAttachment1 = 0x8CE1;
+        Program(gl, "", "colour = vec4(0.0, 1.0, 0.0, 1.0);");
+        QuadBuffer(gl);
+        gl.Names(2052, 1, {41}).BindFramebuffer(41);
+        gl.Names(2054, 2, {42, 43});
+        const std::vector<u8> texels[2] = {Filled({255, 0, 0, 255}, kWidth * kHeight),
+                                           Filled({0, 0, 255, 255}, kWidth * kHeight)};
+        for (u32 k = 0; k < 2; ++k) {
+            gl.BindTexture(kTexture2D, 42 + k);
+            gl.TexImage2D(kTexture2D, kWidth, kHeight, kRgba, kUnsignedByte, 0x10000 * (k + 1), texels[k]);
+            gl.Call(2048, gl.Fields()
+                              .U32(kTypeGLenum, kFramebuffer).U32(kTypeGLenum, 0x8CE0 + k)
+                              .U32(kTypeGLenum, kTexture2D).U32(kTypeGLuint, 42 + k).I32(kTypeGLint, 0));
+        }
+        gl.Call(5143, gl.Fields().U32(kTypeGLenum, kAttachment1));
+        gl.Call(2091, gl.Fields().U32(kTypeGLenum, 0x0D02).I32(kTypeGLint, 16));  // GL_PACK_ROW_LENGTH
+        auto frame = [&](bool drawQuad) {
+            gl.Bind(2005, kReadFramebuffer, 41).Bind(2005, kDrawFramebuffer, 0);
+            gl.Call(5166, gl.Fields()
+                              .I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLint, kWidth).I32(kTypeGLint, kHeight)
+                              .I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLint, kWidth)
+                              .I32(kTypeGLint, kHeight).U32(kTypeGLbitfield, kColorBufferBit)
+                              .U32(kTypeGLenum, kNearest));
+            gl.Viewport(kWidth / 2, 0, kWidth / 2, kHeight);
+            if (drawQuad)
+                gl.DrawArrays(kTriangleStrip, 0, 4);
+            gl.Viewport(0, 0, kWidth, kHeight);
+            swap();
+        };
+        frame(false);
+        frame(false);
+        Cap(gl, true, 0x8C89);
+        frame(true);
+        frame(true);
+        Cap(gl, false, 0x8C89);
+        Cap(gl, true, 0x8D69);
+        frame(false);
+        frame(true);
+    },
+    {{1, 16, 24, {0, 0, 255, 255}}, {1, 48, 24, {0, 0, 255, 255}}, {4, 48, 24, {0, 0, 255, 255}},
+     {6, 16, 24, {0, 0, 255, 255}}, {6, 48, 24, {0, 255, 0, 255}}},
+};
+
+Es2Calls& EndTransformFeedback(Es2Calls& gl, const std::vector<float>& captured)
+{
+    return gl.Call(5177, gl.Fields().Block(0xE00, ToBytes(captured)));
+}
+
+const std::vector<float> kRightHalf = {0, -1, 1, -1, 0, 1, 1, 1};
+const std::vector<float> kTopHalf = {-1, 0, 1, 0, -1, 1, 1, 1};
+
+// Buffer 60 on the transform-feedback point receives what each feedback
+// captured, and is then drawn from: a feedback begun and ended in frame 1,
+// one begun in frame 3 and ended (resumed across the swap) in frame 4.
+const Es3Scene kTransformFeedback = {
+    "TransformFeedback", 5,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        const u32 kTransformFeedbackBuffer = 0x8C8E;
+        Program(gl, "", "colour = vec4(1.0, 1.0, 0.0, 1.0);");
+        gl.Viewport(0, 0, kWidth, kHeight);
+        QuadBuffer(gl);
+        gl.Names(2050, 1, {60});
+        BindBufferBase(gl, kTransformFeedbackBuffer, 0, 60);
+        gl.BufferData(kTransformFeedbackBuffer, 32, 0, {}, kDynamicDraw);
+        auto drawFrom = [&](u32 buffer) {
+            gl.BindBuffer(kArrayBuffer, buffer).VertexAttribPointer(0, 2, kFloat, 0, 0, 0);
+            DrawQuad(gl);
+        };
+        gl.Call(5176, gl.Fields().U32(kTypeGLenum, kTriangles));
+        drawFrom(50);
+        EndTransformFeedback(gl, kRightHalf);
+        swap();
+        drawFrom(60);
+        swap();
+        gl.Call(5176, gl.Fields().U32(kTypeGLenum, kTriangles));
+        gl.Call(5237, gl.Fields());
+        drawFrom(60);
+        swap();
+        gl.Call(5238, gl.Fields());
+        EndTransformFeedback(gl, kTopHalf);
+        drawFrom(60);
+        swap();
+        drawFrom(60);
+        swap();
+    },
+    {{1, 8, 24, {255, 255, 0, 255}}, {2, 8, 24, {0, 0, 0, 0}}, {2, 56, 24, {255, 255, 0, 255}},
+     {4, 32, 40, {0, 0, 0, 0}}, {5, 32, 8, {255, 255, 0, 255}}},
+};
+
 class Es3SeekRun : public ::testing::TestWithParam<Es3Scene>
 {
 };
@@ -397,7 +545,8 @@ TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures, kUniformBlockBindings,
-                                           kInstancedAndIntegerAttributes),
+                                           kInstancedAndIntegerAttributes, kUnsignedAndNonSquareUniforms,
+                                           kContextState, kTransformFeedback),
                          [](const ::testing::TestParamInfo<Es3Scene>& info) { return info.param.name; });
 
 }  // namespace
