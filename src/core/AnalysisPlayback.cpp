@@ -121,7 +121,7 @@ bool CAnalysisPlayback::Analyse(int frame)
             drew = true;
         try {
             if (!PlayAndTrackCall(call, isDraw))
-                return StopFrame(call, "failed");
+                return StopFrame(call, "threw an exception");
         } catch (const CHostLibException& e) {
             if (e.GetCode() == 1)
                 return StopFrame(call, "could not reach its library");
@@ -200,8 +200,15 @@ bool CAnalysisPlayback::PlayAndTrackCall(CCallRecord* record, bool isDraw)
     } catch (...) {
         return false;
     }
-    if (!ok)
-        return false;
+    // As in the full playback, a call that fails is reported and the frame
+    // goes on; what it did not do to the host is not tracked.
+    if (!ok) {
+        const char* name = record->m_call->GetName();
+        LogMessage(FormatString("Frame %u: call %u (%s) failed; the frame goes on.", m_frame, m_callIndex,
+                                name ? name : "")
+                       .c_str());
+        return true;
+    }
     // Extension calls are not tracked here.
     switch (ApplyCallToState(record->m_call, {&m_eglState, &m_es1State, &m_es2State}, false)) {
     case kTrackedEgl: m_eglDirty = 1; break;

@@ -23,13 +23,16 @@ public:
     ~CAnalysisPlayback();
 
     // False for a frame outside 1 to the frame count, a frame that ran out of
-    // calls before its eglSwapBuffers, or a call that failed; a user abort
+    // calls before its eglSwapBuffers, or a call that threw; a user abort
     // counts as success.
     bool Analyse(int frame);
     bool RestoreFrameState(u32 frame);
     // After the restore: the contents earlier frames drew into the render
     // targets, by their recorded calls played again, then the frame's state.
     void RestoreRenderTargets(u32 frame);
+    // Plays a call of the frame and applies it to the player's states; a call
+    // that fails is reported, not tracked, and answers true all the same.
+    // False only for an exception.
     bool PlayAndTrackCall(CCallRecord* record, bool isDraw);
     // The frame's end without its swap, said with the frame and the reason; false.
     bool StopFrame(CCallRecord* record, const char* why);

@@ -253,6 +253,31 @@ GLsync CEs2ObjectMaps::TakePendingSync()
     return live;
 }
 
+GLsync CEs2ObjectMaps::EarlierSync()
+{
+    static char earlier;
+    return reinterpret_cast<GLsync>(&earlier);
+}
+
+void CEs2ObjectMaps::RestoreSyncs(const u32* handles, u32 count, u32 unnamed, void (*deleteSync)(GLsync))
+{
+    auto release = [&](GLsync live) {
+        if (live && live != EarlierSync() && deleteSync)
+            deleteSync(live);
+    };
+    for (i32 i = 0; i < g_syncs.GetCount(); ++i)
+        release(*g_syncs.ValueAt(i));
+    while (g_pendingCount != 0)
+        release(TakePendingSync());
+    g_syncs.Clear();
+    SetSync(0, nullptr);
+    for (u32 i = 0; i < count; ++i)
+        if (handles[i] != 0)
+            SetSync(handles[i], EarlierSync());
+    for (u32 i = 0; i < unnamed && i < kPendingSyncs; ++i)
+        AddPendingSync(EarlierSync());
+}
+
 void CEs2ObjectMaps::Reset()
 {
     CEs2ElementBuffers::ForgetAll();

@@ -102,6 +102,14 @@ public:
     // the caller deletes; null otherwise.
     static GLsync AddPendingSync(GLsync live);
     static GLsync TakePendingSync();
+    // What a sought frame has for a fence made in an earlier frame, which is
+    // not made again: a wait or delete of it has nothing to do. Never a live
+    // sync object.
+    static GLsync EarlierSync();
+    // The syncs a restored frame starts with: the recorded handles named
+    // before it and `unnamed` fences no call named yet, all EarlierSync().
+    // The live ones of the frame played before go through deleteSync.
+    static void RestoreSyncs(const u32* handles, u32 count, u32 unnamed, void (*deleteSync)(GLsync));
 
     // Finds the ES2 extension entry points once (again after Reset, or after an
     // attempt that found no extension string).

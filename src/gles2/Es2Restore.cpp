@@ -2,6 +2,8 @@
 // piece of fixed-function state and the viewport of the target state.
 #include "gles2/Es2Restore.h"
 
+#include <vector>
+
 #include "core/DulmString.h"
 #include "core/Log.h"
 #include "gles2/Es2ObjectMaps.h"
@@ -61,6 +63,17 @@ void RestoreFixedFunctionState(const CEs2AnalysisState& t)
     CheckContextStateError(t);
 }
 
+// Fences are not made again: those of earlier frames are known to the player
+// as passed, by the handles named and the fences not named yet.
+void RestoreSyncs(const CEs2AnalysisState& t)
+{
+    std::vector<u32> handles;
+    for (i32 i = 0; i < t.syncs.GetCount(); ++i)
+        handles.push_back(t.syncs.KeyAt(i));
+    CEs2ObjectMaps::RestoreSyncs(handles.data(), static_cast<u32>(handles.size()), t.unnamedFences,
+                                 HasEs3Host() ? GetEs3Host()->glDeleteSync : nullptr);
+}
+
 }  // namespace
 
 void CheckContextStateError(const CEs2AnalysisState&)
@@ -96,5 +109,6 @@ void SetEs2ContextState(CEs2AnalysisState& target, u16 frame, CEs2AnalysisState&
     RestoreEs2VertexArrays(target, current);
     CheckContextStateError(target);
     RestoreEs3State(target, current);
+    RestoreSyncs(target);
     RestoreFixedFunctionState(target);
 }

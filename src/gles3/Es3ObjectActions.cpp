@@ -131,7 +131,7 @@ EEs3ActionResult PlayEs3FenceSync(SEs3CallContext& call)
         return kEs3Continue;
     // A fence no later call ever named is dropped once enough others wait.
     GLsync evicted = CEs2ObjectMaps::AddPendingSync(live);
-    if (evicted && call.host->glDeleteSync)
+    if (evicted && evicted != CEs2ObjectMaps::EarlierSync() && call.host->glDeleteSync)
         call.host->glDeleteSync(evicted);
     return kEs3Continue;
 }
@@ -143,7 +143,8 @@ EEs3ActionResult PlayEs3DeleteSync(SEs3CallContext& call)
     const CEs3Args args(call);
     const u32 recorded = args.Get<TPointer>(0).GetValue();
     GLsync live = LiveSync(recorded);
-    call.host->glDeleteSync(live);
+    if (live != CEs2ObjectMaps::EarlierSync())
+        call.host->glDeleteSync(live);
     // The recorded handle comes back for the next fence the application made.
     if (recorded != 0)
         CEs2ObjectMaps::SetSync(recorded, nullptr);
@@ -155,8 +156,11 @@ EEs3ActionResult PlayEs3ClientWaitSync(SEs3CallContext& call)
     if (!call.host->glClientWaitSync)
         return kEs3ReturnFalse;
     const CEs3Args args(call);
-    call.host->glClientWaitSync(LiveSync(args.Get<TPointer>(0).GetValue()), args.Get<TGLbitfield>(1).GetValue(),
-                                args.Get<TuintWideType<31>>(2).GetWideValue());
+    GLsync live = LiveSync(args.Get<TPointer>(0).GetValue());
+    // A fence of a frame before the one sought has nothing to wait for.
+    if (live != CEs2ObjectMaps::EarlierSync())
+        call.host->glClientWaitSync(live, args.Get<TGLbitfield>(1).GetValue(),
+                                    args.Get<TuintWideType<31>>(2).GetWideValue());
     return kEs3Continue;
 }
 
@@ -165,7 +169,8 @@ EEs3ActionResult PlayEs3WaitSync(SEs3CallContext& call)
     if (!call.host->glWaitSync)
         return kEs3ReturnFalse;
     const CEs3Args args(call);
-    call.host->glWaitSync(LiveSync(args.Get<TPointer>(0).GetValue()), args.Get<TGLbitfield>(1).GetValue(),
-                          args.Get<TuintWideType<31>>(2).GetWideValue());
+    GLsync live = LiveSync(args.Get<TPointer>(0).GetValue());
+    if (live != CEs2ObjectMaps::EarlierSync())
+        call.host->glWaitSync(live, args.Get<TGLbitfield>(1).GetValue(), args.Get<TuintWideType<31>>(2).GetWideValue());
     return kEs3Continue;
 }

@@ -514,6 +514,51 @@ bool CEs3_glVertexAttribI4uiv_v1::UpdateState(CEs2AnalysisState* state)
     return SetIntAttribVector(state, m_index.GetValue(), true, m_v);
 }
 
+// ---- sync objects ----
+
+namespace {
+
+// The first call that names a handle pairs it with the oldest unnamed fence,
+// as the player does.
+void NameSync(CEs2AnalysisState* state, u32 handle)
+{
+    state->es3.used = 1;
+    if (handle == 0 || state->syncs.Find(handle) || state->unnamedFences == 0)
+        return;
+    --state->unnamedFences;
+    *state->syncs.GetOrInsert(handle) = 1;
+}
+
+}  // namespace
+
+bool CEs3_glFenceSync_v1::UpdateState(CEs2AnalysisState* state)
+{
+    state->es3.used = 1;
+    if (state->unnamedFences < CEs2AnalysisState::kMaxUnnamedFences)
+        ++state->unnamedFences;
+    return true;
+}
+
+bool CEs3_glClientWaitSync_v1::UpdateState(CEs2AnalysisState* state)
+{
+    NameSync(state, m_sync.GetValue());
+    return true;
+}
+
+bool CEs3_glWaitSync_v1::UpdateState(CEs2AnalysisState* state)
+{
+    NameSync(state, m_sync.GetValue());
+    return true;
+}
+
+// The handle comes back for the next fence.
+bool CEs3_glDeleteSync_v1::UpdateState(CEs2AnalysisState* state)
+{
+    NameSync(state, m_sync.GetValue());
+    state->syncs.Erase(m_sync.GetValue());
+    return true;
+}
+
 // ---- uniforms ----
 
 namespace {

@@ -77,6 +77,7 @@ CEs2AnalysisState& CEs2AnalysisState::operator=(const CEs2AnalysisState& other) 
   attribBindings = other.attribBindings;
   linkedBindings = other.linkedBindings;
   vertexArrays = other.vertexArrays;
+  syncs = other.syncs;
   es3 = other.es3;
   return *this;
 }

@@ -64,7 +64,8 @@ struct CEs2FixedState {
   u32 stencilPassDepthPass[2];
   i32 viewport[4];
   u32 boundVertexArray;
-  u32 arrayBuffer;  // GL_ARRAY_BUFFER: the context's, not the bound vertex array's
+  u32 arrayBuffer;
+  u32 unnamedFences;  // fences no later call named yet (see syncs)  // GL_ARRAY_BUFFER: the context's, not the bound vertex array's
 };
 
 // The tracked OpenGL ES 2.0/3.0 context state. Every name in it is the
@@ -83,6 +84,9 @@ class CEs2AnalysisState : public CEs2FixedState {
   static i32 UnitIndex(u32 texture);
   // Face key of an image target: 0 .. 5 for the cube-map faces, else 0.
   static u32 FaceIndex(u32 target);
+
+  // The most fences the player keeps waiting for a handle; older ones go.
+  static const u32 kMaxUnnamedFences = 64;
 
   CEs2AnalysisState();
   CEs2AnalysisState(const CEs2AnalysisState& other);
@@ -119,5 +123,9 @@ class CEs2AnalysisState : public CEs2FixedState {
   CKeyedPtrMap<u32, CEs2AttribMap> attribBindings;  // program -> index (glBindAttribLocation)
   CKeyedPtrMap<u32, CEs2AttribMap> linkedBindings;  // program -> index: the bindings at its last link
   CKeyedPtrMap<u32, CEs2VertexArrayRecord> vertexArrays;
+  // Sync objects as the player pairs them (a fence's record holds no handle:
+  // the first unknown handle a call names is the oldest unnamed fence's): the
+  // recorded handles named and not deleted.
+  CKeyedPtrMap<u32, u8> syncs;
   CEs3State es3;
 };

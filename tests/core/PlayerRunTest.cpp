@@ -379,10 +379,11 @@ TEST_F(PlayerRun, MoreFramesThanSixteenBitsHold)
 }
 
 // The advanced path loads in memory and analyses the chosen frames; here each
-// frame's first call is one no player takes, so every analysed frame stops
-// there without a call line or a swap. A trace without frames gives the random
-// mode nothing to choose from.
-TEST_F(PlayerRun, AdvancedPathStopsEachFrameAtItsFailedCall)
+// frame's first call is one no player takes: it is reported, and the frame
+// goes on to its swap (a frame that drew nothing is cleared first, which
+// loads the ES2 library). A trace without frames gives the random mode
+// nothing to choose from.
+TEST_F(PlayerRun, AdvancedPathReportsEachFramesFailedCallAndGoesOn)
 {
     EglRecords b;
     std::string path = b.Frames(3).Write(m_dir);
@@ -402,7 +403,7 @@ TEST_F(PlayerRun, AdvancedPathStopsEachFrameAtItsFailedCall)
                                            {path, {"--random", "--iterations=1"}, 0, {}, false},
                                            {path, {"--iterations=3", "--sync"}, 2, {"1", "2"}, false},
                                            {emptyPath, {"--random"}, 0, {}, false}}) {
-        ProcessResult r = Run(Concat({c.trace}, c.options), c.framesAnalysed || c.refused ? 1 : 0);
+        ProcessResult r = Run(Concat({c.trace}, c.options), c.refused ? 1 : 0);
         std::vector<std::string> want = {kBanner};
         if (c.options.size() > 1 && c.options[1] == "--sync")
             want.push_back("****** Sync enabled ******");
@@ -411,9 +412,11 @@ TEST_F(PlayerRun, AdvancedPathStopsEachFrameAtItsFailedCall)
             want.push_back("GANDOLEX(M) Host Library Loaded: libEGL.so.1");
         for (size_t f = 0; f < c.framesAnalysed; ++f) {
             want.push_back("GANDOLEX(M) Error call:eglSetSwapRectangleANDROID 1100");
-            want.push_back("GANDOLEX(M) Frame " + c.analysed[f] +
-                           " stops at call " + std::to_string(std::stoi(c.analysed[f]) * 2 - 1) +
-                           " (eglSetSwapRectangleANDROID), which failed: the frame is not swapped.");
+            want.push_back("GANDOLEX(M) Frame " + c.analysed[f] + ": call " +
+                           std::to_string(std::stoi(c.analysed[f]) * 2 - 1) +
+                           " (eglSetSwapRectangleANDROID) failed; the frame goes on.");
+            if (f == 0)
+                want.push_back("GANDOLEX(M) Host Library Loaded: libGLESv2.so.2");
         }
         if (c.refused)
             want.push_back("GANDOLEX(M) Frame 0 is not played: the trace has frames 1 to 3.");

@@ -438,6 +438,34 @@ TraceWriter MultisampledRenderbuffer()
     return s.egl.Writer();
 }
 
+// Frame 1 makes a fence, frame 2 another one and waits for and deletes both:
+// sought, frame 2 has nothing of frame 1's fence to wait for.
+TraceWriter FenceOfAnEarlierFrame()
+{
+    SceneWriter s;
+    s.gl.FlatProgram(1.0f, 0.0f, 0.0f).Viewport(0, 0, kWidth, kHeight);
+    TriangleBuffer(s.gl);
+    s.gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(0);
+    auto fence = [&] { s.Es3(5213, s.Fields().U32(kTypeGLenum, 0x9117).U32(kTypeGLbitfield, 0)); };
+    auto wait = [&](u32 handle) {
+        s.Es3(5216, s.Fields().Pointer(handle).U32(kTypeGLbitfield, 1).U64(kTypeGLuint64, 1000000));
+    };
+    auto remove = [&](u32 handle) { s.Es3(5215, s.Fields().Pointer(handle)); };
+    s.gl.ClearColor(0.0f, 0.0f, 1.0f, 1.0f).Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
+    fence();
+    s.Swap();
+    fence();
+    wait(0x7000);
+    wait(0x7100);
+    remove(0x7000);
+    remove(0x7100);
+    s.gl.Uniform4f(0, 0.0f, 1.0f, 0.0f, 1.0f).Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
+    s.Swap();
+    s.gl.Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
+    s.Swap();
+    return s.egl.Writer();
+}
+
 const std::vector<u8> kIndices = {0, 0, 1, 0, 2, 0};  // GL_UNSIGNED_SHORT 0, 1, 2
 
 struct Scene
@@ -500,6 +528,7 @@ TEST(Es2SeekCarriedState, EverySoughtFrameDrawsAsTheFullPlayback)
              });
          },
          2, RedThenGreen()},
+        {"fence of an earlier frame", FenceOfAnEarlierFrame, 3, RedThenGreen()},
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.what);
@@ -532,6 +561,35 @@ TEST(Es2SeekCarriedState, TexturesAndRenderTargetsComeBackWithWhatTheyHeld)
         ASSERT_TRUE(scene.write().WriteFile(trace));
         ExpectEverySeekAsPlayed(trace, *xvfb, scene.frames, scene.probes);
     }
+}
+
+// A call the driver refuses in a sought frame is reported, as the full
+// playback reports it, and the rest of the frame draws.
+TEST(Es2SeekCarriedState, AFailedCallIsReportedAndTheFrameGoesOn)
+{
+    GX_START_XVFB(xvfb);
+    SceneWriter s;
+    s.gl.FlatProgram(1.0f, 0.0f, 0.0f).Viewport(0, 0, kWidth, kHeight);
+    TriangleBuffer(s.gl);
+    s.gl.VertexAttribPointer(0, 2, kFloat, 0, 0, 0).EnableVertexAttribArray(0);
+    s.gl.ClearColor(0.0f, 0.0f, 1.0f, 1.0f).Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
+    s.Swap();
+    s.gl.Call(2043, s.Fields().U32(kTypeGLenum, 0x1234));  // glEnable of no capability
+    s.gl.Uniform4f(0, 0.0f, 1.0f, 0.0f, 1.0f).Clear(kColorBufferBit).DrawArrays(kTriangles, 0, 3);
+    s.Swap();
+    TempDir dir;
+    const std::string trace = dir.File("failed.trace");
+    ASSERT_TRUE(s.egl.Writer().WriteFile(trace));
+    MesaRun full = PlayFileOnMesa(trace, {}, *xvfb);
+    ASSERT_EQ(2u, full.frames.size()) << full.result.Describe();
+    ExpectProbes(full.frames, RedThenGreen());
+    MesaRun sought = PlayFileOnMesa(trace, {"--frame=2"}, *xvfb);
+    EXPECT_TRUE(sought.result.Succeeded()) << sought.result.Describe();
+    EXPECT_EQ(1u, CountOccurrences(sought.result.out, "GANDOLEX(M) Frame 2: call ")) << sought.result.Describe();
+    EXPECT_EQ(1u, CountOccurrences(sought.result.out, " (glEnable) failed; the frame goes on.\n"))
+        << sought.result.Describe();
+    ASSERT_EQ(1u, sought.frames.size()) << sought.result.Describe();
+    ExpectSameFrame(full.frames[1], sought.frames[0], 2);
 }
 
 }  // namespace

@@ -213,3 +213,77 @@ TEST(Es3StateHooks, IndexedBindingsAndTheirDeletedBuffers)
 }
 
 }  // namespace
+
+namespace {
+
+PayloadBuilder TexStorage3D(const Es2Calls& gl, u32 target, i32 levels, i32 width, i32 height, i32 depth)
+{
+    return gl.Fields()
+        .U32(kTypeGLenum, target).I32(kTypeGLsizei, levels).U32(kTypeGLenum, kRgba8).I32(kTypeGLsizei, width)
+        .I32(kTypeGLsizei, height).I32(kTypeGLsizei, depth);
+}
+
+// Each level of an immutable texture is an image without pixels of the
+// format its contents come in: a 3D texture halves its depth, an array keeps
+// its layers, a cube map gets six faces.
+TEST(Es3StateHooks, StorageDefinesEveryLevel)
+{
+    auto applied = Apply([&](Es2Calls& gl) {
+        gl.BindTexture(kTexture3D, 7).BindTexture(kTexture2DArray, 8).BindTexture(0x8513, 9);
+        gl.Call(5245, TexStorage3D(gl, kTexture3D, 3, 8, 4, 4));
+        gl.Call(5245, TexStorage3D(gl, kTexture2DArray, 2, 4, 4, 3));
+        gl.Call(5244, gl.Fields()
+                          .U32(kTypeGLenum, 0x8513).I32(kTypeGLsizei, 1).U32(kTypeGLenum, kRgba8)
+                          .I32(kTypeGLsizei, 2).I32(kTypeGLsizei, 2));
+    });
+    const CEs2AnalysisState& state = applied->state;
+    const struct {
+        u32 texture, level, width, height, depth;
+    } cases[] = {{7, 0, 8, 4, 4}, {7, 2, 2, 1, 1}, {8, 1, 2, 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture * 10 + c.level);
+        const CEs2TexImageRecord* image = Image(state, c.texture, c.level);
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(c.width, image->width);
+        EXPECT_EQ(c.height, image->height);
+        EXPECT_EQ(c.depth, image->depth);
+        EXPECT_EQ(kRgba, image->format);
+        EXPECT_EQ(kUnsignedByte, image->type);
+        EXPECT_EQ(nullptr, image->data);
+    }
+    EXPECT_EQ(nullptr, Image(state, 7, 3));
+    ASSERT_NE(nullptr, state.textures.Find(9));
+    EXPECT_EQ(6, state.textures.Find(9)->GetCount());
+    ASSERT_NE(nullptr, state.es3.storages.Find(8));
+    EXPECT_EQ(3u, state.es3.storages.Find(8)->depth);
+}
+
+// A transposed matrix is kept column by column; a deleted sampler leaves the
+// units it was bound to.
+TEST(Es3StateHooks, TransposedMatricesAndDeletedSamplers)
+{
+    auto applied = Apply([&](Es2Calls& gl) {
+        gl.CreateProgram(3).UseProgram(3);
+        gl.Call(5160, gl.Fields()
+                          .I32(kTypeGLint, 2).I32(kTypeGLsizei, 1).U32(kTypeGLboolean, 1)
+                          .ArrayF32(kTypeGLfloat, 0x7300, {1, 2, 3, 4, 5, 6}));
+        gl.Names(5222, 2, {40, 41});
+        gl.Call(5225, gl.Fields().U32(kTypeGLenum, 3).U32(kTypeGLuint, 40));
+        gl.Call(5225, gl.Fields().U32(kTypeGLenum, 4).U32(kTypeGLuint, 41));
+        gl.Names(5223, 1, {40});
+    });
+    const CEs2LocationMap* uniforms = applied->state.uniforms.Find(3);
+    ASSERT_NE(nullptr, uniforms);
+    const CEs2UniformRecord* m = uniforms->Find(2);
+    ASSERT_NE(nullptr, m);
+    EXPECT_EQ(static_cast<u32>(kEs3Matrix2x3), m->kind);
+    // Rows (1 2) (3 4) (5 6): columns (1 3 5) and (2 4 6).
+    EXPECT_EQ((std::vector<float>{1, 3, 5, 2, 4, 6}), std::vector<float>(m->floats.GetData(), m->floats.GetData() + 6));
+    const CEs3State& es3 = applied->state.es3;
+    EXPECT_EQ(0u, es3.samplerUnits[3]);
+    EXPECT_EQ(41u, es3.samplerUnits[4]);
+    EXPECT_EQ(nullptr, es3.samplers.Find(40));
+    EXPECT_NE(nullptr, es3.samplers.Find(41));
+}
+
+}  // namespace
