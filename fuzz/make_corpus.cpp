@@ -2,7 +2,7 @@
 // layout, with markers, threads, render-state blocks and lists, damaged
 // records, the reader tests' calls of every API kind, one record of every call
 // class of every family, and scenes that play: windows, programs, buffers,
-// textures and draws of every vertex source.
+// textures and draws of every vertex source, and the damaged-trace reproducers.
 //
 //   reader_fuzz_corpus DIR
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "gles2/SampleScene.h"
 #include "gles3/Es3CallTable.inc"
 #include "support/EglRecords.h"
+#include "support/HostileShapes.h"
 #include "support/TraceWriter.h"
 
 using namespace readertest;
@@ -460,7 +461,15 @@ int main(int argc, char** argv)
     }
     const std::pair<const char*, TraceWriter> scenes[] = {
         {"scene-sample", sample::Scene()}, {"scene-draws", DrawScene()}, {"scene-objects", ObjectScene()}, {"scene-es1", Es1Scene()},
-        {"scene-ext-es1", ExtScene(1)}, {"scene-ext-es2", ExtScene(2)}, {"scene-es3", Es3Scene()}};
+        {"scene-ext-es1", ExtScene(1)}, {"scene-ext-es2", ExtScene(2)}, {"scene-es3", Es3Scene()},
+        // Reproducers of what once reached the driver: a recorded client
+        // address, images above its limits, a refused image a seek restored,
+        // unbounded instance counts.
+        {"hostile-es2-draw-in-es1", hostile::Es2DrawInEs1Context()},
+        {"hostile-es1-draw-in-es2", hostile::Es1DrawInEs2Context()},
+        {"hostile-oversized-images", hostile::OversizedImages()},
+        {"hostile-refused-image", hostile::RefusedImageThenFrame()},
+        {"hostile-instances", hostile::HugeInstanceCounts()}};
     for (const auto& scene : scenes) {
         if (!scene.second.WriteFile(dir + "/" + scene.first + ".gx")) {
             fprintf(stderr, "cannot write %s/%s.gx\n", dir.c_str(), scene.first);

@@ -190,10 +190,27 @@ CHECKS = {
     'glDeleteVertexArrays': 'fkc_delete_vertex_arrays((int)n, arrays);',
     'glDeleteVertexArraysOES': 'fkc_delete_vertex_arrays((int)n, arrays);',
     'glPixelStorei': 'fkc_pixel_store((unsigned)pname, param);',
-    'glTexImage2D': 'fkc_tex_image("glTexImage2D", (unsigned)format, (unsigned)type, width, height, pixels);',
-    'glTexSubImage2D': 'fkc_tex_image("glTexSubImage2D", (unsigned)format, (unsigned)type, width, height, pixels);',
-    'glCompressedTexImage2D': 'fkc_read("glCompressedTexImage2D", data, imageSize);',
-    'glCompressedTexSubImage2D': 'fkc_read("glCompressedTexSubImage2D", data, imageSize);',
+    'glTexImage2D': 'fkc_image_size("glTexImage2D", (unsigned)target, width, height, 1); '
+                    'fkc_tex_image("glTexImage2D", (unsigned)format, (unsigned)type, width, height, pixels);',
+    'glTexSubImage2D': 'fkc_image_size("glTexSubImage2D", (unsigned)target, (long long)xoffset + width, '
+                       '(long long)yoffset + height, 1); '
+                       'fkc_tex_image("glTexSubImage2D", (unsigned)format, (unsigned)type, width, height, pixels);',
+    'glCompressedTexImage2D': 'fkc_image_size("glCompressedTexImage2D", (unsigned)target, width, height, 1); '
+                              'fkc_read("glCompressedTexImage2D", data, imageSize);',
+    'glCompressedTexSubImage2D': 'fkc_image_size("glCompressedTexSubImage2D", (unsigned)target, '
+                                 '(long long)xoffset + width, (long long)yoffset + height, 1); '
+                                 'fkc_read("glCompressedTexSubImage2D", data, imageSize);',
+    'glCopyTexImage2D': 'fkc_image_size("glCopyTexImage2D", (unsigned)target, width, height, 1);',
+    'glCopyTexSubImage2D': 'fkc_image_size("glCopyTexSubImage2D", (unsigned)target, (long long)xoffset + width, '
+                           '(long long)yoffset + height, 1);',
+    'glRenderbufferStorage': 'fkc_image_size("glRenderbufferStorage", 0x8D41, width, height, 1);',
+    'glRenderbufferStorageOES': 'fkc_image_size("glRenderbufferStorageOES", 0x8D41, width, height, 1);',
+    'glRenderbufferStorageMultisample':
+        'fkc_image_size("glRenderbufferStorageMultisample", 0x8D41, width, height, 1);',
+    'glTexStorage2D': 'fkc_image_size("glTexStorage2D", (unsigned)target, width, height, 1);',
+    'glTexStorage3D': 'fkc_image_size("glTexStorage3D", (unsigned)target, width, height, depth);',
+    'glCopyTexSubImage3D': 'fkc_image_size("glCopyTexSubImage3D", (unsigned)target, (long long)xoffset + width, '
+                           '(long long)yoffset + height, (long long)zoffset + 1);',
     'glShaderSource': 'fkc_sources(count, string, length);',
     'glGetIntegerv': 'if (fkc_get_integerv((unsigned)pname, data)) return;',
     'glGetVertexAttribiv': 'if (fkc_get_vertex_attribiv(index, (unsigned)pname, params)) return;',
@@ -215,11 +232,18 @@ CHECKS.update({
     'glMapBufferRangeEXT': 'fkc_contents_unknown((unsigned)target);',
     'glMapBufferOES': 'fkc_contents_unknown((unsigned)target);',
     'glCopyBufferSubData': 'fkc_contents_unknown((unsigned)writeTarget);',
-    'glTexImage3D': 'fkc_tex_image("glTexImage3D", (unsigned)format, (unsigned)type, width, height * depth, pixels);',
+    'glTexImage3D': 'fkc_image_size("glTexImage3D", (unsigned)target, width, height, depth); '
+                    'fkc_tex_image("glTexImage3D", (unsigned)format, (unsigned)type, width, height * depth, pixels);',
     'glTexSubImage3D':
+        'fkc_image_size("glTexSubImage3D", (unsigned)target, (long long)xoffset + width, (long long)yoffset + height, '
+        '(long long)zoffset + depth); '
         'fkc_tex_image("glTexSubImage3D", (unsigned)format, (unsigned)type, width, height * depth, pixels);',
-    'glCompressedTexImage3D': 'fkc_read("glCompressedTexImage3D", data, imageSize);',
-    'glCompressedTexSubImage3D': 'fkc_read("glCompressedTexSubImage3D", data, imageSize);',
+    'glCompressedTexImage3D': 'fkc_image_size("glCompressedTexImage3D", (unsigned)target, width, height, depth); '
+                              'fkc_read("glCompressedTexImage3D", data, imageSize);',
+    'glCompressedTexSubImage3D':
+        'fkc_image_size("glCompressedTexSubImage3D", (unsigned)target, (long long)xoffset + width, '
+        '(long long)yoffset + height, (long long)zoffset + depth); '
+        'fkc_read("glCompressedTexSubImage3D", data, imageSize);',
     'glDrawBuffers': 'fkc_read("glDrawBuffers", bufs, (long long)n * 4);',
     'glInvalidateFramebuffer': 'fkc_read("glInvalidateFramebuffer", attachments, (long long)numAttachments * 4);',
     'glInvalidateSubFramebuffer':

@@ -160,7 +160,10 @@ bool CAnalysisPlayback::RestoreFrameState(u32 frame)
 
         if (m_eglDirty) {
             if (m_traceModel->GetFrameEglState(frame, *egl)) {
-                RestoreEglState(*egl, frame16, m_eglState);
+                // The next frame's start is where this one ends.
+                std::unique_ptr<CEglAnalysisState> end(new CEglAnalysisState());
+                const bool endKnown = m_traceModel->GetFrameEglState(frame + 1, *end);
+                RestoreEglState(*egl, frame16, m_eglState, endKnown ? end.get() : nullptr);
                 m_eglState = *egl;
                 m_eglDirty = 0;
             }

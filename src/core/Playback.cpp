@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
+#include "egl/EglContextApi.h"
 #include "egl/EglPlayer.h"
 #include "ext/ExtPlayer.h"
 #include "gles1/Es1Player.h"
@@ -150,6 +151,7 @@ bool CPlayback::PlayAllFrames()
 {
     CEs2ObjectMaps::Reset();
     CEs1ObjectMaps::Reset();
+    NoteEglContextCurrent(EGL_NO_CONTEXT);
     if (!m_traceModel)
         return true;
     u32 frameCount = m_traceModel->GetFrameCount();
@@ -180,6 +182,7 @@ bool CPlayback::PlayFirstFrame()
 {
     CEs2ObjectMaps::Reset();
     CEs1ObjectMaps::Reset();
+    NoteEglContextCurrent(EGL_NO_CONTEXT);
     if (!m_traceModel)
         return true;
     if (PlayFrame(1))

@@ -11,6 +11,7 @@
 #include "core/TraceModel.h"
 #include "egl/EglActions.h"
 #include "egl/EglCalls.h"
+#include "egl/EglContextApi.h"
 #include "egl/EglHost.h"
 #include "egl/EglPlayActions.h"
 #include "gles1/Es1ObjectMaps.h"
@@ -223,7 +224,8 @@ EEglActionResult PlayEglMakeCurrent(SEglCallContext& call)
     EGLSurface draw = maps.FindSurface(d, args.Surface(1));
     EGLSurface read = maps.FindSurface(d, args.Surface(2));
     EGLContext context = maps.FindContext(d, args.Context(3));
-    GX_EGL(host, eglMakeCurrent)(d, draw, read, context);
+    if (GX_EGL(host, eglMakeCurrent)(d, draw, read, context) == EGL_TRUE)
+        NoteEglContextCurrent(context);
     if (context == EGL_NO_CONTEXT)
         return kEglContinue;
 
@@ -272,6 +274,7 @@ EEglActionResult PlayEglCreateContext(SEglCallContext& call)
     EGLint error = GX_EGL(host, eglGetError)();
     playback->m_lastError = (u32)error;
     maps.AddContext(d, ReturnedHandle(call.info), context);
+    NoteEglContextCreated(context, attribs.GetData());
     if (!playback->m_checkErrors || error == EGL_SUCCESS)
         return kEglReturnTrue;
     // The error was taken from the host above: report that one.
@@ -370,6 +373,7 @@ EEglActionResult PlayEglTerminate(SEglCallContext& call)
     maps.ClearDisplayObjects(d);
     maps.ForgetDisplay(args.Handle(0));
     maps.SetEglInitialised(false);
+    NoteEglContextCurrent(EGL_NO_CONTEXT);
     CEs2ObjectMaps::Reset();
     CEs1ObjectMaps::Reset();
     return kEglContinue;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/NativePlatform.h"
+#include "egl/EglContextApi.h"
 #include "egl/EglHandleMap.h"
 #include "egl/EglHost.h"
 #include "egl/EglPlayer.h"
@@ -50,6 +51,7 @@ void Match(CKeyedPtrMap<u64, R>& target, CKeyedPtrMap<u64, R>& current, Same sam
 void Release(SEglHost* host, EGLDisplay display)
 {
     host->eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    NoteEglContextCurrent(EGL_NO_CONTEXT);
 }
 
 void RestoreDisplays(SEglHost* host, CEglHandleMap& maps, CNativePlatform& platform, CEglAnalysisState& target,
@@ -164,6 +166,7 @@ void RestoreContexts(SEglHost* host, CEglHandleMap& maps, CEglAnalysisState& tar
             host->eglCreateContext(d, config, maps.FindContext(d, t.shareContext), t.contextAttribs.GetData());
         ClearEglError();
         maps.AddContext(d, t.context, context);
+        NoteEglContextCreated(context, t.contextAttribs.GetData());
     }
 
     for (i32 j = 0; j < current.contexts.GetCount(); ++j) {
@@ -200,7 +203,8 @@ void RestoreCurrent(SEglHost* host, CEglHandleMap& maps, CEglAnalysisState& targ
     EGLContext context = maps.FindContext(d, target.currentContext);
     EGLSurface draw = maps.FindSurface(d, target.drawSurface);
     EGLSurface read = maps.FindSurface(d, target.readSurface);
-    host->eglMakeCurrent(d, draw, read, context);
+    if (host->eglMakeCurrent(d, draw, read, context) == EGL_TRUE)
+        NoteEglContextCurrent(context);
     ClearEglError();
     EGLint w = 0, h = 0;
     host->eglQuerySurface(d, draw, EGL_WIDTH, &w);
@@ -209,8 +213,18 @@ void RestoreCurrent(SEglHost* host, CEglHandleMap& maps, CEglAnalysisState& targ
     maps.SyncDrawableSize(&w, &h, &keep, &keepToo, &d);
 }
 
+bool HasDisplay(const CEglAnalysisState* state, u32 recorded)
+{
+    for (i32 i = 0; state && i < state->displays.GetCount(); ++i) {
+        if (state->displays.ValueAt(i)->display == recorded)
+            return true;
+    }
+    return false;
+}
+
 void TerminateGoneDisplays(SEglHost* host, CEglHandleMap& maps, CEglAnalysisState& target,
-                           CEglAnalysisState& current, const std::vector<u8>& currentMatched)
+                           CEglAnalysisState& current, const std::vector<u8>& currentMatched,
+                           const CEglAnalysisState* frameEnd)
 {
     for (i32 j = 0; j < current.displays.GetCount(); ++j) {
         if (currentMatched[j])
@@ -221,7 +235,12 @@ void TerminateGoneDisplays(SEglHost* host, CEglHandleMap& maps, CEglAnalysisStat
             // Nothing stays current on a terminated display.
             if (target.currentDisplay == recorded)
                 target.currentDisplay = 0;
-            host->eglTerminate(live);
+            // The frame gets this display again: it stays initialised, with
+            // nothing current (its surfaces and contexts are gone already).
+            if (HasDisplay(frameEnd, recorded))
+                Release(host, live);
+            else
+                host->eglTerminate(live);
             maps.ForgetDisplay(recorded);
         }
         Drain();
@@ -232,7 +251,8 @@ void TerminateGoneDisplays(SEglHost* host, CEglHandleMap& maps, CEglAnalysisStat
 
 void ClearEglError() { GetEglHost()->eglGetError(); }
 
-void RestoreEglState(CEglAnalysisState& target, u16 frame, CEglAnalysisState& current)
+void RestoreEglState(CEglAnalysisState& target, u16 frame, CEglAnalysisState& current,
+                     const CEglAnalysisState* frameEnd)
 {
     (void)frame;
     SEglHost* host = GetEglHost();
@@ -249,6 +269,6 @@ void RestoreEglState(CEglAnalysisState& target, u16 frame, CEglAnalysisState& cu
     RestoreContexts(host, maps, target, current, &released);
     Drain();
     RestoreCurrent(host, maps, target, current, released);
-    TerminateGoneDisplays(host, maps, target, current, displaysMatched);
+    TerminateGoneDisplays(host, maps, target, current, displaysMatched, frameEnd);
     Drain();
 }

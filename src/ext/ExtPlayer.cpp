@@ -172,8 +172,11 @@ EExtActionResult PlayExtRenderbufferStorageMultisample(SExtCallContext& call)
     const GLsizei samples =
         LimitSamples(call, args.Get<TintType<18>>(1).GetValue(),
                      "ID_EXT_glRenderbufferStorageMultisampleHUX:  Requested samples is not supported (%d), set to %d\n");
-    entry(args.Get<TGLenum>(0).GetValue(), samples, args.Get<TGLenum>(2).GetValue(), args.Get<TintType<18>>(3).GetValue(),
-          args.Get<TintType<18>>(4).GetValue());
+    const GLsizei width = args.Get<TintType<18>>(3).GetValue();
+    const GLsizei height = args.Get<TintType<18>>(4).GetValue();
+    if (!RenderbufferFitsLimits(LimitQueriesOf(call), "glRenderbufferStorageMultisampleHUX", width, height))
+        return kExtReturnFalse;
+    entry(args.Get<TGLenum>(0).GetValue(), samples, args.Get<TGLenum>(2).GetValue(), width, height);
     return kExtContinue;
 }
 

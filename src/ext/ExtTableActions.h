@@ -7,10 +7,26 @@
 #include <vector>
 
 #include "ext/ExtActionSupport.h"
+#include "gles1/Es1Host.h"
 #include "gles1/Es1ObjectMaps.h"
+#include "gles2/Es2BufferSizes.h"
+#include "gles2/Es2Host.h"
 #include "gles2/Es2ObjectMaps.h"
+#include "gles2/GlImageLimits.h"
 #include "model/ArrayPtr.h"
 #include "model/ScalarTypes.h"
+
+// The image-size actions (gles2/GlImageLimits.h) on extension calls: the
+// limits are asked through the family the call was recorded on.
+inline SLimitQueries LimitQueriesOf(const SExtCallContext& call)
+{
+    return call.api == 1 ? HostLimitQueries(GetEs1Host()) : HostLimitQueries(GetEs2Host());
+}
+inline EExtActionResult ImageCallResult(const SExtCallContext&, EImageCall result)
+{
+    return result == EImageCall::kPlayed ? kExtContinue
+                                         : result == EImageCall::kMissing ? kExtMissing : kExtReturnFalse;
+}
 
 // Live names for "pass". Only calls of OpenGL ES 1.x slots map names there,
 // so the ES1 maps serve: an unmapped texture goes on as 0, an unmapped
@@ -94,17 +110,18 @@ EExtActionResult ExtDiscardFramebuffer(SExtCallContext& call, const Entry& entry
 }
 
 // glMatrixIndexPointerOES, glWeightPointerOES: size, type, stride and the
-// pointer value the draws replace with the recorded arrays (argument 4;
-// argument 3 is the pointer as recorded).
+// pointer value (argument 4; argument 3 is the pointer as recorded): an
+// offset as it was, a client address as the player's stand-in until a draw
+// gives the array its recorded block.
 template <typename Entry>
 EExtActionResult ExtArrayPointer(SExtCallContext& call, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
     const CExtArgs args(call);
-    const uintptr_t pointer = args.Get<TPointer>(4).GetValue();
+    const SEs1Host* es1 = GetEs1Host();
     entry(args.Get<TintType<17>>(0).GetValue(), args.Get<TGLenum>(1).GetValue(), args.Get<TintType<18>>(2).GetValue(),
-          reinterpret_cast<const void*>(pointer));
+          LiveArrayPointer(args.Get<TPointer>(4).GetValue(), es1 ? es1->glGetIntegerv : nullptr));
     return kExtContinue;
 }
 

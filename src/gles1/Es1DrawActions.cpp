@@ -6,6 +6,7 @@
 #include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/Playback.h"
+#include "egl/EglContextApi.h"
 #include "gles1/Es1ActionSupport.h"
 #include "gles1/Es1ObjectMaps.h"
 #include "gles1/ViewportRescale.h"
@@ -387,7 +388,7 @@ CLiveBufferSizes& Es1BufferSizes()
 EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call)
 {
     SEs1Host* host = call.host;
-    if (!HasWalkEntryPoints(host) || !host->glDrawArrays)
+    if (!HasWalkEntryPoints(host) || !host->glDrawArrays || !DrawFitsCurrentContext(1, "glDrawArrays"))
         return kEs1ReturnFalse;
     const CEs1Args args(call);
     const GLenum mode = args.Get<TGLBeginMode>(0).GetValue();
@@ -410,7 +411,7 @@ EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call)
 EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call)
 {
     SEs1Host* host = call.host;
-    if (!HasWalkEntryPoints(host) || !host->glDrawElements)
+    if (!HasWalkEntryPoints(host) || !host->glDrawElements || !DrawFitsCurrentContext(1, "glDrawElements"))
         return kEs1ReturnFalse;
     const CEs1Args args(call);
     const GLenum mode = args.Get<TGLBeginMode>(0).GetValue();

@@ -15,6 +15,8 @@
 #include "gles1/Es1DrawActions.h"
 #include "gles1/Es1Host.h"
 #include "gles1/Es1ObjectMaps.h"
+#include "gles2/Es2BufferSizes.h"
+#include "gles2/GlImageLimits.h"
 #include "gles2/GlRestoreSupport.h"
 #include "state/Es1AnalysisState.h"
 
@@ -112,6 +114,9 @@ void UploadLevel(SEs1Host* h, u32 level, const CEs1TexLevelRecord& r)
     const GLsizei w = static_cast<GLsizei>(r.width), ht = static_cast<GLsizei>(r.height);
     // The record a bind leaves before any image: nothing to specify.
     if (w <= 0 && ht <= 0)
+        return;
+    // The limits playback applies: the driver never sees sizes above them.
+    if (!TextureFitsLimits(HostLimitQueries(h), "restored image", GL_TEXTURE_2D, w, ht))
         return;
     const GLint border = static_cast<GLint>(r.border);
     if (r.compressed) {
@@ -345,11 +350,16 @@ void RestoreMatrixStacks(SEs1Host* h, const State& t, const State& current, u32 
 
 // ---- client arrays ----
 
-const void* RecordedPointer(u32 recorded) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded)); }
+// A recorded pointer value: an offset into the array's buffer as it was; a
+// client address as the player's stand-in, which the next draw replaces with
+// its recorded block.
+const void* RecordedPointer(const CEs1ClientArrayRecord& array)
+{
+    return LiveArrayPointer(array.pointer, array.buffer != 0);
+}
 
 // The arrays of one vertex array object, on the one the live context has
-// bound. Pointers are the recorded values: offsets into the array buffer, or
-// client addresses that the next draw replaces with its recorded blocks.
+// bound.
 void SpecifyClientState(SEs1Host* h, const CEs1ClientStateRecord& c, u32 units)
 {
     typedef CEs1ClientStateRecord R;
@@ -361,29 +371,29 @@ void SpecifyClientState(SEs1Host* h, const CEs1ClientStateRecord& c, u32 units)
     auto stride = [](const CEs1ClientArrayRecord& array) { return static_cast<GLsizei>(array.stride); };
     bind(a[R::kColor]);
     GX_RESTORE_CALL(h, glColorPointer, size(a[R::kColor]), a[R::kColor].type, stride(a[R::kColor]),
-                    RecordedPointer(a[R::kColor].pointer));
+                    RecordedPointer(a[R::kColor]));
     bind(a[R::kVertex]);
     GX_RESTORE_CALL(h, glVertexPointer, size(a[R::kVertex]), a[R::kVertex].type, stride(a[R::kVertex]),
-                    RecordedPointer(a[R::kVertex].pointer));
+                    RecordedPointer(a[R::kVertex]));
     bind(a[R::kNormal]);
     GX_RESTORE_CALL(h, glNormalPointer, a[R::kNormal].type, stride(a[R::kNormal]),
-                    RecordedPointer(a[R::kNormal].pointer));
+                    RecordedPointer(a[R::kNormal]));
     bind(a[R::kPointSize]);
     GX_RESTORE_CALL(h, glPointSizePointerOES, a[R::kPointSize].type, stride(a[R::kPointSize]),
-                    RecordedPointer(a[R::kPointSize].pointer));
+                    RecordedPointer(a[R::kPointSize]));
     bind(a[R::kMatrixIndex]);
     GX_RESTORE_CALL(h, glMatrixIndexPointerOES, size(a[R::kMatrixIndex]), a[R::kMatrixIndex].type,
-                    stride(a[R::kMatrixIndex]), RecordedPointer(a[R::kMatrixIndex].pointer));
+                    stride(a[R::kMatrixIndex]), RecordedPointer(a[R::kMatrixIndex]));
     bind(a[R::kWeight]);
     GX_RESTORE_CALL(h, glWeightPointerOES, size(a[R::kWeight]), a[R::kWeight].type, stride(a[R::kWeight]),
-                    RecordedPointer(a[R::kWeight].pointer));
+                    RecordedPointer(a[R::kWeight]));
     for (u32 u = 0; u < units; ++u) {
         GX_RESTORE_CALL(h, glClientActiveTexture, GL_TEXTURE0 + u);
         const CEs1ClientArrayRecord& tc = c.texCoords[u];
         if (tc.type != 0) {
             bind(tc);
             if (tc.size != 0)
-                GX_RESTORE_CALL(h, glTexCoordPointer, size(tc), tc.type, stride(tc), RecordedPointer(tc.pointer));
+                GX_RESTORE_CALL(h, glTexCoordPointer, size(tc), tc.type, stride(tc), RecordedPointer(tc));
         }
         EnableClientState(h, GL_TEXTURE_COORD_ARRAY, c.texCoordEnabled[u] != 0);
     }
@@ -459,7 +469,9 @@ void RestoreFramebufferObjects(SEs1Host* h, const State& t, const State& current
             old->internalformat == rb.internalformat)
             continue;
         // Storage never given has nothing to allocate.
-        if (rb.internalformat != 0)
+        if (rb.internalformat != 0 &&
+            RenderbufferFitsLimits(HostLimitQueries(h), "restored renderbuffer", static_cast<GLsizei>(rb.width),
+                                   static_cast<GLsizei>(rb.height)))
             GX_RESTORE_CALL(h, glRenderbufferStorageOES, GL_RENDERBUFFER, rb.internalformat,
                             static_cast<GLsizei>(rb.width), static_cast<GLsizei>(rb.height));
     }

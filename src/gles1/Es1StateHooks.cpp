@@ -5,11 +5,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Trace.h"
 #include "gles1/Es1Calls.h"
 #include "model/GlDataSize.h"
+#include "model/UploadCheck.h"
 #include "state/Es1AnalysisState.h"
 
 namespace {
+
+bool RecordedWithData(const CApiCall& call) { return call.m_trace && call.m_trace->IsRecordedWithData(); }
 
 const u32 kGlArrayBuffer = 0x8892;
 const u32 kGlElementArrayBuffer = 0x8893;
@@ -723,6 +727,11 @@ bool CEs1_glBindTexture_v1::UpdateState(CEs1AnalysisState* state)
 
 bool CEs1_glTexImage2D_v1::UpdateState(CEs1AnalysisState* state)
 {
+    // A call the players refuse (too few bytes for its image) changes nothing.
+    if (RecordedWithData(*this) &&
+        !ImageUploadPlays(m_pixels, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(), m_height.GetValue(),
+                          m_border.GetValue(), state->unpackAlignment, true))
+        return true;
     u32 texture = 0;
     if (!BoundTexture(state, &texture))
         return false;
@@ -737,6 +746,10 @@ bool CEs1_glTexImage2D_v1::UpdateState(CEs1AnalysisState* state)
 
 bool CEs1_glCompressedTexImage2D_v1::UpdateState(CEs1AnalysisState* state)
 {
+    if (RecordedWithData(*this) &&
+        CheckUpload(m_data, m_imageSize.GetValue() > 0 ? static_cast<u64>(m_imageSize.GetValue()) : 0, true).check !=
+            EUploadCheck::kPlay)
+        return true;
     u32 texture = 0;
     if (!BoundTexture(state, &texture))
         return false;

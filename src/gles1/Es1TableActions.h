@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "gles1/Es1ActionSupport.h"
+#include "gles2/Es2BufferSizes.h"
+#include "gles2/GlImageLimits.h"
 #include "model/ArrayPtr.h"
 #include "model/Ptr.h"
 #include "model/ScalarTypes.h"
@@ -101,11 +103,12 @@ EEs1ActionResult Es1ClipPlane(SEs1CallContext& call, Entry entry)
 }
 
 // The client-array pointer calls take "pointerPlayback", the recorded pointer
-// value: an offset into the bound buffer, or an address of the recording
-// process that the next draw replaces with its recorded block.
-inline const void* Es1RecordedPointer(u32 recorded)
+// value: an offset into the bound buffer as it was; an address of the
+// recording process as the player's stand-in, until a draw gives the array
+// its recorded block.
+inline const void* Es1RecordedPointer(const SEs1CallContext& call, u32 recorded)
 {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded));
+    return LiveArrayPointer(recorded, call.host->glGetIntegerv);
 }
 
 // glColorPointer, glTexCoordPointer, glVertexPointer: size, type, stride, pointer.
@@ -116,7 +119,7 @@ EEs1ActionResult Es1SizedPointer(SEs1CallContext& call, Entry entry)
         return kEs1ReturnFalse;
     const CEs1Args args(call);
     entry(args.Get<TintType<17>>(0).GetValue(), args.Get<TGLenum>(1).GetValue(), args.Get<TintType<18>>(2).GetValue(),
-          Es1RecordedPointer(args.Get<TPointer>(4).GetValue()));
+          Es1RecordedPointer(call, args.Get<TPointer>(4).GetValue()));
     return kEs1Continue;
 }
 
@@ -128,6 +131,6 @@ EEs1ActionResult Es1UnsizedPointer(SEs1CallContext& call, Entry entry)
         return kEs1ReturnFalse;
     const CEs1Args args(call);
     entry(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<18>>(1).GetValue(),
-          Es1RecordedPointer(args.Get<TPointer>(3).GetValue()));
+          Es1RecordedPointer(call, args.Get<TPointer>(3).GetValue()));
     return kEs1Continue;
 }

@@ -3,6 +3,7 @@
 #include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/TraceModel.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/ApiCall.h"
@@ -30,7 +31,11 @@ GLuint Es2LiveAttrib(u32 recorded)
 
 GLint Es2LiveUniform(i32 recorded) { return CEs2ObjectMaps::GetUniformLocation(recorded); }
 
-const void* Es2RecordedPointer(u32 recorded) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded)); }
+const void* Es2RecordedPointer(u32 recorded)
+{
+    SEs2Host* host = GetEs2Host();
+    return LiveArrayPointer(recorded, host ? host->glGetIntegerv : nullptr);
+}
 
 bool Es2AttachedShadersCompiled(SEs2Host* host, GLuint program, GLuint& failed)
 {

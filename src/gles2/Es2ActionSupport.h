@@ -34,8 +34,9 @@ GLuint Es2LiveAttrib(u32 recorded);
 // The live uniform location in the current program; -1 (ignored by the
 // driver) when the program maps none.
 GLint Es2LiveUniform(i32 recorded);
-// A recorded pointer value handed on as the value it was: a buffer offset, or
-// a client address that the draws replace with the recorded vertex blocks.
+// A recorded pointer value as the driver gets it: a buffer offset as it was,
+// a client address as the player's stand-in until a draw gives the attribute
+// its recorded block.
 const void* Es2RecordedPointer(u32 recorded);
 
 // Whether every shader attached to the live program compiled; when one did

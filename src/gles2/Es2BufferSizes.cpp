@@ -127,6 +127,21 @@ bool ElementRangeHeld(CLiveBufferSizes& sizes, GLuint buffer, u64 offset, u64 co
                                callName, static_cast<unsigned long long>(end), buffer, static_cast<long long>(held)));
 }
 
+const void* ClientArrayStandIn()
+{
+    // Zeros, wide enough for one element of any array.
+    alignas(16) static const u8 standIn[64] = {};
+    return standIn;
+}
+
+const void* LiveArrayPointer(u32 recorded, CLiveBufferSizes::GetIntegervFn getIntegerv)
+{
+    GLint buffer = 0;
+    if (recorded != 0 && getIntegerv)
+        getIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    return LiveArrayPointer(recorded, buffer != 0);
+}
+
 CLiveBufferSizes& Es2BufferSizes()
 {
     static CLiveBufferSizes sizes;
@@ -142,9 +157,12 @@ u64 ArrayReadEnd(u64 offset, u32 stride, u32 element, u64 elements)
     return offset + (elements - 1) * step + element;
 }
 
-bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char* callName, bool& bounded)
+bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char* callName, bool& bounded,
+                             bool* perInstance)
 {
     bounded = false;
+    if (perInstance)
+        *perInstance = false;
     if (!host->glGetIntegerv || !host->glGetVertexAttribiv || !host->glGetVertexAttribPointerv)
         return true;
     GLint program = 0;
@@ -193,6 +211,8 @@ bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char
             host->glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
             if (divisor > 0) {
                 stepsByVertex = false;
+                if (perInstance)
+                    *perInstance = true;
                 const u64 instances = reach.instances ? (reach.instances - 1) / static_cast<u32>(divisor) + 1 : 0;
                 end = ArrayReadEnd(offset, step, element, instances);
             } else if (host->glGetError && reach.instances == 1 && divisor == 0) {
@@ -217,6 +237,16 @@ bool Es2ArraylessDrawAllowed(const SDrawReach& reach, const char* callName)
         return true;
     return Refuse(FormatString("%s: %llu vertices without a vertex array to read them from. Not played.", callName,
                                static_cast<unsigned long long>(drawn)));
+}
+
+bool Es2InstancesAllowed(const SDrawReach& reach, const char* callName)
+{
+    if (reach.instances <= 1 || reach.drawn * reach.instances <= kArraylessVertexLimit)
+        return true;
+    return Refuse(FormatString("%s: %llu instances of %llu vertices without a per-instance array to bound them. Not "
+                               "played.",
+                               callName, static_cast<unsigned long long>(reach.instances),
+                               static_cast<unsigned long long>(reach.drawn)));
 }
 
 u32 CEs2ProgramInputs::Mask(SEs2Host* host, GLuint program)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
 
 #include <GLES2/gl2.h>
@@ -48,6 +49,23 @@ bool ElementRangeHeld(CLiveBufferSizes& sizes, GLuint buffer, u64 offset, u64 co
                       CLiveBufferSizes::GetBufferParameterivFn getBufferParameteriv,
                       const char* callName = "glDrawElements");
 
+// Where a client-side array points until a draw gives it its recorded block:
+// memory the player owns, so that a recorded address (memory of the recording
+// process) never reaches the driver. The draws re-point or disable every
+// client-side array they read.
+const void* ClientArrayStandIn();
+// What a pointer call hands the driver for a recorded pointer value: with an
+// array buffer bound the value itself (an offset into the buffer), else null
+// for null and the stand-in for any address.
+inline const void* LiveArrayPointer(u32 recorded, bool bufferBound)
+{
+    if (bufferBound || recorded == 0)
+        return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded));
+    return ClientArrayStandIn();
+}
+// The same with the array-buffer binding asked of the live context.
+const void* LiveArrayPointer(u32 recorded, CLiveBufferSizes::GetIntegervFn getIntegerv);
+
 // The ES2/ES3 context's buffer sizes (process-wide, reset with the object maps).
 CLiveBufferSizes& Es2BufferSizes();
 
@@ -74,7 +92,10 @@ struct SDrawReach
 // after a message naming `callName`, when one reads past its buffer. Sets
 // `bounded` when one read per vertex bounds the vertices the draw walks.
 // Works on the live context; binds nothing lastingly.
-bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char* callName, bool& bounded);
+// `perInstance`, when given, is set when a buffer-backed array read per
+// instance bounds the instances.
+bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char* callName, bool& bounded,
+                             bool* perInstance = nullptr);
 
 // The largest vertex count a draw that reads no vertex array may ask for.
 const u64 kArraylessVertexLimit = 1u << 24;
@@ -82,6 +103,9 @@ const u64 kArraylessVertexLimit = 1u << 24;
 // client block): false, after a message, when it walks more vertices than
 // the limit.
 bool Es2ArraylessDrawAllowed(const SDrawReach& reach, const char* callName);
+// For an instanced draw that no per-instance array bounds: false, after a
+// message, when its vertices times instances pass the same limit.
+bool Es2InstancesAllowed(const SDrawReach& reach, const char* callName);
 
 // The attribute locations the live program reads, as a bit mask (bit 31 set:
 // some location beyond 30, check them all). Asked of the driver once per

@@ -8,6 +8,7 @@
 #include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/Playback.h"
+#include "egl/EglContextApi.h"
 #include "gles1/ViewportRescale.h"
 #include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ElementBuffers.h"
@@ -421,7 +422,7 @@ void NoteEs2Viewport(i32 x, i32 y, i32 width, i32 height) { g_es2Viewport.NoteRe
 EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
 {
     SEs2Host* host = call.host;
-    if (!HasWalkEntryPoints(host) || !host->glDrawArrays)
+    if (!HasWalkEntryPoints(host) || !host->glDrawArrays || !DrawFitsCurrentContext(2, "glDrawArrays"))
         return kEs2ReturnFalse;
     const CDrawArgs args(call);
     const GLenum mode = args.Get<TuintType<12>>(0).GetValue();
@@ -454,7 +455,7 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
 EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
 {
     SEs2Host* host = call.host;
-    if (!HasWalkEntryPoints(host) || !host->glDrawElements)
+    if (!HasWalkEntryPoints(host) || !host->glDrawElements || !DrawFitsCurrentContext(2, "glDrawElements"))
         return kEs2ReturnFalse;
     const CDrawArgs args(call);
     const GLenum mode = args.Get<TuintType<12>>(0).GetValue();

@@ -10,6 +10,7 @@
 #include "gles2/Es2Host.h"
 #include "gles2/Es2StateHooks.h"
 #include "gles3/Es3StateHooks.h"
+#include "model/UploadCheck.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -256,6 +257,11 @@ bool CEs2_glTexImage2D_v1::UpdateState(CEs2AnalysisState* state)
     const u32 target = m_target.GetValue();
     const u32 level = static_cast<u32>(m_level.GetValue());
     const bool withData = Es2RecordedWithData(*this) && m_pixels.m_data;
+    // A call the players refuse (too few bytes for its image) changes nothing.
+    if (Es2RecordedWithData(*this) &&
+        !ImageUploadPlays(m_pixels, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(), m_height.GetValue(),
+                          m_border.GetValue(), state->unpackAlignment, true))
+        return true;
     const u32 texture = Es2ImageTexture(state, target);
     const u32 alignment = static_cast<u32>(m_alignment.GetValue());
     SEs2UploadPixels pixels;
@@ -279,6 +285,9 @@ bool CEs2_glTexImage2D_v1::UpdateState(CEs2AnalysisState* state)
 bool CEs2_glTexSubImage2D_v1::UpdateState(CEs2AnalysisState* state)
 {
     if (!Es2RecordedWithData(*this) || !m_pixels.m_data || m_pixels.m_size == 0)
+        return true;
+    if (!ImageUploadPlays(m_pixels, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(), m_height.GetValue(), 0,
+                          state->unpackAlignment, false))
         return true;
     const u32 target = m_target.GetValue();
     const u32 alignment = static_cast<u32>(m_alignment.GetValue());

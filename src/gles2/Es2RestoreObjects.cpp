@@ -11,6 +11,7 @@
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
+#include "gles2/GlImageLimits.h"
 #include "gles3/Es3Restore.h"
 #include "state/Es2AnalysisState.h"
 
@@ -98,7 +99,10 @@ void UploadImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
     GX_RESTORE_CALL(h, glBindTexture, r.bindTarget, live);
     if (static_cast<i32>(r.width) <= 0 && static_cast<i32>(r.height) <= 0)
         return;
-    if (UploadEs3StorageImage(target, r))
+    // The limits playback applies: the driver never sees sizes above them.
+    if (!TextureFitsLimits(HostLimitQueries(h), "restored image", r.target, static_cast<i32>(r.width),
+                           static_cast<i32>(r.height), r.depth ? static_cast<i32>(r.depth) : 1) ||
+        UploadEs3StorageImage(target, r))
         return;
     if (r.unpackAlignment != 0)
         GX_RESTORE_CALL(h, glPixelStorei, GL_UNPACK_ALIGNMENT, static_cast<GLint>(r.unpackAlignment));
@@ -444,6 +448,8 @@ void RestoreEs2Framebuffers(CEs2AnalysisState& target, CEs2AnalysisState& curren
             old->internalformat == rb.internalformat && old->samples == rb.samples)
             continue;
         const GLsizei w = static_cast<GLsizei>(rb.width), ht = static_cast<GLsizei>(rb.height);
+        if (!RenderbufferFitsLimits(HostLimitQueries(h), "restored renderbuffer", w, ht))
+            continue;
         if (rb.samples != 0 && h->glRenderbufferStorageMultisampleHUX)
             h->glRenderbufferStorageMultisampleHUX(GL_RENDERBUFFER, static_cast<GLsizei>(rb.samples),
                                                    rb.internalformat, w, ht);

@@ -9,6 +9,7 @@
 #include "gles2/Es2StateHooks.h"
 #include "gles3/Es3StateHooks.h"
 #include "model/CallInfo.h"
+#include "model/UploadCheck.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -362,6 +363,11 @@ bool CEs2_glDeleteTextures_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glCompressedTexImage2D_v1::UpdateState(CEs2AnalysisState* state)
 {
+    // A call the players refuse (too few bytes for its size) changes nothing.
+    if (Es2RecordedWithData(*this) &&
+        CheckUpload(m_pixels, m_imageSize.GetValue() > 0 ? static_cast<u64>(m_imageSize.GetValue()) : 0, true).check !=
+            EUploadCheck::kPlay)
+        return true;
     const u32 target = m_target.GetValue();
     const u32 texture = Es2ImageTexture(state, target);
     const u32 face = CEs2AnalysisState::FaceIndex(target);

@@ -8,6 +8,7 @@
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ElementBuffers.h"
+#include "gles2/GlImageLimits.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "model/ArrayPtr.h"
 #include "model/Ptr.h"

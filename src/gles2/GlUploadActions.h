@@ -7,6 +7,7 @@
 // "alignment" is not used: the driver unpacks at its own.
 
 #include "core/TraceModel.h"
+#include "gles2/GlImageLimits.h"
 #include "model/ApiCall.h"
 #include "model/CallArgs.h"
 #include "model/DataBlocks.h"
@@ -51,6 +52,22 @@ bool Refused(Call& call, const SUploadBytes& bytes, u32 format = 0, u32 type = 0
     }
     LogUnknownPixels(call.record->m_call->GetName(), format, type);
     return true;
+}
+
+// Whether a 2D image of the recorded target and sizes (argument positions;
+// for a sub-image also its offsets) fits the live limits.
+template <typename Call>
+bool Fits(Call& call, const CCallArgs& args, size_t target, size_t width, size_t height, int xoffset = -1,
+          int yoffset = -1)
+{
+    i64 w = args.Get<TintType<18>>(width).GetValue();
+    i64 h = args.Get<TintType<18>>(height).GetValue();
+    if (xoffset >= 0) {
+        w += args.Get<TintType<17>>(static_cast<size_t>(xoffset)).GetValue();
+        h += args.Get<TintType<17>>(static_cast<size_t>(yoffset)).GetValue();
+    }
+    return TextureFitsLimits(LimitQueriesOf(call), call.record->m_call->GetName(),
+                             args.Get<TGLenum>(target).GetValue(), w, h);
 }
 
 }  // namespace gx_upload
@@ -100,7 +117,7 @@ EUploadResult PlayGlCompressedTexImage2D(Call& call)
     const CCallArgs args(call.fields, call.info);
     const i32 imageSize = args.Get<TintType<18>>(6).GetValue();
     const SUploadBytes bytes = CheckUpload(args.Get<SImage2D>(7), gx_upload::SizeRead(imageSize), true);
-    if (gx_upload::Refused(call, bytes))
+    if (gx_upload::Refused(call, bytes) || !gx_upload::Fits(call, args, 0, 3, 4))
         return EUploadResult::kRefused;
     call.host->glCompressedTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
                                       static_cast<u32>(args.Get<InternalFormat>(2).GetValue()),
@@ -117,7 +134,7 @@ EUploadResult PlayGlCompressedTexSubImage2D(Call& call)
     const CCallArgs args(call.fields, call.info);
     const i32 imageSize = args.Get<TintType<18>>(7).GetValue();
     const SUploadBytes bytes = CheckUpload(args.Get<SImage2D>(8), gx_upload::SizeRead(imageSize), false);
-    if (gx_upload::Refused(call, bytes))
+    if (gx_upload::Refused(call, bytes) || !gx_upload::Fits(call, args, 0, 4, 5, 2, 3))
         return EUploadResult::kRefused;
     call.host->glCompressedTexSubImage2D(
         args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(), args.Get<TintType<17>>(2).GetValue(),
@@ -140,7 +157,7 @@ EUploadResult PlayGlTexImage2D(Call& call)
     const u32 type = args.Get<TGLenum>(7).GetValue();
     const SUploadBytes bytes = CheckImageUpload(args.Get<SImage2D>(8), format, type, width, height, border,
                                                 LiveAlignment(call.host, gx_upload::kUnpackAlignment), true);
-    if (gx_upload::Refused(call, bytes, format, type))
+    if (gx_upload::Refused(call, bytes, format, type) || !gx_upload::Fits(call, args, 0, 3, 4))
         return EUploadResult::kRefused;
     call.host->glTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
                             static_cast<i32>(args.Get<InternalFormat>(2).GetValue()), width, height, border, format,
@@ -160,7 +177,7 @@ EUploadResult PlayGlTexSubImage2D(Call& call)
     const u32 type = args.Get<TGLenum>(7).GetValue();
     const SUploadBytes bytes = CheckImageUpload(args.Get<SImage2D>(8), format, type, width, height, 0,
                                                 LiveAlignment(call.host, gx_upload::kUnpackAlignment), false);
-    if (gx_upload::Refused(call, bytes, format, type))
+    if (gx_upload::Refused(call, bytes, format, type) || !gx_upload::Fits(call, args, 0, 4, 5, 2, 3))
         return EUploadResult::kRefused;
     call.host->glTexSubImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
                                args.Get<TintType<17>>(2).GetValue(), args.Get<TintType<17>>(3).GetValue(), width,

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
+#include "egl/EglContextApi.h"
 #include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2DrawActions.h"
 #include "gles2/Es2Player.h"
@@ -62,8 +63,10 @@ bool PointAttributes(SEs3CallContext& call, const SDrawReach& reach, const std::
                      CEs2VertexRange& range, const char* message, const char* name)
 {
     SEs2Host* host = call.SEs2CallContext::host;
-    bool bounded = false;
-    if (!Es2BufferAttributesHold(host, reach, name, bounded))
+    bool bounded = false, perInstance = false;
+    if (!Es2BufferAttributesHold(host, reach, name, bounded, &perInstance))
+        return false;
+    if (!perInstance && !Es2InstancesAllowed(reach, name))
         return false;
     static const std::vector<SDataPtr*> kNoBlocks;
     u32 pointed = 0;
@@ -137,7 +140,8 @@ EEs3ActionResult PlayEs3DrawRangeElements(SEs3CallContext& call)
 {
     SEs2Host* host = call.SEs2CallContext::host;
     CEs3_glDrawRangeElements_v1* recorded = DrawCall<CEs3_glDrawRangeElements_v1>(call);
-    if (!recorded || !Es2HasClientWalkEntryPoints(host) || !call.host->glDrawRangeElements)
+    if (!recorded || !Es2HasClientWalkEntryPoints(host) || !call.host->glDrawRangeElements ||
+        !DrawFitsCurrentContext(2, "glDrawRangeElements"))
         return kEs3ReturnFalse;
     const CEs3Args args(call);
     const GLenum mode = args.Get<TGLenum>(0).GetValue();
@@ -167,7 +171,8 @@ EEs3ActionResult PlayEs3DrawElementsInstanced(SEs3CallContext& call)
 {
     SEs2Host* host = call.SEs2CallContext::host;
     CEs3_glDrawElementsInstanced_v1* recorded = DrawCall<CEs3_glDrawElementsInstanced_v1>(call);
-    if (!recorded || !Es2HasClientWalkEntryPoints(host) || !call.host->glDrawElementsInstanced)
+    if (!recorded || !Es2HasClientWalkEntryPoints(host) || !call.host->glDrawElementsInstanced ||
+        !DrawFitsCurrentContext(2, "glDrawElementsInstanced"))
         return kEs3ReturnFalse;
     const CEs3Args args(call);
     const GLenum mode = args.Get<TGLenum>(0).GetValue();
@@ -197,7 +202,8 @@ EEs3ActionResult PlayEs3DrawElementsInstanced(SEs3CallContext& call)
 EEs3ActionResult PlayEs3DrawArraysInstanced(SEs3CallContext& call)
 {
     SEs2Host* host = call.SEs2CallContext::host;
-    if (!Es2HasClientWalkEntryPoints(host) || !call.host->glDrawArraysInstanced)
+    if (!Es2HasClientWalkEntryPoints(host) || !call.host->glDrawArraysInstanced ||
+        !DrawFitsCurrentContext(2, "glDrawArraysInstanced"))
         return kEs3ReturnFalse;
     const CEs3Args args(call);
     const GLenum mode = args.Get<TGLenum>(0).GetValue();

@@ -6,8 +6,10 @@
 #include "gles3/Es3Restore.h"
 
 #include "gles2/Es2ActionSupport.h"
+#include "gles2/Es2Host.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
+#include "gles2/GlImageLimits.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -237,6 +239,11 @@ bool RestoreEs3Storage(const CEs2AnalysisState& target, const CEs2AnalysisState&
     GX_RESTORE_CALL(h, glBindTexture, storage->target, live);
     const GLsizei levels = static_cast<GLsizei>(storage->levels), w = static_cast<GLsizei>(storage->width),
                   ht = static_cast<GLsizei>(storage->height);
+    // The limits playback applies: the driver never sees sizes above them.
+    const bool volume = storage->target == GL_TEXTURE_3D || storage->target == GL_TEXTURE_2D_ARRAY;
+    if (!TextureFitsLimits(HostLimitQueries(GetEs2Host()), "restored storage", storage->target, w, ht,
+                           volume ? static_cast<GLsizei>(storage->depth) : 1))
+        return true;
     if (storage->target == GL_TEXTURE_3D || storage->target == GL_TEXTURE_2D_ARRAY)
         GX_RESTORE_CALL(h, glTexStorage3D, storage->target, levels, storage->internalformat, w, ht,
                         static_cast<GLsizei>(storage->depth));

@@ -10,6 +10,7 @@
 #include "gles2/Es2StateHooks.h"
 #include "gles3/Es3Calls.h"
 #include "gles3/Es3StateHooks.h"
+#include "model/UploadCheck.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -108,6 +109,11 @@ bool CEs3_glTexImage3D_v1::UpdateState(CEs2AnalysisState* state)
 {
     const u32 target = m_target.GetValue();
     const u32 level = static_cast<u32>(m_level.GetValue());
+    // A call the players refuse (too few bytes for its volume) changes nothing.
+    if (Es2RecordedWithData(*this) &&
+        !ImageUploadPlays(m_pixels, m_format.GetValue(), m_type.GetValue(), m_width.GetValue(), m_height.GetValue(),
+                          m_border.GetValue(), state->unpackAlignment, true, m_depth.GetValue()))
+        return true;
     const u8* bytes = Es2RecordedWithData(*this) ? m_pixels.GetData() : nullptr;
     // Borrowed (the call's bytes live as long as the trace model) unless an
     // unpack layout had them copied out.

@@ -64,6 +64,18 @@ SUploadBytes CheckImageUpload(Block& pixels, u32 format, u32 type, i32 width, i3
     return CheckUpload(pixels, needed, false);
 }
 
+// Whether the players hand an image upload on (the check above finds nothing
+// to refuse): what the tracked state takes of a call, so that it follows
+// what was played. `alignment` is the tracked unpack alignment (0: GL's 4).
+template <typename Block>
+bool ImageUploadPlays(Block& pixels, u32 format, u32 type, i32 width, i32 height, i32 border, u32 alignment,
+                      bool mayAllocate, i32 depth = 1)
+{
+    const i32 rows = (alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8) ? static_cast<i32>(alignment) : 4;
+    return CheckImageUpload(pixels, format, type, width, height, border, rows, mayAllocate, depth).check ==
+           EUploadCheck::kPlay;
+}
+
 // The driver's row alignment for unpacking or packing pixels (pname
 // GL_UNPACK_ALIGNMENT or GL_PACK_ALIGNMENT); GL's initial 4 when it answers
 // something that is none.

@@ -119,11 +119,12 @@ protected:
     }
 
     // Runs the restore; the fake's log of it alone.
-    FakeGlLog Restore(CEglAnalysisState& target, CEglAnalysisState& current)
+    FakeGlLog Restore(CEglAnalysisState& target, CEglAnalysisState& current,
+                      const CEglAnalysisState* frameEnd = nullptr)
     {
         WriteFileText(m_tmp.File("log"), "");
         testing::internal::CaptureStdout();
-        RestoreEglState(target, 1, current);
+        RestoreEglState(target, 1, current, frameEnd);
         testing::internal::GetCapturedStdout();
         return FakeGlLog::Load(m_tmp.File("log"));
     }
@@ -325,6 +326,26 @@ TEST_F(EglRestoreTest, DisplayOnlyInTheCurrentStateIsTerminatedAndForgotten)
     EXPECT_EQ(EGL_NO_DISPLAY, m_maps.FindDisplay(Display(2)));
     EXPECT_EQ(0u, target.currentDisplay);
     EXPECT_NE(EGL_NO_DISPLAY, m_maps.FindDisplay(Display(1)));
+}
+
+// A frame that starts without the display but makes it again (the first
+// frame of a trace sought after a later one): released, never terminated, so
+// that the driver is not unloaded only to be loaded again by the frame.
+TEST_F(EglRestoreTest, GoneDisplayTheFrameMakesAgainIsReleasedNotTerminated)
+{
+    CEglAnalysisState current = OneWindow();
+    CEglAnalysisState empty;
+    Restore(current, empty);
+    const EGLDisplay live = m_maps.FindDisplay(Display(1));
+    ASSERT_NE(live, EGL_NO_DISPLAY);
+    CEglAnalysisState start;  // before eglGetDisplay
+    const CEglAnalysisState end = OneWindow();
+    FakeGlLog log = Restore(start, current, &end);
+    EXPECT_EQ(nullptr, log.Find("eglTerminate"));
+    ASSERT_NE(nullptr, log.Find("eglMakeCurrent"));
+    EXPECT_EQ(Hex(live), log.All("eglMakeCurrent").back().args.at(0));
+    EXPECT_EQ("NULL", log.All("eglMakeCurrent").back().args.at(3));
+    EXPECT_EQ(EGL_NO_DISPLAY, m_maps.FindDisplay(Display(1)));
 }
 
 TEST_F(EglRestoreTest, DisplayInitialisedOnlyInTheTargetIsInitialisedOnce)

@@ -15,6 +15,7 @@
 #include "gles1/Es1Host.h"
 #include "gles1/Es1ObjectMaps.h"
 #include "gles1/Es1TestDriver.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ElementBuffers.h"
 #include "gles2/Es2Host.h"
 #include "gles2/Es2ObjectMaps.h"
@@ -300,7 +301,8 @@ TEST_F(ExtPlay, DiscardAndPointerCallsPassWhatTheRecordHolds)
     const FakeGlLog log = m_driver->Log();
     const FakeGlCall* pointer = log.Find("glMatrixIndexPointerOES");
     ASSERT_NE(nullptr, pointer);
-    EXPECT_EQ((std::vector<std::string>{"3", "0x1401", "0", "0x4000"}), pointer->args);
+    // No buffer bound: the recorded address goes on as the player's stand-in.
+    EXPECT_EQ((std::vector<std::string>{"3", "0x1401", "0", FakeGlPointer(ClientArrayStandIn())}), pointer->args);
 }
 
 // ---- the copy into a mapped buffer ----

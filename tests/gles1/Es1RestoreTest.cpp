@@ -9,6 +9,7 @@
 #include "gles1/Es1Host.h"
 #include "gles1/Es1ObjectMaps.h"
 #include "gles1/Es1Restore.h"
+#include "gles2/Es2BufferSizes.h"
 #include "state/Es1AnalysisState.h"
 
 namespace {
@@ -331,7 +332,9 @@ TEST_F(Es1Restore, ClientArraysAreSpecifiedWithLiveBuffers)
     ASSERT_GT(pointer, 0);
     EXPECT_EQ("glBindBuffer(0x8892, " + vbo + ")", log.Calls()[static_cast<size_t>(pointer) - 1].line);
     EXPECT_EQ("glVertexPointer(3, 0x1406, 12, 0x10)", log.Calls()[static_cast<size_t>(pointer)].line);
-    EXPECT_EQ("glTexCoordPointer(2, 0x1406, 0, 0x2000)", log.Find("glTexCoordPointer")->line);
+    // A client address of the recording goes on as the player's stand-in.
+    EXPECT_EQ("glTexCoordPointer(2, 0x1406, 0, " + FakeGlPointer(ClientArrayStandIn()) + ")",
+              log.Find("glTexCoordPointer")->line);
     bool enabledVertex = false, enabledTexCoord = false, elementBound = false;
     for (const FakeGlCall& e : log.All("glEnableClientState")) {
         enabledVertex |= e.args.at(0) == "0x8074";
@@ -367,7 +370,8 @@ TEST_F(Es1Restore, EachVertexArrayObjectGetsItsOwnArrays)
     for (const FakeGlCall& c : log.Calls())
         if (c.name == "glBindVertexArrayOES" || c.name == "glVertexPointer")
             order.push_back(c.name == "glVertexPointer" ? c.args.at(3) : c.args.at(0));
-    const std::vector<std::string> expected = {"0", "0x100", live, "0x900", "0"};
+    const std::string standIn = FakeGlPointer(ClientArrayStandIn());
+    const std::vector<std::string> expected = {"0", standIn, live, standIn, "0"};
     EXPECT_EQ(expected, order);
 }
 

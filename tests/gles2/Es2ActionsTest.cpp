@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "core/DulmString.h"
 #include "core/RenderStateData.h"
 #include "core/TraceModel.h"
+#include "gles2/Es2BufferSizes.h"
+#include "gles2/GlImageLimits.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2PlayActions.h"
 
@@ -269,7 +272,10 @@ TEST_F(Es2Actions, LocationsAreMappedPerLiveProgram)
     EXPECT_EQ("-1", log.Find("glUniform4f", 2)->args.at(0));
     EXPECT_EQ(Args({"6"}), log.Find("glEnableVertexAttribArray", 0)->args);
     EXPECT_EQ(Args({"5"}), log.Find("glEnableVertexAttribArray", 1)->args);
-    EXPECT_EQ(Args({"6", "3", "0x1406", "0", "12", "0x40"}), log.Find("glVertexAttribPointer")->args);
+    // A client address of the recording is never handed on: the attribute
+    // points at the player's stand-in until a draw gives it its block.
+    EXPECT_EQ(Args({"6", "3", "0x1406", "0", "12", FakeGlPointer(ClientArrayStandIn())}),
+              log.Find("glVertexAttribPointer")->args);
     EXPECT_EQ(Args({"12", "1", "\"normal\""}), log.Find("glBindAttribLocation")->args);
 }
 
@@ -370,6 +376,73 @@ TEST_F(Es2Actions, EveryCallIdHasAnAction)
 {
     for (u16 id = 2001; id <= 2142; ++id)
         EXPECT_NE(nullptr, FindEs2Action(id)) << id;
+}
+
+// Image, copy, storage and renderbuffer sizes above the live limits never
+// reach the driver; the limits are asked once for the context.
+TEST_F(Es2Actions, ImageSizesAboveTheLiveLimitsAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        u16 id;
+        const char* entry;
+        std::function<PayloadBuilder(i32 size)> fields;
+        i32 limit;
+    };
+    auto texImage = [this](i32 size) {
+        return m_calls.Fields().U32(kTypeGLenum, kTexture2D).I32(kTypeGLint, 0).U32(kTypeGLenum, kRgba)
+            .I32(kTypeGLsizei, 1).I32(kTypeGLsizei, size).I32(kTypeGLint, 0).U32(kTypeGLenum, kRgba)
+            .U32(kTypeGLenum, kUnsignedByte).Image2D(0, {}).I32(kTypeGLint, 4);
+    };
+    auto cubeFace = [this](i32 size) {
+        return m_calls.Fields().U32(kTypeGLenum, 0x8515).I32(kTypeGLint, 0).U32(kTypeGLenum, kRgba)
+            .I32(kTypeGLsizei, size).I32(kTypeGLsizei, 1).I32(kTypeGLint, 0).U32(kTypeGLenum, kRgba)
+            .U32(kTypeGLenum, kUnsignedByte).Image2D(0, {}).I32(kTypeGLint, 4);
+    };
+    auto copy = [this](i32 size) {
+        return m_calls.Fields().U32(kTypeGLenum, kTexture2D).I32(kTypeGLint, 0).U32(kTypeGLenum, kRgba)
+            .I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLsizei, size).I32(kTypeGLsizei, 1).I32(kTypeGLint, 0);
+    };
+    // The offset counts: the level must hold offset + size.
+    auto copySub = [this](i32 size) {
+        return m_calls.Fields().U32(kTypeGLenum, kTexture2D).I32(kTypeGLint, 0).I32(kTypeGLint, 0)
+            .I32(kTypeGLint, size - 1).I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLsizei, 1)
+            .I32(kTypeGLsizei, 1);
+    };
+    auto storage = [this](i32 size) {
+        return m_calls.Fields().U32(kTypeGLenum, kRenderbuffer).U32(kTypeGLenum, 0x8058).I32(kTypeGLsizei, size)
+            .I32(kTypeGLsizei, 1);
+    };
+    const Case cases[] = {
+        {"glTexImage2D", 2106, "glTexImage2D", texImage, 64},
+        {"a cube-map face, by its own limit", 2106, "glTexImage2D", cubeFace, 32},
+        {"glCopyTexImage2D", 2024, "glCopyTexImage2D", copy, 64},
+        {"glCopyTexSubImage2D", 2025, "glCopyTexSubImage2D", copySub, 64},
+        {"glRenderbufferStorage", 2095, "glRenderbufferStorage", storage, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetImageLimits();
+        FakeEs2Driver driver(FakeGlScript()
+                                 .Set("glGetIntegerv.GL_MAX_TEXTURE_SIZE", 64)
+                                 .Set("glGetIntegerv.GL_MAX_CUBE_MAP_TEXTURE_SIZE", 32)
+                                 .Set("glGetIntegerv.GL_MAX_RENDERBUFFER_SIZE", 48));
+        const i32 limit = c.limit;
+        m_calls.Call(c.id, c.fields(limit));
+        EXPECT_EQ("", Play());
+        m_calls.Call(c.id, c.fields(limit + 1));
+        const std::string out = Play();
+        EXPECT_FALSE(LastResult());
+        EXPECT_NE(std::string::npos, out.find(std::string(c.entry) + ": a ")) << out;
+        EXPECT_NE(std::string::npos, out.find("above the driver's limit of " + std::to_string(limit))) << out;
+        EXPECT_EQ(1u, driver.Log().Count(c.entry));
+        size_t asked = 0;
+        for (const FakeGlCall& get : driver.Log().All("glGetIntegerv"))
+            asked += get.args.at(0) == "0x0d33";
+        EXPECT_EQ(1u, asked);
+    }
+    ForgetImageLimits();
 }
 
 }  // namespace

@@ -220,7 +220,8 @@ TEST(Es2PipelineHooks, ImagesGoToTheirTextureFaceAndLevel)
         c.TexImage2D(kCubeNegZ, 1, 2, kRgba, kUnsignedByte, 0x4000, pixels);
         c.BindTexture(kTexture2D, 5);
         c.TexImage2D(kTexture2D, 1, 1, kRgba, kUnsignedByte, 0x4100, {9, 9, 9, 9}, 4, 2);
-        // The declared 16 x 16 image is larger than its block of 8 bytes.
+        // The declared 16 x 16 image is larger than its block of 8 bytes: the
+        // players refuse it, so it is not tracked either.
         c.TexImage2D(kTexture2D, 16, 16, kRgba, kUnsignedByte, 0x4200, pixels, 4, 3);
     });
     const CEs2TexImageRecord* cube = Image(a->state, 4, 5, 0);
@@ -238,10 +239,7 @@ TEST(Es2PipelineHooks, ImagesGoToTheirTextureFaceAndLevel)
     ASSERT_NE(nullptr, level2);
     EXPECT_EQ(2u, level2->level);
     EXPECT_EQ(0u, Image(a->state, 5, 0, 0)->width);  // the bind's empty record
-    const CEs2TexImageRecord* big = Image(a->state, 5, 0, 3);
-    ASSERT_NE(nullptr, big);
-    EXPECT_EQ(8u, big->dataLength);  // the block the trace holds
-    EXPECT_EQ(pixels, Pixels(*big));
+    EXPECT_EQ(nullptr, Image(a->state, 5, 0, 3));
 }
 
 TEST(Es2PipelineHooks, SubImagesUpdateTheRecordedImage)

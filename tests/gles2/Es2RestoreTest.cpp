@@ -10,6 +10,7 @@
 
 #include "Es2TestDriver.h"
 #include "Es2HookFixture.h"
+#include "gles2/Es2BufferSizes.h"
 #include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2Restore.h"
 
@@ -235,7 +236,9 @@ TEST_F(Es2Restore, AttributesByTheirIndicesWithTheirRecordedPointers)
     EXPECT_EQ("3", log.Find("glEnableVertexAttribArray", 1)->args[0]);
     EXPECT_EQ("0", log.Find("glDisableVertexAttribArray")->args[0]);
     ASSERT_EQ(1u, log.Count("glVertexAttribPointer"));
-    EXPECT_EQ("0x1234", log.Find("glVertexAttribPointer")->args[5]);
+    // The recorded address goes on as the player's stand-in: still a client
+    // array to the draws, never memory of the recording process.
+    EXPECT_EQ(FakeGlPointer(ClientArrayStandIn()), log.Find("glVertexAttribPointer")->args[5]);
 }
 
 // GL_ARRAY_BUFFER is context state: after the restore it is the target's,

@@ -105,15 +105,17 @@ TEST(Es2StateHooks, CompressedImagesKeepTheirFaceAndSamplerWords)
     const std::vector<u8> bytes(8, 7);
     auto a = ApplyEs2Calls([&](Es2Calls& c) {
         c.BindTexture(kCubeMap, 9);
-        for (int k = 0; k < 2; ++k) {
+        // The second claims more than the block holds: the players refuse it,
+        // and the first image stays.
+        for (i32 size : {8, 64}) {
             c.Call(2022, c.Fields()
                              .U32(kTypeGLenum, kCubeNegY)
                              .I32(kTypeGLint, 0)
                              .U32(kTypeGLenum, 0x8D64)
                              .I32(kTypeGLsizei, 4)
-                             .I32(kTypeGLsizei, 4)
+                             .I32(kTypeGLsizei, size == 8 ? 4 : 8)
                              .I32(kTypeGLint, 0)
-                             .I32(kTypeGLsizei, 64)  // more than the block holds
+                             .I32(kTypeGLsizei, size)
                              .Image2D(0x6000, bytes));
         }
     });
@@ -121,6 +123,7 @@ TEST(Es2StateHooks, CompressedImagesKeepTheirFaceAndSamplerWords)
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(kCubeMap, image->bindTarget);
     EXPECT_EQ(1, image->compressed);
+    EXPECT_EQ(4u, image->height);
     EXPECT_EQ(8u, image->dataSize);
     EXPECT_EQ(1, image->borrowed);
 }

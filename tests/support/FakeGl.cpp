@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
+#include <cstdio>
+
 namespace {
 
 // Splits "a, {b, c}, \"d, e\"" at the top-level commas.
@@ -184,3 +187,12 @@ void FakeGlLibs::Reset()
 }
 
 void* FakeGlLibs::RawSym(void* lib, const char* name) { return lib ? dlsym(lib, name) : nullptr; }
+
+std::string FakeGlPointer(const void* pointer)
+{
+    if (!pointer)
+        return "NULL";
+    char text[32];
+    snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)));
+    return text;
+}

@@ -63,6 +63,9 @@
 
 #include "support/Process.h"
 
+// A pointer argument as the fake logs it: "NULL" or 0x%llx.
+std::string FakeGlPointer(const void* pointer);
+
 struct FakeGlCall {
     std::string line;               // the whole line, without the newline
     std::string name;               // "glViewport"

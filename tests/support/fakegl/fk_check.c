@@ -5,10 +5,13 @@
  * and a recorded address faults), and stop the process with a finding on
  * what a real driver would be hurt by: a draw reading past a buffer, an index
  * range past the element buffer, a vertex walk with nothing to bound it, a
- * bind of a name never generated. */
+ * bind of a name never generated, a client array given an address the
+ * process never handed out, an image over the limits the fake advertises,
+ * instances that no per-instance array bounds. */
 #include "fk_check.h"
 
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -238,8 +241,19 @@ void fkc_contents_unknown(unsigned target)
     }
 }
 
+/* Recorded values are 32-bit; memory of this 64-bit process (a position-
+ * independent executable, its heap and mappings) lies above 4 GiB. A client
+ * array below is a recorded address that a draw would read. */
+static void fkc_client_address(const char* fn, const void* pointer)
+{
+    const unsigned long long at = (unsigned long long)(uintptr_t)pointer;
+    if (sizeof(void*) == 8 && g_arrayBuffer == 0 && at != 0 && at < (1ull << 32))
+        fkc_finding("%s: client address 0x%llx that the process never handed out", fn, at);
+}
+
 void fkc_attrib_pointer(unsigned index, int size, unsigned type, int normalized, int stride, const void* pointer)
 {
+    fkc_client_address("glVertexAttribPointer", pointer);
     if (index >= kAttribs)
         return;
     fkc_attrib* a = &g_attribs[index];
@@ -312,12 +326,13 @@ static long long fkc_element_size(const fkc_attrib* a)
  * array; `drawn` vertices are walked. */
 static void fkc_read_arrays(const char* fn, long long vertices, long long drawn, long long instances)
 {
-    int arrays = 0;
+    int arrays = 0, perInstance = 0;
     for (unsigned i = 0; i < kAttribs; ++i) {
         const fkc_attrib* a = &g_attribs[i];
         if (!a->enabled)
             continue;
         ++arrays;
+        perInstance += a->divisor != 0;
         if (vertices <= 0)
             continue;
         const long long element = fkc_element_size(a);
@@ -339,6 +354,9 @@ static void fkc_read_arrays(const char* fn, long long vertices, long long drawn,
     }
     if (arrays == 0 && drawn * instances > kArraylessLimit)
         fkc_finding("%s: %lld vertices without a vertex array", fn, drawn * instances);
+    /* Instances that no per-instance array bounds run as long as they ask. */
+    if (instances > 1 && !perInstance && drawn * instances > kArraylessLimit)
+        fkc_finding("%s: %lld instances of %lld vertices without a per-instance array", fn, instances, drawn);
 }
 
 /* Both libraries check their draws: ES2 by its attributes, ES1 by its arrays. */
@@ -457,6 +475,23 @@ static long long fkc_pixel_bytes(unsigned format, unsigned type)
     return 0;
 }
 
+void fkc_image_size(const char* fn, unsigned target, long long width, long long height, long long depth)
+{
+    unsigned side = 0x0D33, deep = 0x8073; /* GL_MAX_TEXTURE_SIZE, GL_MAX_3D_TEXTURE_SIZE */
+    if (target == 0x8D41) /* GL_RENDERBUFFER */
+        side = 0x84E8;
+    else if (target == 0x8513 || (target >= 0x8515 && target <= 0x851A)) /* cube map and faces */
+        side = 0x851C;
+    else if (target == 0x806F) /* GL_TEXTURE_3D */
+        side = 0x8073;
+    else if (target == 0x8C1A) /* GL_TEXTURE_2D_ARRAY */
+        deep = 0x88FF;
+    const long long sideLimit = fk_advertised(side), deepLimit = fk_advertised(deep);
+    if ((sideLimit > 0 && (width > sideLimit || height > sideLimit)) || (deepLimit > 0 && depth > deepLimit))
+        fkc_finding("%s: a %lld x %lld x %lld image of target 0x%04x, over the advertised limits", fn, width, height,
+                    depth, target);
+}
+
 void fkc_tex_image(const char* fn, unsigned format, unsigned type, int width, int height, const void* pixels)
 {
     const long long pixel = fkc_pixel_bytes(format, type);
@@ -494,6 +529,10 @@ void fkc_es1_client_active(unsigned texture)
 
 void fkc_es1_pointer(int kind, int size, unsigned type, int stride, const void* pointer)
 {
+    static const char* const names[7] = {"glColorPointer", "glNormalPointer", "glVertexPointer",
+                                         "glPointSizePointerOES", "glMatrixIndexPointerOES", "glWeightPointerOES",
+                                         "glTexCoordPointer"};
+    fkc_client_address(names[kind < 7 ? kind : 6], pointer);
     fkc_attrib* a = &g_attribs[fkc_es1_slot(kind)];
     a->buffer = g_arrayBuffer;
     a->size = kEs1Kinds[kind].fixedSize ? kEs1Kinds[kind].fixedSize : size;

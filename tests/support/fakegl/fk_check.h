@@ -31,6 +31,9 @@ FK_HIDDEN void fkc_delete_vertex_arrays(int n, const unsigned* names);
 FK_HIDDEN void fkc_draw_arrays(const char* fn, int first, int count, int instances);
 FK_HIDDEN void fkc_draw_elements(const char* fn, int count, unsigned type, const void* indices, int instances);
 FK_HIDDEN void fkc_pixel_store(unsigned pname, int param);
+/* Sizes (or offset + size) of an image of the target against the advertised
+ * limits; renderbuffer storage with target 0x8D41. */
+FK_HIDDEN void fkc_image_size(const char* fn, unsigned target, long long width, long long height, long long depth);
 FK_HIDDEN void fkc_tex_image(const char* fn, unsigned format, unsigned type, int width, int height,
                              const void* pixels);
 

@@ -652,6 +652,9 @@ static int fk_default_state(unsigned pname, long long* v)
     case 0x8B4D: *v = 32; return 1;   /* GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS */
     case 0x0D33: *v = 4096; return 1; /* GL_MAX_TEXTURE_SIZE */
     case 0x84E8: *v = 4096; return 1; /* GL_MAX_RENDERBUFFER_SIZE */
+    case 0x851C: *v = 4096; return 1; /* GL_MAX_CUBE_MAP_TEXTURE_SIZE */
+    case 0x8073: *v = 2048; return 1; /* GL_MAX_3D_TEXTURE_SIZE */
+    case 0x88FF: *v = 256; return 1;  /* GL_MAX_ARRAY_TEXTURE_LAYERS */
     case 0x84E2: *v = 8; return 1;    /* GL_MAX_TEXTURE_UNITS */
     case 0x0D31: *v = 8; return 1;    /* GL_MAX_LIGHTS */
     case 0x0D32: *v = 8; return 1;    /* GL_MAX_CLIP_PLANES */
@@ -660,6 +663,15 @@ static int fk_default_state(unsigned pname, long long* v)
     }
     *v = 0;
     return 0;
+}
+
+long long fk_advertised(unsigned pname)
+{
+    char key[128];
+    long long v = 0;
+    if (!fk_static_int(fk_key_enum(key, sizeof key, "glGetIntegerv", pname), &v))
+        fk_default_state(pname, &v);
+    return v;
 }
 
 /* The last glViewport, which GL_VIEWPORT answers unless the script says otherwise. */

@@ -61,6 +61,8 @@ FK_HIDDEN int fk_location(const char* fn, const char* name);
 FK_HIDDEN void fk_get_objiv(const char* fn, unsigned pname, int* params, const char* logKey);
 FK_HIDDEN void fk_info_log(const char* fn, int bufSize, int* length, char* out);
 FK_HIDDEN void fk_get_state(const char* fn, unsigned pname, void* data, char kind);
+/* What glGetIntegerv answers for pname first (the script's value, else the default). */
+FK_HIDDEN long long fk_advertised(unsigned pname);
 /* glViewport remembers its values; glGetIntegerv(GL_VIEWPORT) answers them. */
 FK_HIDDEN void fk_set_viewport(int x, int y, int width, int height);
 FK_HIDDEN const char* fk_gl_string(unsigned name);
