@@ -327,8 +327,13 @@ int main(int argc, char** argv)
     tiny.uniforms = 0;
     const std::string tinyTrace = dir.File("tiny.trace");
     WriteTrace(tinyTrace, tiny);
-    const std::vector<Run> loads =
-        Interleaved(runs, {{GX_PLAYER_EXE, {tinyTrace, "--frame=0"}}, {GX_PLAYER_EXE, {trace, "--frame=0"}}}, env);
+    // Seeking the last frame: the load, the restore and one frame. The trace
+    // draws into no framebuffer object, so no earlier draw plays again.
+    const std::vector<Run> loads = Interleaved(runs,
+                                               {{GX_PLAYER_EXE, {tinyTrace, "--frame=0"}},
+                                                {GX_PLAYER_EXE, {trace, "--frame=0"}},
+                                                {GX_PLAYER_EXE, {trace, "--frame=" + std::to_string(scene.frames)}}},
+                                               env);
     const Run& baseline = loads[0];
     const Run& load = loads[1];
     const double modelMiB = load.peakMiB - baseline.peakMiB;
@@ -336,6 +341,8 @@ int main(int argc, char** argv)
            "one-frame trace %.1f MiB)\n",
            "load only", load.seconds, calls / load.seconds, modelMiB, modelMiB / traceMiB,
            modelMiB * 1048576.0 / static_cast<double>(calls), load.peakMiB, baseline.peakMiB);
+    printf("%-22s %7.2f s, %.3f s above the load alone  exit %d\n", "seek last frame", loads[2].seconds,
+           loads[2].seconds - load.seconds, loads[2].status);
     remove(trace.c_str());
 
     if (heavy.frames > 0) {

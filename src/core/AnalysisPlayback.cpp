@@ -80,6 +80,7 @@ bool CAnalysisPlayback::Analyse(int frame)
     // Windows made by the restore already take the frame's size.
     SizeWindowForFrame(m_frame);
     RestoreFrameState(m_frame);
+    RestoreRenderTargets(m_frame);
 
     const CTraceFrame* record = m_traceModel->GetFrame(m_frame);
     if (!record)

@@ -31,6 +31,9 @@ public:
     // The ES2 restore of every context: those not current at the frame's
     // start first, each made current in turn, then the current one.
     void RestoreEs2Contexts(const CEglAnalysisState& egl, CEs2AnalysisState& target, u16 frame);
+    // After the restore: the contents earlier frames drew into the render
+    // targets, by their recorded calls played again, then the frame's state.
+    void RestoreRenderTargets(u32 frame);
     // Plays a call of the frame and applies it to the player's states; a call
     // that fails is reported, not tracked, and answers true all the same.
     // False only for an exception.

@@ -30,7 +30,8 @@ u32 g_callCounter = 0;
 void LogPlayCallError()
 {
     static const char kLine[] = "GANDOLEX(W) ERROR: PlayCall Error: Unrecognized/Error call\n";
-    fwrite(kLine, 1, sizeof kLine - 1, stdout);
+    if (!LogMuted())
+        fwrite(kLine, 1, sizeof kLine - 1, stdout);
 }
 
 // The log line is built in one pass into a kept buffer that only grows: once
@@ -394,7 +395,7 @@ bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
     else if (GxCallIds::kExtPlayed.Holds(id))
         played = PlayExtCall(engine, record);
 
-    if (!played) {
+    if (!played && !LogMuted()) {
         // "Error call:%s %d" behind the message prefix, built like the call line:
         // with a player that fails a whole trace this runs once per call.
         static std::vector<char> s_buffer(64);

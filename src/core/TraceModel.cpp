@@ -1,9 +1,11 @@
 #include "core/TraceModel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/CallStates.h"
 #include "core/Log.h"
+#include "core/RenderTargetHistory.h"
 #include "core/TraceReader.h"
 #include "model/ApiCall.h"
 #include "model/ApiTypeBase.h"
@@ -83,6 +85,7 @@ CTraceModel::CTraceModel()
       m_es1State(new CEs1AnalysisState()),
       m_es2State(new CEs2AnalysisState()),
       m_es2Contexts(new CEs2ContextSet()),
+      m_renderTargets(new CRenderTargetHistory()),
       m_eglChanged(0),
       m_contextsChanged(0),
       m_es1Used(0),
@@ -104,6 +107,7 @@ CTraceModel::~CTraceModel()
     delete m_es1State;
     delete m_es2State;
     delete m_es2Contexts;
+    delete m_renderTargets;
 }
 
 void CTraceModel::Reset()
@@ -169,6 +173,7 @@ void CTraceModel::Clear()
     m_calls.clear();
     m_currentFrame = 0;
     m_renderState.Clear();
+    m_renderTargets->Clear();
 }
 
 // ---- loading ------------------------------------------------------------------
@@ -298,6 +303,7 @@ void CTraceModel::UpdateState(CApiCall* call, u32 frame)
 {
     (void)frame;
     ApplyToWorking(call);
+    m_renderTargets->Observe(call, m_callCount - 1, *m_es1State, *m_es2State);
 }
 
 void CTraceModel::ApplyToWorking(CApiCall* call)
@@ -441,6 +447,15 @@ void CTraceModel::Rewind()
 
 u32 CTraceModel::GetFrameOfCall(u32 index) const
 {
+    // Frames are in call order: the last one starting at or before the call
+    // holds it, unless frames without calls stand in the way.
+    auto after = std::upper_bound(m_frames.begin(), m_frames.end(), index,
+                                  [](u32 call, const CTraceFrame* frame) { return call < frame->m_firstCall; });
+    if (after != m_frames.begin()) {
+        const CTraceFrame* frame = *(after - 1);
+        if (frame->m_firstCall <= index && index <= frame->m_lastCall)
+            return frame->m_index;
+    }
     for (const CTraceFrame* frame : m_frames)
         if (frame->m_firstCall <= index && index <= frame->m_lastCall)
             return frame->m_index;

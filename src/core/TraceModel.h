@@ -15,6 +15,7 @@ class CEglAnalysisState;
 class CEs1AnalysisState;
 class CEs2AnalysisState;
 class CEs2ContextSet;
+class CRenderTargetHistory;
 
 // One recorded call and its field list, built on first use.
 class CCallRecord
@@ -101,6 +102,8 @@ public:
     bool GetEs2StateAtCall(u32 index, CEs2AnalysisState& out);
 
     CRenderStateData* GetRenderStateData() { return &m_renderState; }
+    // What drew every render target's contents, learnt while loading in memory.
+    const CRenderTargetHistory& GetRenderTargets() const { return *m_renderTargets; }
     u8 IsRecordedWithData() const { return m_recordedWithData; }
     u8& GetMultiThreadFlag() { return m_multiThread; }
     // True once reading the next streamed call failed with an exception: the
@@ -152,6 +155,7 @@ private:
     CEs1AnalysisState* m_es1State;
     CEs2AnalysisState* m_es2State;
     CEs2ContextSet* m_es2Contexts;
+    CRenderTargetHistory* m_renderTargets;
     u8 m_eglChanged;
     u8 m_contextsChanged;
     u8 m_es1Used;

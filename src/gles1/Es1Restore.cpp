@@ -450,17 +450,24 @@ void Attach(SEs1Host* h, GLenum point, const CEs1AttachmentRecord& a)
     }
 }
 
-void RestoreFramebufferObjects(SEs1Host* h, const State& t)
+void RestoreFramebufferObjects(SEs1Host* h, const State& t, const State& current)
 {
     if (!h->glGenFramebuffersOES)
         return;
     for (i32 i = 0; i < t.renderbuffers.GetCount(); ++i) {
         const CEs1RenderbufferRecord& rb = *t.renderbuffers.ValueAt(i);
-        const u32 live = GetOrGenLiveName(t.renderbuffers.KeyAt(i), CEs1ObjectMaps::GetRenderbuffer,
-                                          CEs1ObjectMaps::SetRenderbuffer, h->glGenRenderbuffersOES);
+        const u32 name = t.renderbuffers.KeyAt(i);
+        const bool mapped = CEs1ObjectMaps::GetRenderbuffer(name) != kRestoreNoName;
+        const u32 live = GetOrGenLiveName(name, CEs1ObjectMaps::GetRenderbuffer, CEs1ObjectMaps::SetRenderbuffer,
+                                          h->glGenRenderbuffersOES);
         if (!rb.bound)
             continue;
         GX_RESTORE_CALL(h, glBindRenderbufferOES, GL_RENDERBUFFER, live);
+        // Storage given again would drop what was drawn into it.
+        const CEs1RenderbufferRecord* old = current.renderbuffers.Find(name);
+        if (mapped && old && old->bound && old->width == rb.width && old->height == rb.height &&
+            old->internalformat == rb.internalformat)
+            continue;
         // Storage never given has nothing to allocate.
         if (rb.internalformat != 0 &&
             RenderbufferFitsLimits(HostLimitQueries(h), "restored renderbuffer", static_cast<GLsizei>(rb.width),
@@ -534,6 +541,6 @@ void SetEs1ContextState(CEs1AnalysisState& target, u16 frame, const CEs1Analysis
     GX_RESTORE_CALL(h, glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(h, bound.elementArrayBuffer));
     GX_RESTORE_CALL(h, glClientActiveTexture, target.clientActiveTexture);
 
-    RestoreFramebufferObjects(h, target);
+    RestoreFramebufferObjects(h, target, current);
     ReportPendingErrors(h);
 }

@@ -436,10 +436,17 @@ void RestoreEs2Framebuffers(CEs2AnalysisState& target, CEs2AnalysisState& curren
     CheckContextStateError(target);
     for (i32 r = 0; r < target.renderbuffers.GetCount(); ++r) {
         const CEs2RenderbufferRecord& rb = *target.renderbuffers.ValueAt(r);
-        const u32 live = GetOrGenLiveRenderbuffer(target, target.renderbuffers.KeyAt(r));
+        const u32 name = target.renderbuffers.KeyAt(r);
+        const bool mapped = CEs2ObjectMaps::GetRenderbuffer(name) != kNoName;
+        const u32 live = GetOrGenLiveRenderbuffer(target, name);
         if (!rb.bound)
             continue;
         GX_RESTORE_CALL(h, glBindRenderbuffer, GL_RENDERBUFFER, live);
+        // Storage given again would drop what was drawn into it.
+        const CEs2RenderbufferRecord* old = current.renderbuffers.Find(name);
+        if (mapped && old && old->bound && old->width == rb.width && old->height == rb.height &&
+            old->internalformat == rb.internalformat && old->samples == rb.samples)
+            continue;
         const GLsizei w = static_cast<GLsizei>(rb.width), ht = static_cast<GLsizei>(rb.height);
         if (!RenderbufferFitsLimits(HostLimitQueries(h), "restored renderbuffer", w, ht))
             continue;

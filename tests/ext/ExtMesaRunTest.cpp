@@ -11,6 +11,7 @@
 #include "gles1/Es1TraceCalls.h"
 #include "gles2/Es2MesaRun.h"
 #include "gles2/Es2TraceCalls.h"
+#include "gles2/SeekRunChecks.h"
 #include "support/EglRecords.h"
 #include "support/TestPaths.h"
 
@@ -67,8 +68,8 @@ TEST(ExtMesaRun, Es2UnmapUploadsTheRecordedBytes)
 // clears the texture to `background`, draws a green triangle near the eye and
 // then a background-coloured quad behind it (which the depth test keeps off
 // the triangle), then draws the texture on a quad in the middle of the blue
-// window.
-void Es1TextureFrame(EglRecords& egl, int f, const float background[3])
+// window. Without `drawInto` the frame only draws the texture on the window.
+void Es1TextureFrame(EglRecords& egl, int f, const float background[3], bool drawInto = true)
 {
     using namespace es1trace;
     const u32 kColorAttachment = 0x8CE0, kDepthAttachment = 0x8D00, kDepthComponent16 = 0x81A5;
@@ -89,24 +90,26 @@ void Es1TextureFrame(EglRecords& egl, int f, const float background[3])
             .BindRenderbuffer(11)
             .RenderbufferStorage(kDepthComponent16, 32, 32)
             .FramebufferRenderbuffer(kDepthAttachment, 11);
-    } else {
+    } else if (drawInto) {
         ext.BindFramebuffer(10);
     }
     const std::vector<float> nearTriangle = {-0.8f, -0.8f, -0.5f, 0.8f, -0.8f, -0.5f, 0.0f, 0.8f, -0.5f};
     const std::vector<float> farQuad = {-1, -1, 0.5f, 1, -1, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f};
-    gl.Viewport(0, 0, 32, 32)
-        .Enums(3034, {kTexture2D})
-        .ClearColor(background[0], background[1], background[2], 1.0f)
-        .Clear(kColorBufferBit | kDepthBufferBit)
-        .Enable(kDepthTest)
-        .EnableClientState(kVertexArray)
-        .Enums(3035, {kTexCoordArray})
-        .VertexPointer(3, kFloat, 0x1000)
-        .Color4f(0.0f, 1.0f, 0.0f, 1.0f)
-        .DrawArrays(kTriangles, 0, 3, {{2, 0x1000, ToBytes(nearTriangle)}})
-        .Color4f(background[0], background[1], background[2], 1.0f)
-        .DrawArrays(kTriangleStrip, 0, 4, {{2, 0x1000, ToBytes(farQuad)}});
-    ext.BindFramebuffer(0);
+    if (drawInto) {
+        gl.Viewport(0, 0, 32, 32)
+            .Enums(3034, {kTexture2D})
+            .ClearColor(background[0], background[1], background[2], 1.0f)
+            .Clear(kColorBufferBit | kDepthBufferBit)
+            .Enable(kDepthTest)
+            .EnableClientState(kVertexArray)
+            .Enums(3035, {kTexCoordArray})
+            .VertexPointer(3, kFloat, 0x1000)
+            .Color4f(0.0f, 1.0f, 0.0f, 1.0f)
+            .DrawArrays(kTriangles, 0, 3, {{2, 0x1000, ToBytes(nearTriangle)}})
+            .Color4f(background[0], background[1], background[2], 1.0f)
+            .DrawArrays(kTriangleStrip, 0, 4, {{2, 0x1000, ToBytes(farQuad)}});
+        ext.BindFramebuffer(0);
+    }
     const std::vector<float> quad = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
     const std::vector<float> texCoords = {0, 0, 1, 0, 0, 1, 1, 1};
     gl.Viewport(0, 0, 64, 48)
@@ -176,6 +179,27 @@ TEST(ExtMesaRun, Es1FramesSoughtAloneDrawIntoTheFramebufferOfFrameOne)
                     << "(" << x << ", " << y << "): played " << Show(played.Pixel(x, y)) << ", sought "
                     << Show(sought.frames[0].Pixel(x, y));
     }
+}
+
+// Frames that only show the texture an earlier frame drew: a sought frame
+// finds what that frame drew in it, also in a sequence and in random order.
+TEST(ExtMesaRun, Es1FramesSoughtAloneShowTheTextureEarlierFramesDrew)
+{
+    GX_START_XVFB(xvfb);
+    const float red[3] = {1, 0, 0}, yellow[3] = {1, 1, 0};
+    EglRecords egl;
+    Es1TextureFrame(egl, 0, red);
+    Es1TextureFrame(egl, 1, red, false);
+    Es1TextureFrame(egl, 2, yellow);
+    Es1TextureFrame(egl, 3, yellow, false);
+    Es1TextureFrame(egl, 4, yellow, false);
+    TempDir dir;
+    const std::string trace = dir.File("seek.trace");
+    ASSERT_TRUE(egl.Writer().WriteFile(trace));
+    // Under the sanitizers the leak check's tracer faults now and then at the
+    // exit of these ES1 runs, on a thread-local block of the driver's.
+    const std::vector<SeekProbe> probes = {{2, 18, 14, kRed}, {2, 32, 24, {0, 255, 0, 255}}, {5, 18, 14, {255, 255, 0, 255}}};
+    ExpectEverySeekAsPlayed(trace, *xvfb, 5, probes, false);
 }
 
 }  // namespace

@@ -128,10 +128,10 @@ TEST_F(Es2Restore, FirstRestoreBuildsEverythingAndAnIdenticalOneUploadsNothing)
     FakeGlLog second = m_driver.Log();
     for (const char* name : {"glCreateShader", "glShaderSource", "glCompileShader", "glCreateProgram",
                              "glDeleteProgram", "glDeleteShader", "glTexImage2D", "glBufferData", "glDeleteTextures",
-                             "glDeleteFramebuffers", "glGenTextures", "glGenBuffers"})
+                             "glDeleteFramebuffers", "glGenTextures", "glGenBuffers", "glRenderbufferStorage"})
         EXPECT_EQ(0u, second.Count(name)) << name;
-    // What is set again whatever changed.
-    EXPECT_EQ(1u, second.Count("glRenderbufferStorage"));
+    // What is set again whatever changed (storage given again would drop what
+    // was drawn into the renderbuffer).
     EXPECT_EQ(1u, second.Count("glFramebufferRenderbuffer"));
     EXPECT_EQ(2u, second.Count("glLinkProgram"));
     EXPECT_EQ(4u, second.Count("glTexParameteri"));

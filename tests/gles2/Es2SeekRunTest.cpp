@@ -78,28 +78,6 @@ Es2Calls& Uniform1i(Es2Calls& c, i32 location, i32 value)
     return c.Call(2114, c.Fields().I32(kTypeGLint, location).I32(kTypeGLint, value));
 }
 
-// Program 13: positions from "aPos" at location 0, the texture of unit 0
-// sampled at the position mapped to 0..1.
-Es2Calls& TexturedProgram(Es2Calls& c)
-{
-    return c.CreateShader(11, kVertexShader)
-        .ShaderSource(11, "attribute vec2 aPos;\n"
-                          "varying vec2 vUv;\n"
-                          "void main() { vUv = aPos * 0.5 + 0.5; gl_Position = vec4(aPos, 0.0, 1.0); }\n")
-        .CompileShader(11)
-        .CreateShader(12, kFragmentShader)
-        .ShaderSource(12, "precision mediump float;\n"
-                          "uniform sampler2D uTex;\n"
-                          "varying vec2 vUv;\n"
-                          "void main() { gl_FragColor = texture2D(uTex, vUv); }\n")
-        .CompileShader(12)
-        .CreateProgram(13)
-        .AttachShader(13, 11)
-        .AttachShader(13, 12)
-        .BindAttribLocation(13, 0, "aPos")
-        .LinkProgram(13);
-}
-
 const std::vector<float> kTriangle = {-0.8f, -0.8f, 0.8f, -0.8f, 0.0f, 0.8f};
 const std::vector<float> kQuad = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -145,7 +123,7 @@ TraceWriter CarriedStateScene()
     gl.TexImage2D(kTexture2D, 2, 2, kRgba, kUnsignedByte, 0x200, texels, 4);
     TexParameteri(gl, 0x2801, 0x2600);  // GL_TEXTURE_MIN_FILTER GL_NEAREST
     TexParameteri(gl, 0x2800, 0x2600);  // GL_TEXTURE_MAG_FILTER GL_NEAREST
-    TexturedProgram(gl).UseProgram(13).Location(2077, 1, 13, "uTex");
+    gl.TexturedProgram().UseProgram(13).Location(2077, 1, 13, "uTex");
     Uniform1i(gl, 1, 0);
     gl.BindBuffer(kArrayBuffer, 0).VertexAttribPointer(0, 2, kFloat, 0, 0, 0x3000);
     gl.Clear(kColorBufferBit).DrawArrays(0x0005, 0, 4, {{0, 0x3000, ToBytes(kQuad)}});

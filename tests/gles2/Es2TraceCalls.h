@@ -272,6 +272,28 @@ public:
             .Uniform4f(0, r, g, b, 1.0f);
     }
 
+    // Program 13: positions from "aPos" at location 0, the texture of unit 0
+    // sampled at the position mapped to 0..1.
+    Es2Calls& TexturedProgram()
+    {
+        return CreateShader(11, kVertexShader)
+            .ShaderSource(11, "attribute vec2 aPos;\n"
+                              "varying vec2 vUv;\n"
+                              "void main() { vUv = aPos * 0.5 + 0.5; gl_Position = vec4(aPos, 0.0, 1.0); }\n")
+            .CompileShader(11)
+            .CreateShader(12, kFragmentShader)
+            .ShaderSource(12, "precision mediump float;\n"
+                              "uniform sampler2D uTex;\n"
+                              "varying vec2 vUv;\n"
+                              "void main() { gl_FragColor = texture2D(uTex, vUv); }\n")
+            .CompileShader(12)
+            .CreateProgram(13)
+            .AttachShader(13, 11)
+            .AttachShader(13, 12)
+            .BindAttribLocation(13, 0, "aPos")
+            .LinkProgram(13);
+    }
+
 private:
     PayloadBuilder Start()
     {

@@ -66,9 +66,10 @@ inline std::vector<int> RandomSeekFrames(int frames, int iterations)
 // Plays the trace file whole, then seeks it every way the player can: each
 // --frame=N, --frame (frames 1 to count - 1 in turn) and --random (frames in
 // any order, each restored from the one played before), and compares every
-// sought frame with the same frame of the full playback.
+// sought frame with the same frame of the full playback. `leakCheck` false:
+// no run checks leaks.
 inline void ExpectEverySeekAsPlayed(const std::string& trace, const XvfbServer& xvfb, int frames,
-                                    const std::vector<SeekProbe>& probes)
+                                    const std::vector<SeekProbe>& probes, bool leakCheck = true)
 {
     MesaRun full = PlayFileOnMesa(trace, {}, xvfb);
     ASSERT_TRUE(full.result.Succeeded()) << full.result.Describe();
@@ -78,7 +79,7 @@ inline void ExpectEverySeekAsPlayed(const std::string& trace, const XvfbServer& 
     // driver leaks then is in modules no suppression matches.
     auto expectRun = [&](const std::vector<std::string>& options, const std::vector<int>& order) {
         SCOPED_TRACE(testing::PrintToString(options));
-        MesaRun sought = PlayFileOnMesa(trace, options, xvfb, order.size() > 1);
+        MesaRun sought = PlayFileOnMesa(trace, options, xvfb, order.size() > 1 || !leakCheck);
         ExpectCleanSeek(sought.result);
         ASSERT_EQ(order.size(), sought.frames.size()) << sought.result.Describe();
         for (size_t i = 0; i < order.size(); ++i)

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Types.h"
+
+class CApiCall;
+class CEs1AnalysisState;
+class CEs2AnalysisState;
+
+// A run of recorded calls that drew into framebuffer objects or copied into
+// textures: 0-based call indexes, both ends producing calls. Played from the
+// tracked state at `first`, it gives its targets the contents it gave them.
+struct SRenderTargetRange
+{
+    u32 first;
+    u32 last;
+    u8 es1;  // ran on the ES1 state, else on the ES2/ES3 one
+    u32 depBegin;
+    u32 depCount;
+};
+
+// A render-target image: a texture face and level, or a renderbuffer, of one
+// API's tracked state, by recorded name.
+struct SRenderTargetImage
+{
+    u8 es1;
+    u8 renderbuffer;
+    u32 name;
+    u32 face;
+    u32 level;
+};
+
+// Which recorded calls gave every render-target image its contents since it
+// was last specified or cleared whole, learnt call by call while a trace
+// loads in memory. What a range read from other images (the textures its
+// draws could sample, the framebuffer a copy read) is kept with it, so the
+// ranges a frame needs come out with those of the images they read, in trace
+// order. Only call indexes are kept; a target cleared whole starts again.
+class CRenderTargetHistory
+{
+public:
+    CRenderTargetHistory();
+    void Clear();
+
+    // After the call at `index` has been applied to the working states.
+    void Observe(CApiCall* call, u32 index, const CEs1AnalysisState& es1, const CEs2AnalysisState& es2);
+
+    // The ranges that bring back, at the start of the call `frameStart`,
+    // every image that holds drawn contents there, in trace order; and those
+    // images. Nothing when no image was drawn.
+    void Collect(u32 frameStart, std::vector<const SRenderTargetRange*>& ranges,
+                 std::vector<SRenderTargetImage>& images) const;
+
+    size_t RangeCount() const { return m_ranges.size(); }
+
+private:
+    struct SReset
+    {
+        u32 call;      // the call that specified or cleared the image whole
+        u32 position;  // the image's ranges from there on
+    };
+    struct SImage
+    {
+        SRenderTargetImage id;
+        std::vector<u32> ranges;  // range ids, in trace order
+        std::vector<SReset> resets;
+        u32 SegmentStart() const { return resets.empty() ? 0 : resets.back().position; }
+    };
+    struct SDep
+    {
+        u32 image;
+        u32 from;  // positions in that image's ranges
+        u32 to;
+    };
+    // Framebuffer bindings as the calls made them: the tracked state keeps
+    // one, a blit reads one and draws into the other.
+    struct SBindings
+    {
+        u32 draw = 0;
+        u32 read = 0;
+        u32 drawBindCall = 0;
+        u32 readBindCall = 0;
+    };
+    // An attachment a call may write: image slot and the buffer bits it
+    // belongs to (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT).
+    struct STarget
+    {
+        u32 slot;
+        u32 bits;
+    };
+
+    u32 ImageSlot(bool es1, bool renderbuffer, u32 name, u32 face, u32 level);
+    const SImage* FindImage(bool es1, bool renderbuffer, u32 name, u32 face, u32 level) const;
+    void Reset(u32 slot, u32 call, u32 position);
+    void ResetTexture(bool es1, u32 texture, u32 call);
+    void Bind(bool es1, u32 target, u32 framebuffer, u32 index);
+    // The open range for a producing call under the draw binding, opened
+    // (from `first`) when there is none.
+    u32 RangeFor(bool es1, u32 first);
+    void AddSource(u32 range, u32 slot);
+    void AddTextureSources(bool es1, u32 texture);
+    // Forgets the images whose object the call deleted, and a deleted bound framebuffer.
+    template <typename State>
+    void ForgetDeleted(bool es1, const State& s, u32 call);
+    // Records a producing call: m_targets written under `mask`, those of
+    // `whole` bits entirely; m_sources read.
+    void Produce(bool es1, u32 index, u32 first, u32 mask, u32 whole);
+    void ProduceInto(bool es1, u32 index, u32 slot, bool whole);
+    // m_reads of `mask` bits become sources.
+    void ReadSources(u32 mask);
+    // An image specified again starts over; an update of a drawn one is one more producing call.
+    void ImageCall(bool es1, const SImage* image, bool update, u32 index);
+
+    void ObserveEs2(CApiCall* call, u32 index, const CEs2AnalysisState& s);
+    void ObserveEs1(CApiCall* call, u32 index, const CEs1AnalysisState& s);
+    void Es2Attachments(const CEs2AnalysisState& s, u32 framebuffer, bool colorZeroOnly, std::vector<STarget>& out);
+    void Es1Attachments(const CEs1AnalysisState& s, u32 framebuffer, std::vector<STarget>& out);
+
+    static const u32 kNone = 0xFFFFFFFFu;
+
+    std::vector<SRenderTargetRange> m_ranges;
+    std::vector<SDep> m_deps;
+    std::vector<SImage> m_images;
+    std::unordered_map<u64, u32> m_slots;                  // image key -> position in m_images
+    std::unordered_map<u64, std::vector<u32>> m_textures;  // texture key -> its images
+    SBindings m_bindings[2];                               // ES2, ES1
+    u32 m_open;         // range id, or kNone
+    u32 m_openDraw;     // the draw binding the open range runs under
+    u8 m_openEs1;
+    u32 m_lastUnsafe;   // the last call that made, deleted or switched objects
+    u8 m_anyUnsafe;
+    // Kept between calls: observing allocates only as images appear.
+    std::vector<STarget> m_targets;
+    std::vector<STarget> m_reads;
+    std::vector<u32> m_sources;
+};

@@ -1,0 +1,156 @@
+// Bringing back, after a frame's state restore, the contents that earlier
+// frames drew into the render targets the frame may read: the recorded
+// ranges that drew them play again, each from the tracked state it ran under.
+#include <memory>
+#include <vector>
+
+#include "core/AnalysisPlayback.h"
+#include "core/CallStates.h"
+#include "core/Log.h"
+#include "core/RenderTargetHistory.h"
+#include "core/TraceModel.h"
+#include "core/UnbuiltCall.h"
+#include "gles1/Es1Restore.h"
+#include "gles2/Es2Restore.h"
+#include "model/ApiCall.h"
+
+namespace {
+
+bool RecordedError(const CApiCall* call) { return call->m_glError && call->m_glError->GetValue() != 0; }
+
+STrackedStates Only(CEs1AnalysisState& s) { return {nullptr, &s, nullptr}; }
+STrackedStates Only(CEs2AnalysisState& s) { return {nullptr, nullptr, &s}; }
+
+// A tracked state walked forward through a frame's calls; ranges come in
+// trace order, so the walk only goes back at a new frame.
+template <typename State>
+struct SStateWalk
+{
+    std::unique_ptr<State> state{new State()};
+    u32 frame = 0;
+    u32 call = 0;
+
+    // The state before the call `index` (0-based), as loading tracked it.
+    bool To(const CTraceModel& model, u32 index, State* CTraceFrame::*snapshot, ETrackedApi api)
+    {
+        const u32 number = model.GetFrameOfCall(index);
+        const CTraceFrame* f = model.GetFrame(number);
+        if (!f || !(f->*snapshot))
+            return false;
+        if (frame != number || call > index) {
+            *state = *(f->*snapshot);
+            frame = number;
+            call = f->m_firstCall;
+        }
+        for (; call < index; ++call) {
+            const CCallRecord* record = model.GetCall(call + 1);
+            CApiCall* c = record ? record->m_call : nullptr;
+            if (c && !RecordedError(c) && TrackedApiOf(c, true) == api)
+                ApplyCallToState(c, Only(*state), true);
+        }
+        return true;
+    }
+};
+
+// A drawn image without pixels of its own is specified again by the next
+// restore, so what an earlier seek left in it is gone before its ranges play:
+// the host's record of it is made to differ.
+void ForgetContents(const std::vector<SRenderTargetImage>& images, CEs1AnalysisState& es1, CEs2AnalysisState& es2)
+{
+    const u32 kNoSize = 0xFFFFFFFFu;
+    for (const SRenderTargetImage& id : images) {
+        if (id.renderbuffer) {
+            if (id.es1) {
+                if (CEs1RenderbufferRecord* rb = es1.renderbuffers.Find(id.name))
+                    rb->width = kNoSize;
+            } else if (CEs2RenderbufferRecord* rb = es2.renderbuffers.Find(id.name)) {
+                rb->width = kNoSize;
+            }
+            continue;
+        }
+        if (id.es1) {
+            CEs1LevelMap* levels = es1.textures.Find(id.name);
+            CEs1TexLevelRecord* image = levels ? levels->Find(id.level) : nullptr;
+            if (image && !image->data)
+                image->width = kNoSize;
+            continue;
+        }
+        CEs2FaceMap* faces = es2.textures.Find(id.name);
+        CEs2LevelMap* levels = faces ? faces->Find(id.face) : nullptr;
+        CEs2TexImageRecord* image = levels ? levels->Find(id.level) : nullptr;
+        if (image && !image->data)
+            image->width = kNoSize;
+    }
+}
+
+}  // namespace
+
+void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
+{
+    const CTraceFrame* f = m_traceModel->GetFrame(frame);
+    if (!f || m_eglState.currentDisplay == 0)
+        return;
+    std::vector<const SRenderTargetRange*> ranges;
+    std::vector<SRenderTargetImage> images;
+    m_traceModel->GetRenderTargets().Collect(f->m_firstCall, ranges, images);
+    if (ranges.empty())
+        return;
+    ForgetContents(images, m_es1State, m_es2State);
+
+    const u16 frame16 = static_cast<u16>(frame);
+    SStateWalk<CEs1AnalysisState> es1;
+    SStateWalk<CEs2AnalysisState> es2;
+    bool usedEs1 = false, usedEs2 = false;
+    u32 failed = 0;
+    SetLogMuted(true);
+    try {
+        for (const SRenderTargetRange* r : ranges) {
+            if (r->es1) {
+                if (!es1.To(*m_traceModel, r->first, &CTraceFrame::m_es1, kTrackedEs1))
+                    continue;
+                SetEs1ContextState(*es1.state, frame16, m_es1State);
+                m_es1State = *es1.state;
+                usedEs1 = true;
+            } else {
+                if (!es2.To(*m_traceModel, r->first, &CTraceFrame::m_es2, kTrackedEs2))
+                    continue;
+                SetEs2ContextState(*es2.state, frame16, m_es2State);
+                m_es2State = *es2.state;
+                usedEs2 = true;
+            }
+            for (u32 i = r->first; i <= r->last; ++i) {
+                CCallRecord* record = m_traceModel->GetCall(i + 1);
+                if (!record || IsUnbuiltCall(record->m_call))
+                    continue;
+                bool played = false;
+                try {
+                    played = PlayCall(this, record, true);
+                } catch (...) {
+                }
+                record->ReleaseCallInfo();
+                if (!played)
+                    ++failed;
+                else if (!RecordedError(record->m_call))
+                    ApplyCallToState(record->m_call, {&m_eglState, &m_es1State, &m_es2State}, true);
+            }
+        }
+        // The frame's own state again; the drawn images are left as they are.
+        if (usedEs1 && f->m_es1) {
+            *es1.state = *f->m_es1;
+            SetEs1ContextState(*es1.state, frame16, m_es1State);
+            m_es1State = *es1.state;
+        }
+        if (usedEs2 && f->m_es2) {
+            *es2.state = *f->m_es2;
+            SetEs2ContextState(*es2.state, frame16, m_es2State);
+            m_es2State = *es2.state;
+        }
+    } catch (...) {
+        ++failed;
+    }
+    SetLogMuted(false);
+    if (failed != 0)
+        LogMessage(FormatString("Frame %u: %u of the calls that draw its render targets' earlier contents failed.",
+                                frame, failed)
+                       .c_str());
+}
