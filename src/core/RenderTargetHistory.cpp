@@ -319,7 +319,10 @@ void CRenderTargetHistory::Observe(CApiCall* call, u32 index, const CEs1Analysis
     if (call->m_glError && call->m_glError->GetValue() != 0)
         return;
     const ETrackedApi api = TrackedApiOf(call, true);
-    if (api == kTrackedEgl || MakesOrDeletesObjects(call)) {
+    // Names are looked at only while a framebuffer object is bound.
+    const bool bound = m_open != kNone || m_bindings[0].draw || m_bindings[0].read || m_bindings[1].draw ||
+                       m_bindings[1].read;
+    if (api == kTrackedEgl || (bound && MakesOrDeletesObjects(call))) {
         // A range never spans a swap, a context switch or an object's birth.
         m_open = kNone;
         m_lastUnsafe = index;
