@@ -268,7 +268,7 @@ bool CAnalysisPlayback::PlayAndTrackCall(CCallRecord* record, bool isDraw)
     switch (ApplyCallToState(record->m_call, {&m_eglState, &m_es1State, &m_es2State}, false)) {
     case kTrackedEgl:
         m_eglDirty = 1;
-        if (m_es2Contexts.Follow(m_eglState.currentContext, m_es2State))
+        if (m_es2Contexts.Follow(m_eglState, m_es2State))
             m_es2Dirty = 1;
         break;
     case kTrackedEs1: m_es1Dirty = 1; break;

@@ -315,7 +315,7 @@ void CTraceModel::ApplyToWorking(CApiCall* call)
         m_eglChanged = 1;
         // A swap alone does not make the trace one of ES2: m_es2Used stays.
         const u32 before = m_es2Contexts->context;
-        m_es2Contexts->Follow(m_eglState->currentContext, *m_es2State);
+        m_es2Contexts->Follow(*m_eglState, *m_es2State);
         if (m_es2Contexts->context != before)
             m_contextsChanged = 1;
         break;

@@ -46,3 +46,8 @@ bool CEs2ContextSet::Follow(u32 current, CEs2AnalysisState& working)
     }
     return true;
 }
+
+bool CEs2ContextSet::Follow(const CEglAnalysisState& egl, CEs2AnalysisState& working)
+{
+    return Follow(egl.contexts.Find(egl.currentContext) ? egl.currentContext : 0, working);
+}

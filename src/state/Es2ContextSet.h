@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Types.h"
+#include "state/EglAnalysisState.h"
 #include "state/Es2AnalysisState.h"
 #include "state/KeyedPtrMap.h"
 
@@ -16,6 +17,9 @@ class CEs2ContextSet {
   // fresh) take their place. No context current keeps the working state.
   // Answers whether the working state changed.
   bool Follow(u32 current, CEs2AnalysisState& working);
+  // The same for the context `egl` has current; one no eglCreateContext
+  // made (the trace began after it) is followed as none.
+  bool Follow(const CEglAnalysisState& egl, CEs2AnalysisState& working);
 
   u32 context = 0;
   CKeyedPtrMap<u64, CEs2AnalysisState> saved;
