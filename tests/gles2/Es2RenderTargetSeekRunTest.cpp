@@ -29,4 +29,36 @@ TEST(Es2RenderTargetSeekRun, MesaBringsBackTargetsDrawnInEarlierFrames)
     ExpectEverySeekAsPlayed(trace, *xvfb, kRenderTargetSceneFrames, probes);
 }
 
+// Texture 42 drawn in frame 1 (yellow, a red triangle), its mipmaps made
+// from that, then sampled only minified: the 4x4 quad reads level 2, which
+// holds colour only as made from the drawn level 0.
+TEST(Es2RenderTargetSeekRun, MesaBringsBackMipmapsMadeFromADrawnTarget)
+{
+    EglRecords egl;
+    egl.Setup(kWidth, kHeight);
+    Es2Calls gl(egl.Writer());
+    Scene s(gl);
+    s.Programs();
+    s.Target(42, 41);
+    s.Into(41, 1.0f, 1.0f, 0.0f);
+    s.FlatTriangle();
+    gl.BindFramebuffer(0).BindTexture(kTexture2D, 42).Call(2051, gl.Fields().U32(kTypeGLenum, kTexture2D));
+    // GL_TEXTURE_MIN_FILTER GL_NEAREST_MIPMAP_NEAREST
+    gl.Call(2109, gl.Fields().U32(kTypeGLenum, kTexture2D).U32(kTypeGLenum, 0x2801).U32(kTypeGLenum, 0x2700));
+    const int frames = 3;
+    for (int f = 1; f <= frames; ++f) {
+        gl.BindFramebuffer(0).Viewport(0, 0, kWidth, kHeight).ClearColor(0.0f, 0.0f, 1.0f, 1.0f).Clear(kColorBufferBit);
+        gl.Viewport(4 * f, 4, 4, 4);
+        s.Textured(42, kQuad);
+        egl.SwapBuffers(1, 2, static_cast<u32>(f), kWidth, kHeight);
+    }
+    GX_START_XVFB(xvfb);
+    TempDir dir;
+    const std::string trace = dir.File("mipmaps.trace");
+    ASSERT_TRUE(egl.Writer().WriteFile(trace));
+    const Rgba blue = {0, 0, 255, 255}, mixed = {255, 16, 0, 255};
+    const std::vector<SeekProbe> probes = {{1, 5, 42, mixed}, {1, 9, 42, blue}, {3, 13, 42, mixed}};
+    ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
+}
+
 }  // namespace
