@@ -200,20 +200,7 @@ TEST_F(Es1SeekRun, MesaDrawsFramesSoughtInSequenceAsTheFullPlaybackDrewThem)
     for (int n = 1; n < kFrames; ++n)
         ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], sequence.frames[static_cast<size_t>(n - 1)], n);
 
-    const int iterations = 25;
-    // Seeking frame 1 after others restores an EGL state without a display,
-    // which unloads the driver.
-    MesaRun random =
-        PlayFileOnMesa(m_trace, {"--random", "--iterations=" + std::to_string(iterations)}, *xvfb, true);
-    ExpectCleanSeek(random.result);
-    ASSERT_EQ(static_cast<size_t>(iterations - 1), random.frames.size()) << random.result.Describe();
-    // The player never seeds rand(): its frames are those of seed 1.
-    srand(1);
-    for (int i = 0; i < iterations - 1; ++i) {
-        const int n = rand() % kFrames + 1;
-        SCOPED_TRACE("random pick " + std::to_string(i));
-        ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], random.frames[static_cast<size_t>(i)], n);
-    }
+    ExpectRandomSeekAsPlayed(m_trace, *xvfb, full, kFrames, 25);
 }
 
 // ---- scenes of one kind of carried state each ----
@@ -469,17 +456,7 @@ TEST(Es1SeekScenes, MesaDrawsEverySoughtFrameAsTheFullPlaybackDrewIt)
         ASSERT_EQ(static_cast<size_t>(scene.frames - 1), sequence.frames.size()) << sequence.result.Describe();
         for (int n = 1; n < scene.frames; ++n)
             ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], sequence.frames[static_cast<size_t>(n - 1)], n);
-        const int iterations = 12;
-        const MesaRun random =
-            PlayFileOnMesa(trace, {"--random", "--iterations=" + std::to_string(iterations)}, *xvfb, true);
-        ExpectCleanSeek(random.result);
-        ASSERT_EQ(static_cast<size_t>(iterations - 1), random.frames.size()) << random.result.Describe();
-        srand(1);
-        for (int i = 0; i < iterations - 1; ++i) {
-            const int n = rand() % scene.frames + 1;
-            SCOPED_TRACE("random pick " + std::to_string(i));
-            ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], random.frames[static_cast<size_t>(i)], n);
-        }
+        ExpectRandomSeekAsPlayed(trace, *xvfb, full, scene.frames, 12);
     }
 }
 

@@ -63,6 +63,23 @@ inline std::vector<int> RandomSeekFrames(int frames, int iterations)
     return order;
 }
 
+// Plays --random --iterations=k and compares each frame it draws with the
+// same frame of the full playback. Random picks make EGL objects again
+// between frames, so what the driver leaks is in modules no suppression
+// matches: the run checks no leaks.
+inline void ExpectRandomSeekAsPlayed(const std::string& trace, const XvfbServer& xvfb, const MesaRun& full, int frames,
+                                     int iterations)
+{
+    const MesaRun random = PlayFileOnMesa(trace, {"--random", "--iterations=" + std::to_string(iterations)}, xvfb, true);
+    ExpectCleanSeek(random.result);
+    ASSERT_EQ(static_cast<size_t>(iterations - 1), random.frames.size()) << random.result.Describe();
+    const std::vector<int> order = RandomSeekFrames(frames, iterations);
+    for (size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE("random pick " + std::to_string(i));
+        ExpectSameFrame(full.frames[static_cast<size_t>(order[i] - 1)], random.frames[i], order[i]);
+    }
+}
+
 // Plays the trace file whole, then seeks it every way the player can: each
 // --frame=N, --frame (frames 1 to count - 1 in turn) and --random (frames in
 // any order, each restored from the one played before), and compares every

@@ -3,7 +3,6 @@
 // random, as the full playback drew it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -528,20 +527,7 @@ TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
         ASSERT_EQ(1u, sought.frames.size()) << sought.result.Describe();
         ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], sought.frames[0], n);
     }
-    const int iterations = 10;
-    // Seeking frame 1 after others restores an EGL state without a display,
-    // which unloads the driver.
-    MesaRun random =
-        PlayFileOnMesa(trace, {"--random", "--iterations=" + std::to_string(iterations)}, *xvfb, true);
-    ExpectCleanSeek(random.result);
-    ASSERT_EQ(static_cast<size_t>(iterations - 1), random.frames.size()) << random.result.Describe();
-    // The player never seeds rand(): its frames are those of seed 1.
-    srand(1);
-    for (int i = 0; i < iterations - 1; ++i) {
-        const int n = rand() % scene.frames + 1;
-        SCOPED_TRACE("random pick " + std::to_string(i));
-        ExpectSameFrame(full.frames[static_cast<size_t>(n - 1)], random.frames[static_cast<size_t>(i)], n);
-    }
+    ExpectRandomSeekAsPlayed(trace, *xvfb, full, scene.frames, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures, kUniformBlockBindings,
