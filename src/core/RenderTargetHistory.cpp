@@ -580,10 +580,10 @@ void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1Analy
 // ---- seeking ----
 
 void CRenderTargetHistory::Collect(u32 frameStart, std::vector<const SRenderTargetRange*>& ranges,
-                                   std::vector<SRenderTargetImage>& images) const
+                                   std::vector<SRenderTargetRestart>& restarts) const
 {
     ranges.clear();
-    images.clear();
+    restarts.clear();
     std::vector<u32> work;
     for (const SImage& image : m_images) {
         // The segment the image had when the frame began.
@@ -594,11 +594,11 @@ void CRenderTargetHistory::Collect(u32 frameStart, std::vector<const SRenderTarg
             start = std::prev(reset)->position;
         auto end = std::lower_bound(image.ranges.begin() + start, image.ranges.end(), frameStart,
                                     [this](u32 range, u32 call) { return m_ranges[range].first < call; });
-        if (image.ranges.begin() + start >= end)
-            continue;
-        images.push_back(image.id);
-        work.insert(work.end(), image.ranges.begin() + start, end);
+        if (image.ranges.begin() + start < end)
+            work.insert(work.end(), image.ranges.begin() + start, end);
     }
+    if (work.empty())
+        return;
     std::unordered_set<u32> seen;
     std::vector<u32> picked;
     while (!work.empty()) {
@@ -617,4 +617,31 @@ void CRenderTargetHistory::Collect(u32 frameStart, std::vector<const SRenderTarg
     std::sort(picked.begin(), picked.end());
     for (u32 id : picked)
         ranges.push_back(&m_ranges[id]);
+    // Every picked range that opens a segment of an image it draws.
+    for (const SImage& image : m_images) {
+        auto restart = [&](u32 position) {
+            if (position >= image.ranges.size() || !seen.count(image.ranges[position]))
+                return;
+            const u32 at = static_cast<u32>(std::lower_bound(picked.begin(), picked.end(), image.ranges[position]) -
+                                            picked.begin());
+            restarts.push_back({at, image.id});
+        };
+        restart(0);
+        for (const SReset& r : image.resets)
+            restart(r.position);
+    }
+    std::sort(restarts.begin(), restarts.end(),
+              [](const SRenderTargetRestart& a, const SRenderTargetRestart& b) { return a.range < b.range; });
+}
+
+void CRenderTargetHistory::DrawnIn(u32 first, u32 last, std::vector<SRenderTargetImage>& images) const
+{
+    for (const SImage& image : m_images) {
+        // Ranges start and end in trace order: of those starting by `last`,
+        // the latest ends latest.
+        auto after = std::upper_bound(image.ranges.begin(), image.ranges.end(), last,
+                                      [this](u32 call, u32 range) { return call < m_ranges[range].first; });
+        if (after != image.ranges.begin() && m_ranges[*std::prev(after)].last >= first)
+            images.push_back(image.id);
+    }
 }

@@ -33,6 +33,15 @@ struct SRenderTargetImage
     u32 level;
 };
 
+// An image whose contents start over at a range (an index into the ranges
+// Collect gives): specified again before that range plays, it holds what the
+// recorded application had there.
+struct SRenderTargetRestart
+{
+    u32 range;
+    SRenderTargetImage image;
+};
+
 // Which recorded calls gave every render-target image its contents since it
 // was last specified or cleared whole, learnt call by call while a trace
 // loads in memory. What a range read from other images (the textures its
@@ -49,10 +58,12 @@ public:
     void Observe(CApiCall* call, u32 index, const CEs1AnalysisState& es1, const CEs2AnalysisState& es2);
 
     // The ranges that bring back, at the start of the call `frameStart`,
-    // every image that holds drawn contents there, in trace order; and those
-    // images. Nothing when no image was drawn.
+    // every image that holds drawn contents there, in trace order; and where
+    // the images they draw start over. Nothing when no image was drawn.
     void Collect(u32 frameStart, std::vector<const SRenderTargetRange*>& ranges,
-                 std::vector<SRenderTargetImage>& images) const;
+                 std::vector<SRenderTargetRestart>& restarts) const;
+    // Appends the images that the calls `first` to `last` drew into.
+    void DrawnIn(u32 first, u32 last, std::vector<SRenderTargetImage>& images) const;
 
     size_t RangeCount() const { return m_ranges.size(); }
 

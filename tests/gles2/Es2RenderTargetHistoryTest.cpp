@@ -27,9 +27,9 @@ std::vector<std::vector<u32>> RangeFramesPerSeek(const TraceWriter& w)
     std::vector<std::vector<u32>> seeks;
     CTraceModel* model = reader.GetTrace();
     std::vector<const SRenderTargetRange*> ranges;
-    std::vector<SRenderTargetImage> images;
+    std::vector<SRenderTargetRestart> restarts;
     for (u32 f = 1; model && f <= model->GetFrameCount(); ++f) {
-        model->GetRenderTargets().Collect(model->GetFrame(f)->m_firstCall, ranges, images);
+        model->GetRenderTargets().Collect(model->GetFrame(f)->m_firstCall, ranges, restarts);
         std::vector<u32> frames;
         for (const SRenderTargetRange* r : ranges) {
             EXPECT_LE(r->first, r->last);

@@ -61,4 +61,50 @@ TEST(Es2RenderTargetSeekRun, MesaBringsBackMipmapsMadeFromADrawnTarget)
     ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
 }
 
+// Texture 42 uploaded green, then in frame 2 a red triangle added to it at
+// half strength through framebuffer 41 (blended: drawn twice it turns
+// yellow). A seek after one that drew it must start again from the upload:
+// frame 1 shows it green, every later frame half red in the triangle.
+TEST(Es2RenderTargetSeekRun, MesaDrawsOverAnUploadedTextureOnceEverySeek)
+{
+    EglRecords egl;
+    egl.Setup(kWidth, kHeight);
+    Es2Calls gl(egl.Writer());
+    Scene s(gl);
+    s.Programs();
+    std::vector<u8> green;
+    for (int i = 0; i < kSize * kSize; ++i)
+        green.insert(green.end(), {0, 255, 0, 255});
+    s.Target(42, 0);
+    gl.TexImage2D(kTexture2D, kSize, kSize, kRgba, kUnsignedByte, 0x9000, green);
+    gl.Names(2052, 1, {41}).BindFramebuffer(41);
+    gl.Call(2048, gl.Fields()
+                      .U32(kTypeGLenum, kFramebuffer)
+                      .U32(kTypeGLenum, 0x8CE0)
+                      .U32(kTypeGLenum, kTexture2D)
+                      .U32(kTypeGLuint, 42)
+                      .I32(kTypeGLint, 0));
+    const int frames = 4;
+    for (int f = 1; f <= frames; ++f) {
+        if (f == 2) {
+            const u32 blend = 0x0BE2;
+            gl.BindFramebuffer(41).Viewport(0, 0, kSize, kSize).Call(2043, gl.Fields().U32(kTypeGLenum, blend));
+            gl.Call(2008, gl.Fields().F32(kTypeGLclampf, 0.5f).F32(kTypeGLclampf, 0.5f).F32(kTypeGLclampf, 0.5f).F32(kTypeGLclampf, 0.5f));
+            // GL_CONSTANT_COLOR, GL_ONE
+            gl.Call(2011, gl.Fields().U32(kTypeGLenum, 0x8001).U32(kTypeGLenum, 1));
+            s.FlatTriangle();
+            gl.Call(2039, gl.Fields().U32(kTypeGLenum, blend));
+        }
+        s.Show(42, 0, 0);
+        egl.SwapBuffers(1, 2, static_cast<u32>(f), kWidth, kHeight);
+    }
+    GX_START_XVFB(xvfb);
+    TempDir dir;
+    const std::string trace = dir.File("uploaded.trace");
+    ASSERT_TRUE(egl.Writer().WriteFile(trace));
+    const Rgba green4 = {0, 255, 0, 255}, half = {128, 255, 0, 255};
+    const std::vector<SeekProbe> probes = {{1, 16, 36, green4}, {2, 16, 36, half}, {4, 16, 36, half}, {4, 2, 46, green4}};
+    ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
+}
+
 }  // namespace
