@@ -95,12 +95,15 @@ private:
         u32 drawBindCall = 0;
         u32 readBindCall = 0;
     };
-    // An attachment a call may write: image slot and the buffer bits it
-    // belongs to (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT).
+    // An attachment a call may write: image slot, the buffer bits it belongs
+    // to (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT), its
+    // colour attachment index (-1 for none) and the bits the call writes whole.
     struct STarget
     {
         u32 slot;
         u32 bits;
+        i32 color;
+        u32 whole;
     };
 
     u32 ImageSlot(bool es1, bool renderbuffer, u32 name, u32 face, u32 level);
@@ -116,9 +119,14 @@ private:
     // Forgets the images whose object the call deleted, and a deleted bound framebuffer.
     template <typename State>
     void ForgetDeleted(bool es1, const State& s, u32 call);
-    // Records a producing call: m_targets written under `mask`, those of
+    // Records a producing call: m_targets written under `mask`, each of its
     // `whole` bits entirely; m_sources read.
-    void Produce(bool es1, u32 index, u32 first, u32 mask, u32 whole);
+    void Produce(bool es1, u32 index, u32 first, u32 mask);
+    // m_targets of `bits` written whole: colour ones only where a draw buffer
+    // names them, and only when the image lies inside `box` and `scissor`
+    // (x, y, width, height; null for none).
+    template <typename State>
+    void WritesWhole(const State& s, u32 framebuffer, u32 bits, const i32* box, const i32* scissor);
     void ProduceInto(bool es1, u32 index, u32 slot, bool whole);
     // m_reads of `mask` bits become sources.
     void ReadSources(u32 mask);
