@@ -87,35 +87,29 @@ void BufferOf(const CApiCall* call, u32& buffer, i32& drawbuffer)
     drawbuffer = c->m_drawbuffer.GetValue();
 }
 
+template <typename Record>
+bool SizeOf(const Record* record, u32& width, u32& height)
+{
+    width = record ? record->width : 0;
+    height = record ? record->height : 0;
+    return record != nullptr;
+}
+
 bool ImageSize(const CEs2AnalysisState& s, const SRenderTargetImage& id, u32& width, u32& height)
 {
-    if (id.renderbuffer) {
-        const CEs2RenderbufferRecord* rb = s.renderbuffers.Find(id.name);
-        width = rb ? rb->width : 0;
-        height = rb ? rb->height : 0;
-        return rb != nullptr;
-    }
+    if (id.renderbuffer)
+        return SizeOf(s.renderbuffers.Find(id.name), width, height);
     const CEs2FaceMap* faces = s.textures.Find(id.name);
     const CEs2LevelMap* levels = faces ? faces->Find(id.face) : nullptr;
-    const CEs2TexImageRecord* image = levels ? levels->Find(id.level) : nullptr;
-    width = image ? image->width : 0;
-    height = image ? image->height : 0;
-    return image != nullptr;
+    return SizeOf(levels ? levels->Find(id.level) : nullptr, width, height);
 }
 
 bool ImageSize(const CEs1AnalysisState& s, const SRenderTargetImage& id, u32& width, u32& height)
 {
-    if (id.renderbuffer) {
-        const CEs1RenderbufferRecord* rb = s.renderbuffers.Find(id.name);
-        width = rb ? rb->width : 0;
-        height = rb ? rb->height : 0;
-        return rb != nullptr;
-    }
+    if (id.renderbuffer)
+        return SizeOf(s.renderbuffers.Find(id.name), width, height);
     const CEs1LevelMap* levels = s.textures.Find(id.name);
-    const CEs1TexLevelRecord* image = levels ? levels->Find(id.level) : nullptr;
-    width = image ? image->width : 0;
-    height = image ? image->height : 0;
-    return image != nullptr;
+    return SizeOf(levels ? levels->Find(id.level) : nullptr, width, height);
 }
 
 // Whether the box (x, y, width, height) holds every pixel of a width x height image.

@@ -75,15 +75,7 @@ TEST(Es2RenderTargetSeekRun, MesaDrawsOverAnUploadedTextureOnceEverySeek)
     std::vector<u8> green;
     for (int i = 0; i < kSize * kSize; ++i)
         green.insert(green.end(), {0, 255, 0, 255});
-    s.Target(42, 0);
-    gl.TexImage2D(kTexture2D, kSize, kSize, kRgba, kUnsignedByte, 0x9000, green);
-    gl.Names(2052, 1, {41}).BindFramebuffer(41);
-    gl.Call(2048, gl.Fields()
-                      .U32(kTypeGLenum, kFramebuffer)
-                      .U32(kTypeGLenum, 0x8CE0)
-                      .U32(kTypeGLenum, kTexture2D)
-                      .U32(kTypeGLuint, 42)
-                      .I32(kTypeGLint, 0));
+    s.Target(42, 41, green);
     const int frames = 4;
     for (int f = 1; f <= frames; ++f) {
         if (f == 2) {
