@@ -376,6 +376,29 @@ void CRenderTargetHistory::ImageCall(bool es1, const SImage* image, bool update,
         ProduceInto(es1, index, slot, false);
 }
 
+void CRenderTargetHistory::GenerateMipmaps(bool es1, u32 texture, u32 index)
+{
+    auto found = m_textures.find(TextureKey(es1, texture));
+    if (found == m_textures.end())
+        return;
+    const u32 kChain = SRenderTargetImage::kMipmapChain;
+    const SImage* chain = FindImage(es1, false, texture, 0, kChain);
+    for (u32 slot : found->second) {
+        const SImage& image = m_images[slot];
+        if (image.id.level == 0 && image.ranges.size() > image.SegmentStart())
+            m_sources.push_back(slot);
+        else if (image.id.level != 0 && image.id.level != kChain)
+            Reset(slot, index, static_cast<u32>(image.ranges.size()));  // made again whole
+    }
+    // From a level 0 the tracked state holds, the restore makes the chain itself.
+    if (m_sources.empty()) {
+        if (chain)
+            Reset(static_cast<u32>(chain - m_images.data()), index, static_cast<u32>(chain->ranges.size()));
+        return;
+    }
+    ProduceInto(es1, index, ImageSlot(es1, false, texture, 0, kChain), true);
+}
+
 // ---- observing ----
 
 void CRenderTargetHistory::Observe(CApiCall* call, u32 index, const CEs1AnalysisState& es1,
@@ -570,6 +593,15 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
         const u32* binding = unit < 0 ? nullptr : s.GetTextureBinding(target, static_cast<u32>(unit));
         if (binding)
             ResetTexture(false, *binding, index);
+        return;
+    }
+    case 2051: case 4029: {  // glGenerateMipmap
+        const u32 target = id == 2051 ? static_cast<const CEs2_glGenerateMipmap_v1*>(call)->m_target.GetValue()
+                                      : static_cast<const CExt_glGenerateMipmapOES_v1*>(call)->m_target.GetValue();
+        const i32 unit = s.ActiveUnit();
+        const u32* binding = unit < 0 ? nullptr : s.GetTextureBinding(target, static_cast<u32>(unit));
+        if (binding && *binding != 0)
+            GenerateMipmaps(false, *binding, index);
         return;
     }
     case 2095: case 5167: case 4019: case 4089:  // renderbuffer storage

@@ -23,9 +23,11 @@ struct SRenderTargetRange
 };
 
 // A render-target image: a texture face and level, or a renderbuffer, of one
-// API's tracked state, by recorded name.
+// API's tracked state, by recorded name. Level kMipmapChain stands for the
+// levels glGenerateMipmap made from a drawn level 0.
 struct SRenderTargetImage
 {
+    static const u32 kMipmapChain = 0xFF;
     u8 es1;
     u8 renderbuffer;
     u32 name;
@@ -130,6 +132,8 @@ private:
     void ProduceInto(bool es1, u32 index, u32 slot, bool whole);
     // m_reads of `mask` bits become sources.
     void ReadSources(u32 mask);
+    // glGenerateMipmap of `texture`: its chain is made from level 0.
+    void GenerateMipmaps(bool es1, u32 texture, u32 index);
     // An image specified again starts over; an update of a drawn one is one more producing call.
     void ImageCall(bool es1, const SImage* image, bool update, u32 index);
 

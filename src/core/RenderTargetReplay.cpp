@@ -97,6 +97,27 @@ void ForgetContents(const SRenderTargetImage& id, bool storage, CEs1AnalysisStat
     }
 }
 
+// The textures whose mipmaps the ranges make again from drawn levels: the
+// restores leave their chains as those glGenerateMipmap calls made them.
+std::vector<u32> ChainsMadeAgain(const std::vector<SRenderTargetRestart>& restarts)
+{
+    std::vector<u32> textures;
+    for (const SRenderTargetRestart& r : restarts)
+        if (!r.image.es1 && r.image.level == SRenderTargetImage::kMipmapChain)
+            textures.push_back(r.image.name);
+    return textures;
+}
+
+void KeepChains(const std::vector<u32>& textures, CEs2AnalysisState& s)
+{
+    for (u32 name : textures) {
+        CEs2FaceMap* faces = s.textures.Find(name);
+        CEs2LevelMap* levels = faces ? faces->Find(0) : nullptr;
+        if (CEs2TexImageRecord* first = levels ? levels->Find(0) : nullptr)
+            first->mipmapped = 0;
+    }
+}
+
 }  // namespace
 
 void CAnalysisPlayback::ForgetDrawnTargets()
@@ -121,6 +142,7 @@ void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
     m_traceModel->GetRenderTargets().Collect(f->m_firstCall, ranges, restarts);
     if (ranges.empty())
         return;
+    const std::vector<u32> chains = ChainsMadeAgain(restarts);
 
     const u16 frame16 = static_cast<u16>(frame);
     SStateWalk<CEs1AnalysisState> es1;
@@ -144,6 +166,7 @@ void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
             } else {
                 if (!es2.To(*m_traceModel, r->first, &CTraceFrame::m_es2, kTrackedEs2))
                     continue;
+                KeepChains(chains, *es2.state);
                 SetEs2ContextState(*es2.state, frame16, m_es2State);
                 m_es2State = *es2.state;
                 usedEs2 = true;
@@ -173,6 +196,7 @@ void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
         }
         if (usedEs2 && f->m_es2) {
             *es2.state = *f->m_es2;
+            KeepChains(chains, *es2.state);
             SetEs2ContextState(*es2.state, frame16, m_es2State);
             m_es2State = *es2.state;
         }
