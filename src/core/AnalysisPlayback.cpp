@@ -12,7 +12,7 @@
 #include "core/UnbuiltCall.h"
 #include "egl/EglRestore.h"
 #include "gles1/Es1Restore.h"
-#include "gles2/Es2Host.h"
+#include "gl/Es2Host.h"
 #include "gles2/Es2Restore.h"
 #include "model/ApiCall.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/Playback.h"
 #include "core/Types.h"
-#include "gles1/Es1ObjectMaps.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/Es1ObjectMaps.h"
+#include "gl/Es2ObjectMaps.h"
 #include "state/EglAnalysisState.h"
 #include "state/Es1AnalysisState.h"
 #include "state/Es2AnalysisState.h"
