@@ -18,8 +18,8 @@
 #include "core/NativePlatform.h"
 #include "core/PlaybackInterface.h"
 #include "core/TraceModel.h"
-#include "gles1/Es1ObjectMaps.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/Es1ObjectMaps.h"
+#include "gl/Es2ObjectMaps.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 # table has a factory directive, the call classes and the factory of one API family
 # (with a play directive also the table-driven player actions, with host
 # directives the host-table entry lists)
-# from src/<folder>/calls.tbl into ${GX_GEN_DIR}/<folder>/, and adds the sources to
+# from src/<folder>/calls.tbl into ${GX_GEN_DIR}/<folder>/ (the host-entry lists
+# into ${GX_GEN_DIR}/gl/, beside the host tables), and adds the sources to
 # GX_GENERATED_SOURCES.
 include_guard(GLOBAL)
 
@@ -15,7 +16,8 @@ function(gx_generate_calls folder prefix)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
   file(STRINGS ${table} host_lines REGEX "^[ \t]*host[ \t]")
   if(host_lines)
-    list(APPEND outputs ${out}/${prefix}HostEntries.h)
+    # The host tables live in the shared GL layer, and so do their entry lists.
+    list(APPEND outputs ${GX_GEN_DIR}/gl/${prefix}HostEntries.h)
   endif()
   file(STRINGS ${table} factory_lines REGEX "^[ \t]*factory[ \t]")
   if(factory_lines)
@@ -42,7 +44,7 @@ function(gx_generate_calls folder prefix)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/gencalls.py ${table}
-            --out-dir ${out} --folder ${folder} --prefix ${prefix}
+            --out-dir ${out} --host-dir ${GX_GEN_DIR}/gl --folder ${folder} --prefix ${prefix}
     DEPENDS ${table} ${borrowed} ${PROJECT_SOURCE_DIR}/tools/gencalls.py
     COMMENT "Generating the ${prefix} call names and classes"
     VERBATIM)

@@ -7,7 +7,8 @@ Writes into --out-dir, for the family prefix P (Egl, Es2, ...):
   PCallFactory.h / PCallFactory.cpp the factory
   PCallTable.inc                    a description of every record for the tests
   PPlayActions.h / PPlayActions.cpp the player's actions and dispatch (with a play directive)
-  PHostEntries.h                    the host-table entry lists (with host directives)
+  PHostEntries.h                    the host-table entry lists (with host directives; into
+                                    --host-dir when given)
 A table without a factory directive holds only names: it gives PCallNames.*.
 
 The table format is described in tools/README-calls.md.
@@ -935,6 +936,7 @@ def main():
     ap.add_argument("--out-dir", required=True)
     ap.add_argument("--folder", required=True, help="source folder of the family (egl, gles2 ...)")
     ap.add_argument("--prefix", required=True, help="family prefix the table must declare")
+    ap.add_argument("--host-dir", help="where the host-table entry lists go (default: the out dir)")
     args = ap.parse_args()
     try:
         fam = parse_table(args.table)
@@ -950,7 +952,9 @@ def main():
     write(base + "CallNames.h", h)
     write(base + "CallNames.cpp", cpp)
     if fam.hosts:
-        write(base + "HostEntries.h", emit_hosts(fam, table_name))
+        host_dir = args.host_dir or args.out_dir
+        os.makedirs(host_dir, exist_ok=True)
+        write(os.path.join(host_dir, fam.prefix + "HostEntries.h"), emit_hosts(fam, table_name))
     if fam.factory is None:
         return
     h, cpp = emit_calls(fam, table_name)

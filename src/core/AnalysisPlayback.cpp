@@ -12,7 +12,7 @@
 #include "core/UnbuiltCall.h"
 #include "egl/EglRestore.h"
 #include "gles1/Es1Restore.h"
-#include "gles2/Es2Host.h"
+#include "gl/Es2Host.h"
 #include "gles2/Es2Restore.h"
 #include "model/ApiCall.h"
 
@@ -79,6 +79,7 @@ bool CAnalysisPlayback::Analyse(int frame)
     m_eglDirty = m_es1Dirty = m_es2Dirty = 1;
     // Windows made by the restore already take the frame's size.
     SizeWindowForFrame(m_frame);
+    ForgetDrawnTargets();
     RestoreFrameState(m_frame);
     RestoreRenderTargets(m_frame);
 
@@ -86,6 +87,8 @@ bool CAnalysisPlayback::Analyse(int frame)
     if (!record)
         return false;
     const u32 first = record->m_firstCall;
+    if (record->m_lastCall != CTraceFrame::kNoCall)
+        m_drawnSpans.push_back({first, record->m_lastCall});
     // The 1-based number of the frame's last call; an empty frame has none.
     const u64 end = record->m_lastCall == CTraceFrame::kNoCall ? first : static_cast<u64>(record->m_lastCall) + 1;
     m_abort = 0;

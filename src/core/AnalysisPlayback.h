@@ -1,9 +1,12 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "core/Playback.h"
 #include "core/Types.h"
-#include "gles1/Es1ObjectMaps.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/Es1ObjectMaps.h"
+#include "gl/Es2ObjectMaps.h"
 #include "state/EglAnalysisState.h"
 #include "state/Es1AnalysisState.h"
 #include "state/Es2AnalysisState.h"
@@ -34,6 +37,9 @@ public:
     // After the restore: the contents earlier frames drew into the render
     // targets, by their recorded calls played again, then the frame's state.
     void RestoreRenderTargets(u32 frame);
+    // Before the restore: the images calls played since the last one drew
+    // into are specified again by it.
+    void ForgetDrawnTargets();
     // Plays a call of the frame and applies it to the player's states; a call
     // that fails is reported, not tracked, and answers true all the same.
     // False only for an exception.
@@ -61,4 +67,7 @@ public:
     CEs1AnalysisState m_es1State;
     CEs2AnalysisState m_es2State;
     CEs2ContextSet m_es2Contexts;  // what the other live contexts hold
+    // Calls played on the host since the last restore, as first and last
+    // 0-based indexes: a frame's own, and the ranges that drew its targets.
+    std::vector<std::pair<u32, u32>> m_drawnSpans;
 };

@@ -12,7 +12,7 @@
 #include "core/LogLine.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
-#include "egl/EglContextApi.h"
+#include "gl/EglContextApi.h"
 #include "egl/EglPlayer.h"
 #include "ext/ExtPlayer.h"
 #include "gles1/Es1Player.h"

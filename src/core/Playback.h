@@ -8,8 +8,8 @@
 #include "core/NativePlatform.h"
 #include "core/Types.h"
 #include "egl/EglHandleMap.h"
-#include "gles1/Es1ObjectMaps.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/Es1ObjectMaps.h"
+#include "gl/Es2ObjectMaps.h"
 
 class CCallRecord;
 class CTraceModel;

@@ -45,13 +45,10 @@ bool MakesOrDeletesObjects(const CApiCall* call)
     return std::strncmp(name, "Create", 6) == 0 || std::strncmp(name, "Delete", 6) == 0;
 }
 
-// The buffer bits a clear writes entirely: all with no scissor box, each as
-// its write mask allows.
+// The buffer bits a clear writes in every pixel it reaches, as the write masks allow.
 template <typename State>
-u32 WholeClearBits(const State& s, u32 scissorIndex, u32 stencilWriteMask)
+u32 WholeClearBits(const State& s, u32 stencilWriteMask)
 {
-    if (s.enabled[scissorIndex])
-        return 0;
     u32 bits = kStencilBit;
     if (s.colorMask[0] && s.colorMask[1] && s.colorMask[2] && s.colorMask[3])
         bits |= kColorBit;
@@ -88,6 +85,61 @@ void BufferOf(const CApiCall* call, u32& buffer, i32& drawbuffer)
     const Call* c = static_cast<const Call*>(call);
     buffer = c->m_buffer.GetValue();
     drawbuffer = c->m_drawbuffer.GetValue();
+}
+
+template <typename Record>
+bool SizeOf(const Record* record, u32& width, u32& height)
+{
+    width = record ? record->width : 0;
+    height = record ? record->height : 0;
+    return record != nullptr;
+}
+
+bool ImageSize(const CEs2AnalysisState& s, const SRenderTargetImage& id, u32& width, u32& height)
+{
+    if (id.renderbuffer)
+        return SizeOf(s.renderbuffers.Find(id.name), width, height);
+    const CEs2FaceMap* faces = s.textures.Find(id.name);
+    const CEs2LevelMap* levels = faces ? faces->Find(id.face) : nullptr;
+    return SizeOf(levels ? levels->Find(id.level) : nullptr, width, height);
+}
+
+bool ImageSize(const CEs1AnalysisState& s, const SRenderTargetImage& id, u32& width, u32& height)
+{
+    if (id.renderbuffer)
+        return SizeOf(s.renderbuffers.Find(id.name), width, height);
+    const CEs1LevelMap* levels = s.textures.Find(id.name);
+    return SizeOf(levels ? levels->Find(id.level) : nullptr, width, height);
+}
+
+// Whether the box (x, y, width, height) holds every pixel of a width x height image.
+bool BoxCovers(const i32* box, u32 width, u32 height)
+{
+    return box[0] <= 0 && box[1] <= 0 && static_cast<i64>(box[0]) + box[2] >= static_cast<i64>(width) &&
+           static_cast<i64>(box[1]) + box[3] >= static_cast<i64>(height);
+}
+
+// A colour attachment the draws and clears write: the draw buffers name it
+// (by default only the first).
+bool DrawsColor(const CEs2AnalysisState& s, u32 framebuffer, i32 color)
+{
+    const CEs2FramebufferRecord* fb = s.framebuffers.Find(framebuffer);
+    if (!fb || fb->GetDrawBufferCount() == 0)
+        return color == 0;
+    return static_cast<u32>(color) < fb->GetDrawBufferCount() &&
+           fb->GetDrawBuffers()[color] == GL_COLOR_ATTACHMENT0 + static_cast<u32>(color);
+}
+
+bool DrawsColor(const CEs1AnalysisState&, u32, i32 color) { return color == 0; }
+
+// A glCopyTexSubImage2D that writes every pixel of its image.
+template <typename Call, typename State>
+bool CopiesWhole(const CApiCall* call, const State& s, const SRenderTargetImage& id)
+{
+    const Call* c = static_cast<const Call*>(call);
+    u32 width = 0, height = 0;
+    const i32 rect[4] = {c->m_xoffset.GetValue(), c->m_yoffset.GetValue(), c->m_width.GetValue(), c->m_height.GetValue()};
+    return ImageSize(s, id, width, height) && BoxCovers(rect, width, height);
 }
 
 u32 ClearBufferBits(u32 buffer)
@@ -253,7 +305,22 @@ void CRenderTargetHistory::AddTextureSources(bool es1, u32 texture)
         m_sources.push_back(slot);
 }
 
-void CRenderTargetHistory::Produce(bool es1, u32 index, u32 first, u32 mask, u32 whole)
+template <typename State>
+void CRenderTargetHistory::WritesWhole(const State& s, u32 framebuffer, u32 bits, const i32* box, const i32* scissor)
+{
+    for (STarget& t : m_targets) {
+        t.whole = bits & t.bits;
+        if (t.whole == 0)
+            continue;
+        u32 width = 0, height = 0;
+        if ((t.color >= 0 && !DrawsColor(s, framebuffer, t.color)) ||
+            ((box || scissor) && !ImageSize(s, m_images[t.slot].id, width, height)) ||
+            (box && !BoxCovers(box, width, height)) || (scissor && !BoxCovers(scissor, width, height)))
+            t.whole = 0;
+    }
+}
+
+void CRenderTargetHistory::Produce(bool es1, u32 index, u32 first, u32 mask)
 {
     bool writes = false;
     for (const STarget& t : m_targets)
@@ -274,7 +341,7 @@ void CRenderTargetHistory::Produce(bool es1, u32 index, u32 first, u32 mask, u32
         if ((t.bits & mask) == 0)
             continue;
         SImage& image = m_images[t.slot];
-        if ((t.bits & ~whole) == 0) {
+        if ((t.bits & ~t.whole) == 0) {
             const bool holds = !image.ranges.empty() && image.ranges.back() == range;
             Reset(t.slot, index, static_cast<u32>(image.ranges.size() - (holds ? 1 : 0)));
         }
@@ -286,8 +353,8 @@ void CRenderTargetHistory::Produce(bool es1, u32 index, u32 first, u32 mask, u32
 void CRenderTargetHistory::ProduceInto(bool es1, u32 index, u32 slot, bool whole)
 {
     m_targets.clear();
-    m_targets.push_back({slot, kColorBit});
-    Produce(es1, index, index, kColorBit, whole ? kColorBit : 0);
+    m_targets.push_back({slot, kColorBit, 0, whole ? kColorBit : 0});
+    Produce(es1, index, index, kColorBit);
 }
 
 void CRenderTargetHistory::ReadSources(u32 mask)
@@ -307,6 +374,29 @@ void CRenderTargetHistory::ImageCall(bool es1, const SImage* image, bool update,
         Reset(slot, index, static_cast<u32>(image->ranges.size()));
     else if (image->ranges.size() > image->SegmentStart())
         ProduceInto(es1, index, slot, false);
+}
+
+void CRenderTargetHistory::GenerateMipmaps(bool es1, u32 texture, u32 index)
+{
+    auto found = m_textures.find(TextureKey(es1, texture));
+    if (found == m_textures.end())
+        return;
+    const u32 kChain = SRenderTargetImage::kMipmapChain;
+    const SImage* chain = FindImage(es1, false, texture, 0, kChain);
+    for (u32 slot : found->second) {
+        const SImage& image = m_images[slot];
+        if (image.id.level == 0 && image.ranges.size() > image.SegmentStart())
+            m_sources.push_back(slot);
+        else if (image.id.level != 0 && image.id.level != kChain)
+            Reset(slot, index, static_cast<u32>(image.ranges.size()));  // made again whole
+    }
+    // From a level 0 the tracked state holds, the restore makes the chain itself.
+    if (m_sources.empty()) {
+        if (chain)
+            Reset(static_cast<u32>(chain - m_images.data()), index, static_cast<u32>(chain->ranges.size()));
+        return;
+    }
+    ProduceInto(es1, index, ImageSlot(es1, false, texture, 0, kChain), true);
 }
 
 // ---- observing ----
@@ -342,18 +432,19 @@ void CRenderTargetHistory::Es2Attachments(const CEs2AnalysisState& s, u32 frameb
     const CEs2FramebufferRecord* fb = framebuffer != 0 ? s.framebuffers.Find(framebuffer) : nullptr;
     if (!fb)
         return;
-    auto add = [&](const CEs2AttachmentRecord& a, u32 bits) {
+    auto add = [&](const CEs2AttachmentRecord& a, u32 bits, i32 color) {
         if (a.objectType == GL_TEXTURE)
-            out.push_back({ImageSlot(false, false, a.object, CEs2AnalysisState::FaceIndex(a.textarget), a.level), bits});
+            out.push_back({ImageSlot(false, false, a.object, CEs2AnalysisState::FaceIndex(a.textarget), a.level), bits,
+                           color, 0});
         else if (a.objectType == GL_RENDERBUFFER)
-            out.push_back({ImageSlot(false, true, a.object, 0, 0), bits});
+            out.push_back({ImageSlot(false, true, a.object, 0, 0), bits, color, 0});
     };
     const i32 colors = colorZeroOnly ? std::min(1, fb->colorCount) : fb->colorCount;
     for (i32 c = 0; c < colors; ++c)
-        add(fb->colors[c], kColorBit);
-    add(fb->depth, kDepthBit);
-    add(fb->stencil, kStencilBit);
-    add(fb->depthStencil, kDepthBit | kStencilBit);
+        add(fb->colors[c], kColorBit, c);
+    add(fb->depth, kDepthBit, -1);
+    add(fb->stencil, kStencilBit, -1);
+    add(fb->depthStencil, kDepthBit | kStencilBit, -1);
 }
 
 void CRenderTargetHistory::Es1Attachments(const CEs1AnalysisState& s, u32 framebuffer, std::vector<STarget>& out)
@@ -361,15 +452,15 @@ void CRenderTargetHistory::Es1Attachments(const CEs1AnalysisState& s, u32 frameb
     const CEs1FramebufferRecord* fb = framebuffer != 0 ? s.framebuffers.Find(framebuffer) : nullptr;
     if (!fb)
         return;
-    auto add = [&](const CEs1AttachmentRecord& a, u32 bits) {
+    auto add = [&](const CEs1AttachmentRecord& a, u32 bits, i32 color) {
         if (a.objectType == GL_TEXTURE)
-            out.push_back({ImageSlot(true, false, a.object, 0, a.level), bits});
+            out.push_back({ImageSlot(true, false, a.object, 0, a.level), bits, color, 0});
         else if (a.objectType == GL_RENDERBUFFER)
-            out.push_back({ImageSlot(true, true, a.object, 0, 0), bits});
+            out.push_back({ImageSlot(true, true, a.object, 0, 0), bits, color, 0});
     };
-    add(fb->colorAttachment, kColorBit);
-    add(fb->depthAttachment, kDepthBit);
-    add(fb->stencilAttachment, kStencilBit);
+    add(fb->colorAttachment, kColorBit, 0);
+    add(fb->depthAttachment, kDepthBit, -1);
+    add(fb->stencilAttachment, kStencilBit, -1);
 }
 
 void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2AnalysisState& s)
@@ -394,8 +485,9 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
     case 2016: {  // glClear
         const u32 mask = static_cast<const CEs2_glClear_v1*>(call)->m_mask.GetValue();
         Es2Attachments(s, b.draw, false, m_targets);
-        const u32 scissor = static_cast<u32>(CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST));
-        Produce(false, index, index, mask, mask & WholeClearBits(s, scissor, s.stencilWriteMask[0]));
+        const bool scissor = s.enabled[CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
+        WritesWhole(s, b.draw, mask & WholeClearBits(s, s.stencilWriteMask[0]), nullptr, scissor ? s.scissor : nullptr);
+        Produce(false, index, index, mask);
         return;
     }
     case 5199: case 5200: case 5201: case 5202: {  // glClearBuffer*
@@ -412,14 +504,14 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
         const u32 mask = ClearBufferBits(buffer);
         Es2Attachments(s, b.draw, false, m_targets);
         if (mask == kColorBit) {
-            // One colour attachment: the draw buffer's, taken as its index.
-            i32 seen = 0;
+            // One colour attachment: the draw buffer's, which can name only its own index.
             m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(),
-                                           [&](const STarget& t) { return t.bits == kColorBit && seen++ != drawbuffer; }),
+                                           [&](const STarget& t) { return t.color >= 0 && t.color != drawbuffer; }),
                             m_targets.end());
         }
-        const u32 scissor = static_cast<u32>(CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST));
-        Produce(false, index, index, mask, mask & WholeClearBits(s, scissor, s.stencilWriteMask[0]));
+        const bool scissor = s.enabled[CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
+        WritesWhole(s, b.draw, mask & WholeClearBits(s, s.stencilWriteMask[0]), nullptr, scissor ? s.scissor : nullptr);
+        Produce(false, index, index, mask);
         return;
     }
     case 2041: case 2042: case 5144: case 5211: case 5212: case 4002: case 4003: case 4188: case 4189: {
@@ -433,12 +525,20 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
             AddTextureSources(false, s.texture3D[u]);
             AddTextureSources(false, s.texture2DArray[u]);
         }
-        Produce(false, index, index, kAllBits, 0);
+        Produce(false, index, index, kAllBits);
         return;
     }
     case 5166: {  // glBlitFramebuffer
-        const u32 mask = static_cast<const CEs3_glBlitFramebuffer_v1*>(call)->m_mask.GetValue();
+        const auto* c = static_cast<const CEs3_glBlitFramebuffer_v1*>(call);
+        const u32 mask = c->m_mask.GetValue();
         Es2Attachments(s, b.draw, false, m_targets);
+        // Only the scissor box limits what a blit writes, not the masks.
+        const i32 x0 = c->m_dstX0.GetValue(), x1 = c->m_dstX1.GetValue();
+        const i32 y0 = c->m_dstY0.GetValue(), y1 = c->m_dstY1.GetValue();
+        const i32 rect[4] = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) - std::min(x0, x1),
+                             std::max(y0, y1) - std::min(y0, y1)};
+        const bool scissor = s.enabled[CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
+        WritesWhole(s, b.draw, mask, rect, scissor ? s.scissor : nullptr);
         Es2Attachments(s, b.read, true, m_reads);
         ReadSources(mask);
         // The restore binds one framebuffer: a range that opens here starts at
@@ -447,7 +547,7 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
         const u32 binds = std::min(b.drawBindCall, b.readBindCall);
         if (b.read != b.draw && (!m_anyUnsafe || binds > m_lastUnsafe))
             first = binds;
-        Produce(false, index, first, mask, 0);
+        Produce(false, index, first, mask);
         return;
     }
     case 2024: case 2025: {  // glCopyTexImage2D, glCopyTexSubImage2D
@@ -461,7 +561,9 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
             return;
         Es2Attachments(s, b.read, true, m_reads);
         ReadSources(kColorBit);
-        ProduceInto(false, index, ImageSlot(false, false, name, CEs2AnalysisState::FaceIndex(target), level), id == 2024);
+        const u32 slot = ImageSlot(false, false, name, CEs2AnalysisState::FaceIndex(target), level);
+        ProduceInto(false, index, slot,
+                    id == 2024 || CopiesWhole<CEs2_glCopyTexSubImage2D_v1>(call, s, m_images[slot].id));
         return;
     }
     case 2106: case 2022: case 5145: case 2111: case 2023: {
@@ -493,6 +595,15 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
             ResetTexture(false, *binding, index);
         return;
     }
+    case 2051: case 4029: {  // glGenerateMipmap
+        const u32 target = id == 2051 ? static_cast<const CEs2_glGenerateMipmap_v1*>(call)->m_target.GetValue()
+                                      : static_cast<const CExt_glGenerateMipmapOES_v1*>(call)->m_target.GetValue();
+        const i32 unit = s.ActiveUnit();
+        const u32* binding = unit < 0 ? nullptr : s.GetTextureBinding(target, static_cast<u32>(unit));
+        if (binding && *binding != 0)
+            GenerateMipmaps(false, *binding, index);
+        return;
+    }
     case 2095: case 5167: case 4019: case 4089:  // renderbuffer storage
         ImageCall(false, FindImage(false, true, s.boundRenderbuffer, 0, 0), false, index);
         return;
@@ -521,8 +632,9 @@ void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1Analy
     case 3009: {
         const u32 mask = static_cast<const CEs1_glClear_v1*>(call)->m_mask.GetValue();
         Es1Attachments(s, b.draw, m_targets);
-        const u32 scissor = static_cast<u32>(CEs1AnalysisState::EnableIndex(GL_SCISSOR_TEST));
-        Produce(true, index, index, mask, mask & WholeClearBits(s, scissor, s.stencilWriteMask));
+        const bool scissor = s.enabled[CEs1AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
+        WritesWhole(s, b.draw, mask & WholeClearBits(s, s.stencilWriteMask), nullptr, scissor ? s.scissor : nullptr);
+        Produce(true, index, index, mask);
         return;
     }
     case 3036: case 3037: case 4002: case 4003:
@@ -533,7 +645,7 @@ void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1Analy
         const u32 units = std::max(1u, s.GetTextureUnitsUsed());
         for (u32 u = 0; u < units; ++u)
             AddTextureSources(true, s.texture2D[u]);
-        Produce(true, index, index, kAllBits, 0);
+        Produce(true, index, index, kAllBits);
         return;
     }
     case 3025: case 3026: {
@@ -547,7 +659,8 @@ void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1Analy
             return;
         Es1Attachments(s, b.read, m_reads);
         ReadSources(kColorBit);
-        ProduceInto(true, index, ImageSlot(true, false, s.texture2D[unit], 0, level), id == 3025);
+        const u32 slot = ImageSlot(true, false, s.texture2D[unit], 0, level);
+        ProduceInto(true, index, slot, id == 3025 || CopiesWhole<CEs1_glCopyTexSubImage2D_v1>(call, s, m_images[slot].id));
         return;
     }
     case 3133: case 3023: case 3140: case 3024: {
@@ -580,10 +693,10 @@ void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1Analy
 // ---- seeking ----
 
 void CRenderTargetHistory::Collect(u32 frameStart, std::vector<const SRenderTargetRange*>& ranges,
-                                   std::vector<SRenderTargetImage>& images) const
+                                   std::vector<SRenderTargetRestart>& restarts) const
 {
     ranges.clear();
-    images.clear();
+    restarts.clear();
     std::vector<u32> work;
     for (const SImage& image : m_images) {
         // The segment the image had when the frame began.
@@ -594,11 +707,11 @@ void CRenderTargetHistory::Collect(u32 frameStart, std::vector<const SRenderTarg
             start = std::prev(reset)->position;
         auto end = std::lower_bound(image.ranges.begin() + start, image.ranges.end(), frameStart,
                                     [this](u32 range, u32 call) { return m_ranges[range].first < call; });
-        if (image.ranges.begin() + start >= end)
-            continue;
-        images.push_back(image.id);
-        work.insert(work.end(), image.ranges.begin() + start, end);
+        if (image.ranges.begin() + start < end)
+            work.insert(work.end(), image.ranges.begin() + start, end);
     }
+    if (work.empty())
+        return;
     std::unordered_set<u32> seen;
     std::vector<u32> picked;
     while (!work.empty()) {
@@ -617,4 +730,31 @@ void CRenderTargetHistory::Collect(u32 frameStart, std::vector<const SRenderTarg
     std::sort(picked.begin(), picked.end());
     for (u32 id : picked)
         ranges.push_back(&m_ranges[id]);
+    // Every picked range that opens a segment of an image it draws.
+    for (const SImage& image : m_images) {
+        auto restart = [&](u32 position) {
+            if (position >= image.ranges.size() || !seen.count(image.ranges[position]))
+                return;
+            const u32 at = static_cast<u32>(std::lower_bound(picked.begin(), picked.end(), image.ranges[position]) -
+                                            picked.begin());
+            restarts.push_back({at, image.id});
+        };
+        restart(0);
+        for (const SReset& r : image.resets)
+            restart(r.position);
+    }
+    std::sort(restarts.begin(), restarts.end(),
+              [](const SRenderTargetRestart& a, const SRenderTargetRestart& b) { return a.range < b.range; });
+}
+
+void CRenderTargetHistory::DrawnIn(u32 first, u32 last, std::vector<SRenderTargetImage>& images) const
+{
+    for (const SImage& image : m_images) {
+        // Ranges start and end in trace order: of those starting by `last`,
+        // the latest ends latest.
+        auto after = std::upper_bound(image.ranges.begin(), image.ranges.end(), last,
+                                      [this](u32 call, u32 range) { return call < m_ranges[range].first; });
+        if (after != image.ranges.begin() && m_ranges[*std::prev(after)].last >= first)
+            images.push_back(image.id);
+    }
 }

@@ -23,14 +23,25 @@ struct SRenderTargetRange
 };
 
 // A render-target image: a texture face and level, or a renderbuffer, of one
-// API's tracked state, by recorded name.
+// API's tracked state, by recorded name. Level kMipmapChain stands for the
+// levels glGenerateMipmap made from a drawn level 0.
 struct SRenderTargetImage
 {
+    static const u32 kMipmapChain = 0xFF;
     u8 es1;
     u8 renderbuffer;
     u32 name;
     u32 face;
     u32 level;
+};
+
+// An image whose contents start over at a range (an index into the ranges
+// Collect gives): specified again before that range plays, it holds what the
+// recorded application had there.
+struct SRenderTargetRestart
+{
+    u32 range;
+    SRenderTargetImage image;
 };
 
 // Which recorded calls gave every render-target image its contents since it
@@ -49,10 +60,12 @@ public:
     void Observe(CApiCall* call, u32 index, const CEs1AnalysisState& es1, const CEs2AnalysisState& es2);
 
     // The ranges that bring back, at the start of the call `frameStart`,
-    // every image that holds drawn contents there, in trace order; and those
-    // images. Nothing when no image was drawn.
+    // every image that holds drawn contents there, in trace order; and where
+    // the images they draw start over. Nothing when no image was drawn.
     void Collect(u32 frameStart, std::vector<const SRenderTargetRange*>& ranges,
-                 std::vector<SRenderTargetImage>& images) const;
+                 std::vector<SRenderTargetRestart>& restarts) const;
+    // Appends the images that the calls `first` to `last` drew into.
+    void DrawnIn(u32 first, u32 last, std::vector<SRenderTargetImage>& images) const;
 
     size_t RangeCount() const { return m_ranges.size(); }
 
@@ -84,12 +97,15 @@ private:
         u32 drawBindCall = 0;
         u32 readBindCall = 0;
     };
-    // An attachment a call may write: image slot and the buffer bits it
-    // belongs to (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT).
+    // An attachment a call may write: image slot, the buffer bits it belongs
+    // to (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT), its
+    // colour attachment index (-1 for none) and the bits the call writes whole.
     struct STarget
     {
         u32 slot;
         u32 bits;
+        i32 color;
+        u32 whole;
     };
 
     u32 ImageSlot(bool es1, bool renderbuffer, u32 name, u32 face, u32 level);
@@ -105,12 +121,19 @@ private:
     // Forgets the images whose object the call deleted, and a deleted bound framebuffer.
     template <typename State>
     void ForgetDeleted(bool es1, const State& s, u32 call);
-    // Records a producing call: m_targets written under `mask`, those of
+    // Records a producing call: m_targets written under `mask`, each of its
     // `whole` bits entirely; m_sources read.
-    void Produce(bool es1, u32 index, u32 first, u32 mask, u32 whole);
+    void Produce(bool es1, u32 index, u32 first, u32 mask);
+    // m_targets of `bits` written whole: colour ones only where a draw buffer
+    // names them, and only when the image lies inside `box` and `scissor`
+    // (x, y, width, height; null for none).
+    template <typename State>
+    void WritesWhole(const State& s, u32 framebuffer, u32 bits, const i32* box, const i32* scissor);
     void ProduceInto(bool es1, u32 index, u32 slot, bool whole);
     // m_reads of `mask` bits become sources.
     void ReadSources(u32 mask);
+    // glGenerateMipmap of `texture`: its chain is made from level 0.
+    void GenerateMipmaps(bool es1, u32 texture, u32 index);
     // An image specified again starts over; an update of a drawn one is one more producing call.
     void ImageCall(bool es1, const SImage* image, bool update, u32 index);
 

@@ -52,38 +52,85 @@ struct SStateWalk
     }
 };
 
-// A drawn image without pixels of its own is specified again by the next
-// restore, so what an earlier seek left in it is gone before its ranges play:
-// the host's record of it is made to differ.
-void ForgetContents(const std::vector<SRenderTargetImage>& images, CEs1AnalysisState& es1, CEs2AnalysisState& es2)
+// The host's record of a drawn image made to differ, so that the next restore
+// specifies it again and what was drawn into it is gone. Immutable storage is
+// made again only with `storage`: the texture's other images go with it.
+void ForgetContents(const SRenderTargetImage& id, bool storage, CEs1AnalysisState& es1, CEs2AnalysisState& es2)
 {
     const u32 kNoSize = 0xFFFFFFFFu;
-    for (const SRenderTargetImage& id : images) {
-        if (id.renderbuffer) {
-            if (id.es1) {
-                if (CEs1RenderbufferRecord* rb = es1.renderbuffers.Find(id.name))
-                    rb->width = kNoSize;
-            } else if (CEs2RenderbufferRecord* rb = es2.renderbuffers.Find(id.name)) {
-                rb->width = kNoSize;
-            }
-            continue;
-        }
+    if (id.renderbuffer) {
         if (id.es1) {
-            CEs1LevelMap* levels = es1.textures.Find(id.name);
-            CEs1TexLevelRecord* image = levels ? levels->Find(id.level) : nullptr;
-            if (image && !image->data)
-                image->width = kNoSize;
-            continue;
+            if (CEs1RenderbufferRecord* rb = es1.renderbuffers.Find(id.name))
+                rb->width = kNoSize;
+        } else if (CEs2RenderbufferRecord* rb = es2.renderbuffers.Find(id.name)) {
+            rb->width = kNoSize;
         }
-        CEs2FaceMap* faces = es2.textures.Find(id.name);
-        CEs2LevelMap* levels = faces ? faces->Find(id.face) : nullptr;
-        CEs2TexImageRecord* image = levels ? levels->Find(id.level) : nullptr;
-        if (image && !image->data)
-            image->width = kNoSize;
+        return;
+    }
+    // Records with pixels compare by them: the record is left without.
+    if (id.es1) {
+        CEs1LevelMap* levels = es1.textures.Find(id.name);
+        if (CEs1TexLevelRecord* image = levels ? levels->Find(id.level) : nullptr) {
+            CEs1TexLevelRecord blank;
+            blank.texture = image->texture;
+            blank.level = image->level;
+            blank.width = kNoSize;
+            *image = blank;
+        }
+        return;
+    }
+    if (CEs3StorageRecord* made = es2.es3.storages.Find(id.name)) {
+        if (storage)
+            made->width = kNoSize;
+        return;
+    }
+    CEs2FaceMap* faces = es2.textures.Find(id.name);
+    CEs2LevelMap* levels = faces ? faces->Find(id.face) : nullptr;
+    if (CEs2TexImageRecord* image = levels ? levels->Find(id.level) : nullptr) {
+        CEs2TexImageRecord blank;
+        blank.target = image->target;
+        blank.bindTarget = image->bindTarget;
+        blank.texture = image->texture;
+        blank.level = image->level;
+        blank.width = kNoSize;
+        *image = blank;
+    }
+}
+
+// The textures whose mipmaps the ranges make again from drawn levels: the
+// restores leave their chains as those glGenerateMipmap calls made them.
+std::vector<u32> ChainsMadeAgain(const std::vector<SRenderTargetRestart>& restarts)
+{
+    std::vector<u32> textures;
+    for (const SRenderTargetRestart& r : restarts)
+        if (!r.image.es1 && r.image.level == SRenderTargetImage::kMipmapChain)
+            textures.push_back(r.image.name);
+    return textures;
+}
+
+void KeepChains(const std::vector<u32>& textures, CEs2AnalysisState& s)
+{
+    for (u32 name : textures) {
+        CEs2FaceMap* faces = s.textures.Find(name);
+        CEs2LevelMap* levels = faces ? faces->Find(0) : nullptr;
+        if (CEs2TexImageRecord* first = levels ? levels->Find(0) : nullptr)
+            first->mipmapped = 0;
     }
 }
 
 }  // namespace
+
+void CAnalysisPlayback::ForgetDrawnTargets()
+{
+    if (m_drawnSpans.empty() || !m_traceModel)
+        return;
+    std::vector<SRenderTargetImage> images;
+    for (const auto& span : m_drawnSpans)
+        m_traceModel->GetRenderTargets().DrawnIn(span.first, span.second, images);
+    m_drawnSpans.clear();
+    for (const SRenderTargetImage& id : images)
+        ForgetContents(id, true, m_es1State, m_es2State);
+}
 
 void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
 {
@@ -91,11 +138,11 @@ void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
     if (!f || m_eglState.currentDisplay == 0)
         return;
     std::vector<const SRenderTargetRange*> ranges;
-    std::vector<SRenderTargetImage> images;
-    m_traceModel->GetRenderTargets().Collect(f->m_firstCall, ranges, images);
+    std::vector<SRenderTargetRestart> restarts;
+    m_traceModel->GetRenderTargets().Collect(f->m_firstCall, ranges, restarts);
     if (ranges.empty())
         return;
-    ForgetContents(images, m_es1State, m_es2State);
+    const std::vector<u32> chains = ChainsMadeAgain(restarts);
 
     const u16 frame16 = static_cast<u16>(frame);
     SStateWalk<CEs1AnalysisState> es1;
@@ -104,7 +151,12 @@ void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
     u32 failed = 0;
     SetLogMuted(true);
     try {
-        for (const SRenderTargetRange* r : ranges) {
+        auto restart = restarts.begin();
+        for (size_t k = 0; k < ranges.size(); ++k) {
+            const SRenderTargetRange* r = ranges[k];
+            // An image that starts over here is specified again by the restore below.
+            for (; restart != restarts.end() && restart->range == k; ++restart)
+                ForgetContents(restart->image, false, m_es1State, m_es2State);
             if (r->es1) {
                 if (!es1.To(*m_traceModel, r->first, &CTraceFrame::m_es1, kTrackedEs1))
                     continue;
@@ -114,10 +166,12 @@ void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
             } else {
                 if (!es2.To(*m_traceModel, r->first, &CTraceFrame::m_es2, kTrackedEs2))
                     continue;
+                KeepChains(chains, *es2.state);
                 SetEs2ContextState(*es2.state, frame16, m_es2State);
                 m_es2State = *es2.state;
                 usedEs2 = true;
             }
+            m_drawnSpans.push_back({r->first, r->last});
             for (u32 i = r->first; i <= r->last; ++i) {
                 CCallRecord* record = m_traceModel->GetCall(i + 1);
                 if (!record || IsUnbuiltCall(record->m_call))
@@ -142,6 +196,7 @@ void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
         }
         if (usedEs2 && f->m_es2) {
             *es2.state = *f->m_es2;
+            KeepChains(chains, *es2.state);
             SetEs2ContextState(*es2.state, frame16, m_es2State);
             m_es2State = *es2.state;
         }

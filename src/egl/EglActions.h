@@ -4,7 +4,7 @@
 
 #include "core/CallActions.h"
 #include "core/Types.h"
-#include "egl/EglHost.h"
+#include "gl/EglHost.h"
 #include "model/ApiTypeBase.h"
 #include "model/CallArgs.h"
 #include "model/CallInfo.h"

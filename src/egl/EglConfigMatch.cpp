@@ -4,7 +4,7 @@
 #include "core/DulmString.h"
 #include "core/Log.h"
 #include "egl/EglHandleMap.h"
-#include "egl/EglHost.h"
+#include "gl/EglHost.h"
 #include "state/AttribArray.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/NativePlatform.h"
-#include "egl/EglContextApi.h"
 #include "egl/EglHandleMap.h"
-#include "egl/EglHost.h"
 #include "egl/EglPlayer.h"
+#include "gl/EglContextApi.h"
+#include "gl/EglHost.h"
 #include "state/EglAnalysisState.h"
 
 namespace {

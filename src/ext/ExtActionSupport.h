@@ -3,9 +3,9 @@
 // the entry points of the API a call was recorded on.
 
 #include "ext/ExtActions.h"
-#include "ext/ExtHostEntries.h"
-#include "gles1/Es1Host.h"
-#include "gles2/Es2Host.h"
+#include "gl/Es1Host.h"
+#include "gl/Es2Host.h"
+#include "gl/ExtHostEntries.h"
 #include "model/CallArgs.h"
 
 // The recorded arguments of one extension call (model/CallArgs.h).

@@ -6,10 +6,10 @@
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "egl/EglHost.h"
+#include "gl/EglHost.h"
 #include "ext/ExtCall.h"
 #include "ext/ExtPlayActions.h"
-#include "gles2/Es2ElementBuffers.h"
+#include "gl/GlElementBuffers.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "ext/ExtActionSupport.h"
-#include "gles1/Es1Host.h"
-#include "gles1/Es1ObjectMaps.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/Es2Host.h"
-#include "gles2/Es2ObjectMaps.h"
-#include "gles2/GlImageLimits.h"
+#include "gl/Es1Host.h"
+#include "gl/Es1ObjectMaps.h"
+#include "gl/Es2Host.h"
+#include "gl/Es2ObjectMaps.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/GlImageLimits.h"
 #include "model/ArrayPtr.h"
 #include "model/ScalarTypes.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "gles2/Es2ActionSupport.h"
+#include "gl/GlRecordedCounts.h"
 #include "model/ApiCall.h"
 #include "model/ScalarTypes.h"
 #include "model/UploadCheck.h"
@@ -11,7 +11,7 @@ void Es1RecordedNames(const CEs1Args& args, std::vector<u32>& names)
 {
     typedef SArrayPtr<TuintType<21>, 1, 1> TNameArray;
     const TNameArray& array = args.Get<TNameArray>(1);
-    const u32 n = Es2BoundedCount(args.Get<TintType<18>>(0).GetValue(), Es2ItemCount(array));
+    const u32 n = GlBoundedCount(args.Get<TintType<18>>(0).GetValue(), GlItemCount(array));
     names.resize(n);
     for (u32 i = 0; i < n; ++i)
         names[i] = array.m_items[i].GetValue();

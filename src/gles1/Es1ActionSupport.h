@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "gl/Es1Host.h"
 #include "gles1/Es1Actions.h"
-#include "gles1/Es1Host.h"
 #include "model/ApiTypeBase.h"
 #include "model/ArrayPtr.h"
 #include "model/CallArgs.h"

@@ -6,13 +6,13 @@
 #include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/Playback.h"
-#include "egl/EglContextApi.h"
+#include "gl/EglContextApi.h"
+#include "gl/Es1ObjectMaps.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/GlDrawSizes.h"
+#include "gl/GlElementBuffers.h"
+#include "gl/ViewportRescale.h"
 #include "gles1/Es1ActionSupport.h"
-#include "gles1/Es1ObjectMaps.h"
-#include "gles1/ViewportRescale.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/Es2DrawActions.h"
-#include "gles2/Es2ElementBuffers.h"
 #include "model/DataBlocks.h"
 #include "model/NamedTypes.h"
 #include "model/ScalarTypes.h"
@@ -234,7 +234,7 @@ bool BufferHolds(SEs1Host* host, u32 kind, const SClientArray& array, SVertexRea
         return true;
     GLint stride = 0;
     host->glGetIntegerv(KindOf(kind).stride, &stride);
-    u32 element = Es2VertexElementSize(array.size, static_cast<u32>(array.type));
+    u32 element = GlVertexElementSize(array.size, static_cast<u32>(array.type));
     if (element == 0)
         element = kWidestElement;
     const GLuint live = static_cast<GLuint>(array.buffer);
@@ -317,7 +317,7 @@ bool PointClientArrays(SEs1CallContext& call, const SClientBlocks& blocks, SVert
                 disabled.push_back({kind});
             } else {
                 u64 vertices = 0;
-                const u32 element = Es2VertexElementSize(array.size, static_cast<u32>(array.type));
+                const u32 element = GlVertexElementSize(array.size, static_cast<u32>(array.type));
                 // A draw that reads no vertex (a count of 0) needs no bytes.
                 if (element == 0 || !reach.Get(host, vertices) ||
                     (vertices > 0 && (!block->GetData() || block->GetSize() < vertices * element))) {
@@ -379,12 +379,6 @@ void RescaleEs1Viewport(CPlayback* playback)
 
 void NoteEs1Viewport(i32 x, i32 y, i32 width, i32 height) { g_es1Viewport.NoteRecorded(x, y, width, height); }
 
-CLiveBufferSizes& Es1BufferSizes()
-{
-    static CLiveBufferSizes sizes;
-    return sizes;
-}
-
 EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call)
 {
     SEs1Host* host = call.host;
@@ -426,7 +420,7 @@ EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call)
     SVertexReach reach;
     if (elementBuffer != 0) {
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));
-        const u32 indexSize = Es2IndexSize(type);
+        const u32 indexSize = GlIndexSize(type);
         if (count > 0 && indexSize != 0) {
             if (!ElementRangeHeld(Es1BufferSizes(), static_cast<GLuint>(elementBuffer), offset,
                                   static_cast<u64>(count), indexSize, host->glGetIntegerv, host->glBindBuffer,
@@ -446,7 +440,7 @@ EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call)
         // says how far the draw reads every client array.
         const u8* bytes = indexBlock.GetData();
         u32 largest = 0;
-        if (!bytes || !Es2LargestIndex(type, bytes, indexBlock.GetSize(), static_cast<u32>(count), largest)) {
+        if (!bytes || !GlLargestIndex(type, bytes, indexBlock.GetSize(), static_cast<u32>(count), largest)) {
             LogMessage(kDrawElementsNoData);
             return kEs1ReturnFalse;
         }

@@ -4,7 +4,6 @@
 #include "gles1/Es1Actions.h"
 
 class CPlayback;
-class CLiveBufferSizes;
 
 // The two draws: every enabled client array (colour, normal, vertex, point
 // size, matrix index, weight, the texture coordinates of each unit) is
@@ -25,8 +24,3 @@ void RescaleEs1Viewport(CPlayback* playback);
 // The viewport an ES1 glViewport (or the restore of a viewport) sets, as
 // recorded, noted just before it goes to the driver (see SViewportRescale).
 void NoteEs1Viewport(i32 x, i32 y, i32 width, i32 height);
-
-// The store sizes of the live buffer objects of the ES1 context, as the
-// player made them (see CLiveBufferSizes); forgotten by CEs1ObjectMaps::Reset.
-// Anything else that writes a buffer store (a restore) notes it here.
-CLiveBufferSizes& Es1BufferSizes();

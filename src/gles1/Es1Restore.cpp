@@ -11,13 +11,13 @@
 
 #include "core/DulmString.h"
 #include "core/Log.h"
+#include "gl/Es1Host.h"
+#include "gl/Es1ObjectMaps.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/GlImageLimits.h"
+#include "gl/GlRestoreSupport.h"
 #include "gles1/Es1ActionSupport.h"
 #include "gles1/Es1DrawActions.h"
-#include "gles1/Es1Host.h"
-#include "gles1/Es1ObjectMaps.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/GlImageLimits.h"
-#include "gles2/GlRestoreSupport.h"
 #include "state/Es1AnalysisState.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "gl/GlBufferSizes.h"
+#include "gl/GlImageLimits.h"
 #include "gles1/Es1ActionSupport.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/GlImageLimits.h"
 #include "model/ArrayPtr.h"
 #include "model/Ptr.h"
 #include "model/ScalarTypes.h"

@@ -3,9 +3,9 @@
 #include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/TraceModel.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/Es2Host.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/Es2Host.h"
+#include "gl/Es2ObjectMaps.h"
+#include "gl/GlBufferSizes.h"
 #include "model/ApiCall.h"
 #include "model/ScalarTypes.h"
 #include "model/UploadCheck.h"
@@ -16,7 +16,7 @@ std::vector<u32> Es2RecordedNames(const CEs2Args& args)
 {
     typedef SArrayPtr<TuintType<21>, 1, 1> TNameArray;
     const TNameArray& array = args.Get<TNameArray>(1);
-    const u32 n = Es2BoundedCount(args.Get<TintType<18>>(0).GetValue(), Es2ItemCount(array));
+    const u32 n = GlBoundedCount(args.Get<TintType<18>>(0).GetValue(), GlItemCount(array));
     std::vector<u32> names(n);
     for (u32 i = 0; i < n; ++i)
         names[i] = array.m_items[i].GetValue();

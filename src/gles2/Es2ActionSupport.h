@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "gl/Es2Host.h"
+#include "gl/GlRecordedCounts.h"
 #include "gles2/Es2Actions.h"
-#include "gles2/Es2Host.h"
 #include "model/ApiTypeBase.h"
 #include "model/ArrayPtr.h"
 #include "model/CallArgs.h"
@@ -60,16 +61,10 @@ EEs2ActionResult Es2Getter(SEs2CallContext& call);
 EEs2ActionResult Es2RefuseShortData(SEs2CallContext& call, u64 held, u64 needed, const char* unit = "bytes");
 EEs2ActionResult Es2RefuseMissingData(SEs2CallContext& call, const char* what);
 
-// Items of a recorded array that have values behind them.
+// The ES2 spellings of the shared counts (gl/GlRecordedCounts.h).
 template <typename T, int a, int b>
 u32 Es2ItemCount(const SArrayPtr<T, a, b>& array)
 {
-    return array.m_items ? array.m_count : 0;
+    return GlItemCount(array);
 }
-
-// A recorded count bounded by the items the record holds: min(count, items),
-// 0 for a negative count.
-inline u32 Es2BoundedCount(i32 count, u32 items)
-{
-    return count <= 0 ? 0u : (static_cast<u32>(count) < items ? static_cast<u32>(count) : items);
-}
+inline u32 Es2BoundedCount(i32 count, u32 items) { return GlBoundedCount(count, items); }

@@ -8,14 +8,15 @@
 #include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/Playback.h"
-#include "egl/EglContextApi.h"
-#include "gles1/ViewportRescale.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/Es2ElementBuffers.h"
-#include "gles2/Es2Host.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/EglContextApi.h"
+#include "gl/Es2Host.h"
+#include "gl/Es2ObjectMaps.h"
+#include "gl/Es3Host.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/GlDrawSizes.h"
+#include "gl/GlElementBuffers.h"
+#include "gl/ViewportRescale.h"
 #include "gles2/Es2Player.h"
-#include "gles3/Es3Host.h"
 #include "model/CallInfo.h"
 #include "model/DataBlocks.h"
 #include "model/NamedTypes.h"
@@ -30,10 +31,6 @@ const char kDrawElementsNoData[] =
 // More attributes than any driver has; bounds the walk if one answers nonsense.
 const u32 kAttribLimit = 1024;
 
-const u32 kHalfFloatOes = 0x8D61;
-const u32 kHalfFloat = 0x140B;
-const u32 kInt2101010Rev = 0x8D9F;
-const u32 kUnsignedInt2101010Rev = 0x8368;
 const GLenum kVertexAttribArrayInteger = 0x88FD;
 
 SViewportRescale g_es2Viewport;
@@ -144,7 +141,7 @@ bool BlockHolds(SDataPtr* block, const SClientAttribute& attribute, CEs2VertexRa
     u64 vertices = 0;
     if (!block || !block->GetData() || !range.Get(vertices))
         return false;
-    const u32 element = Es2VertexElementSize(attribute.size, static_cast<u32>(attribute.type));
+    const u32 element = GlVertexElementSize(attribute.size, static_cast<u32>(attribute.type));
     if (element == 0)
         return false;
     return block->GetSize() >= vertices * element;
@@ -315,19 +312,6 @@ bool HasWalkEntryPoints(const SEs2Host* host)
            host->glDisableVertexAttribArray;
 }
 
-template <typename T>
-u32 Largest(const u8* bytes, u32 count)
-{
-    u32 largest = 0;
-    for (u32 i = 0; i < count; ++i) {
-        T value;
-        std::memcpy(&value, bytes + static_cast<size_t>(i) * sizeof(T), sizeof(T));
-        if (value > largest)
-            largest = value;
-    }
-    return largest;
-}
-
 }  // namespace
 
 bool CEs2VertexRange::Get(u64& vertices)
@@ -355,55 +339,9 @@ bool Es2PointClientBlocks(SEs2Host* host, const std::vector<SDataPtr*>& blocks, 
     return PointClientAttributes(host, sequential, range, false, message, pointed, walk);
 }
 
-u32 Es2VertexElementSize(i32 size, u32 type)
-{
-    if (type == kInt2101010Rev || type == kUnsignedInt2101010Rev)
-        return size == 4 ? 4u : 0u;
-    if (size < 1 || size > 4)
-        return 0;
-    u32 component = 0;
-    switch (type) {
-    case GL_BYTE:
-    case GL_UNSIGNED_BYTE: component = 1; break;
-    case GL_SHORT:
-    case GL_UNSIGNED_SHORT:
-    case kHalfFloat:
-    case kHalfFloatOes: component = 2; break;
-    case GL_INT:
-    case GL_UNSIGNED_INT:
-    case GL_FIXED:
-    case GL_FLOAT: component = 4; break;
-    default: return 0;
-    }
-    return component * static_cast<u32>(size);
-}
-
-u32 Es2IndexSize(u32 type)
-{
-    switch (type) {
-    case GL_UNSIGNED_BYTE: return 1;
-    case GL_UNSIGNED_SHORT: return 2;
-    case GL_UNSIGNED_INT: return 4;
-    }
-    return 0;
-}
-
-bool Es2LargestIndex(u32 type, const u8* bytes, u64 size, u32 count, u32& largest)
-{
-    const u32 indexSize = Es2IndexSize(type);
-    if (indexSize == 0 || (count > 0 && !bytes) || size < static_cast<u64>(count) * indexSize)
-        return false;
-    switch (indexSize) {
-    case 1: largest = Largest<u8>(bytes, count); break;
-    case 2: largest = Largest<u16>(bytes, count); break;
-    default: largest = Largest<u32>(bytes, count); break;
-    }
-    return true;
-}
-
 bool Es2ElementIndicesHold(SEs2Host* host, GLuint buffer, u32 offset, u32 type, i32 count, const char* callName)
 {
-    const u32 indexSize = Es2IndexSize(type);
+    const u32 indexSize = GlIndexSize(type);
     if (count <= 0 || indexSize == 0)
         return true;
     return ElementRangeHeld(Es2BufferSizes(), buffer, offset, static_cast<u64>(count), indexSize, host->glGetIntegerv,
@@ -479,7 +417,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     if (elementBuffer != 0) {
         const u32 at = offset ? offset->GetValue() : 0;
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(at));
-        const u32 indexSize = Es2IndexSize(type);
+        const u32 indexSize = GlIndexSize(type);
         if (count > 0 && indexSize != 0) {
             if (!ElementRangeHeld(Es2BufferSizes(), static_cast<GLuint>(elementBuffer), at,
                                   static_cast<u64>(count), indexSize, host->glGetIntegerv, host->glBindBuffer,
@@ -494,7 +432,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
         // says how far the draw reads every client-side attribute.
         const u8* bytes = indexBlock ? indexBlock->GetData() : nullptr;
         u32 largest = 0;
-        if (!bytes || !Es2LargestIndex(type, bytes, indexBlock->GetSize(), static_cast<u32>(count), largest)) {
+        if (!bytes || !GlLargestIndex(type, bytes, indexBlock->GetSize(), static_cast<u32>(count), largest)) {
             LogMessage(kDrawElementsNoData);
             return kEs2ReturnFalse;
         }

@@ -29,22 +29,10 @@ void RescaleEs2Viewport(CPlayback* playback);
 // recorded one unless it is the rescale's own last result.
 void NoteEs2Viewport(i32 x, i32 y, i32 width, i32 height);
 
-// Bytes of one vertex of a tightly packed attribute of that size and type; 0
-// for a type the draws cannot size.
-u32 Es2VertexElementSize(i32 size, u32 type);
-
-// Bytes of one index of a draw's index type (GL_UNSIGNED_BYTE, _SHORT, _INT);
-// 0 for any other type.
-u32 Es2IndexSize(u32 type);
-
 // Whether count indices of the type from offset lie inside the live
 // element-array buffer's store (its size as the player made it, else the
 // driver's); false after a message naming the call.
 bool Es2ElementIndicesHold(SEs2Host* host, GLuint buffer, u32 offset, u32 type, i32 count, const char* callName);
-
-// The largest of the first count indices of the given type in bytes; false
-// when the bytes hold fewer than count indices or the type has no size.
-bool Es2LargestIndex(u32 type, const u8* bytes, u64 size, u32 count, u32& largest);
 
 // The vertices a draw reads from each client-side attribute: 0 to vertices - 1.
 // From indices in an element-array buffer it is worked out on first need, from

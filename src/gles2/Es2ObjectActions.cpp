@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/Playback.h"
+#include "gl/Es2ObjectMaps.h"
 #include "gles2/Es2ActionSupport.h"
-#include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2PlayActions.h"
 #include "gles2/Es2TableActions.h"
 #include "model/NamedTypes.h"

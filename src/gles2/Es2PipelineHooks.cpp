@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "gles2/Es2Calls.h"
-#include "gles2/Es2Host.h"
+#include "gl/Es2Host.h"
 #include "gles2/Es2StateHooks.h"
 #include "gles3/Es3StateHooks.h"
 #include "model/UploadCheck.h"

@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "gles2/Es2Host.h"
+#include "gl/Es2Host.h"
 #include "gles2/Es2PlayActions.h"
 #include "model/ApiCall.h"
 #include "model/CallInfo.h"

@@ -6,7 +6,7 @@
 
 #include "core/DulmString.h"
 #include "core/Log.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
 #include "gles3/Es3Restore.h"
 #include "state/Es2AnalysisState.h"

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "gl/Es2ObjectMaps.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/GlElementBuffers.h"
+#include "gl/GlImageLimits.h"
 #include "gles2/Es2ActionSupport.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/Es2ElementBuffers.h"
-#include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
-#include "gles2/GlImageLimits.h"
 #include "gles3/Es3Restore.h"
 #include "state/Es2AnalysisState.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "gl/Es2ObjectMaps.h"
+#include "gl/GlBufferSizes.h"
 #include "gles2/Es2ActionSupport.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
 #include "gles3/Es3Restore.h"
 #include "state/Es2AnalysisState.h"

@@ -5,9 +5,9 @@
 #include <GLES3/gl3.h>
 
 #include "core/Types.h"
-#include "gles2/Es2Host.h"
-#include "gles2/GlRestoreSupport.h"
-#include "gles3/Es3Host.h"
+#include "gl/Es2Host.h"
+#include "gl/Es3Host.h"
+#include "gl/GlRestoreSupport.h"
 
 class CEs2AnalysisState;
 

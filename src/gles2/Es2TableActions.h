@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "gles2/Es2ActionSupport.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/Es2ElementBuffers.h"
-#include "gles2/GlImageLimits.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/GlElementBuffers.h"
+#include "gl/GlImageLimits.h"
+#include "gl/Es2ObjectMaps.h"
 #include "model/ArrayPtr.h"
 #include "model/Ptr.h"
 #include "model/ScalarTypes.h"
@@ -95,7 +95,7 @@ template <typename Array>
 EEs2ActionResult Es2UniformValues(SEs2CallContext& call, Array& values, GLsizei count, u32 components,
                                   const typename Array::Native*& data)
 {
-    const u64 held = static_cast<u64>(Es2ItemCount(values)) * Array::kValuesPerItem;
+    const u64 held = static_cast<u64>(GlItemCount(values)) * Array::kValuesPerItem;
     const u64 needed = count > 0 ? static_cast<u64>(count) * components : 0;
     if (needed > held)
         return Es2RefuseShortData(call, held, needed, "values");
@@ -166,7 +166,7 @@ EEs2ActionResult Es2TexParameterVector(SEs2CallContext& call,
     const CEs2Args args(call);
     const GLenum pname = args.Get<TGLenum>(1).GetValue();
     TArray& params = args.Get<TArray>(2);
-    const u64 held = Es2ItemCount(params);
+    const u64 held = GlItemCount(params);
     if (held < Es2TexParameterValues(pname))
         return Es2RefuseShortData(call, held, Es2TexParameterValues(pname), "values");
     entry(args.Get<TGLenum>(0).GetValue(), pname, reinterpret_cast<const Native*>(params.GetData()));

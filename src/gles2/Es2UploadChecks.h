@@ -4,8 +4,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "gl/GlUploadActions.h"
 #include "gles2/Es2Actions.h"
-#include "gles2/GlUploadActions.h"
 
 // The query that names the live buffer bound to a buffer target; 0 for a
 // target the player does not know.

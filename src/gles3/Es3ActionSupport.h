@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/Es2ObjectMaps.h"
 #include "gles2/Es2TableActions.h"
 #include "gles3/Es3Actions.h"
 #include "model/ArrayPtr.h"
@@ -52,7 +52,7 @@ const typename SArrayPtr<T, 1, 1>::Native* Es3Values(SEs3CallContext& call, SArr
                                                      EEs3ActionResult& refused)
 {
     refused = kEs3Continue;
-    const u64 held = Es2ItemCount(array);
+    const u64 held = GlItemCount(array);
     if (needed > held) {
         refused = Es2RefuseShortData(call, held, needed, "values");
         return nullptr;

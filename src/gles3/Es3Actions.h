@@ -3,8 +3,8 @@
 // actions' results and their argument and block checks: an ES3 context is an
 // ES2 one whose host is the ES3 table.
 
+#include "gl/Es3Host.h"
 #include "gles2/Es2ActionSupport.h"
-#include "gles3/Es3Host.h"
 
 typedef EEs2ActionResult EEs3ActionResult;
 const EEs3ActionResult kEs3Continue = kEs2Continue;

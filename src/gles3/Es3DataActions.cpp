@@ -2,8 +2,8 @@
 // each checked against the bytes the record holds, as the other GL players
 // check theirs.
 
-#include "gles2/GlImageLimits.h"
-#include "gles2/GlUploadActions.h"
+#include "gl/GlImageLimits.h"
+#include "gl/GlUploadActions.h"
 #include "gles3/Es3PlayActions.h"
 #include "model/DataBlocks.h"
 #include "model/NamedTypes.h"

@@ -11,8 +11,9 @@
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "egl/EglContextApi.h"
-#include "gles2/Es2BufferSizes.h"
+#include "gl/EglContextApi.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/GlDrawSizes.h"
 #include "gles2/Es2DrawActions.h"
 #include "gles2/Es2Player.h"
 #include "gles2/Es2UploadChecks.h"
@@ -103,7 +104,7 @@ bool PrepareIndexedDraw(SEs3CallContext& call, const SIndexedDraw& draw, const v
         // says how far the draw reads every client-side attribute.
         const u8* bytes = draw.block ? draw.block->GetData() : nullptr;
         u32 largest = 0;
-        if (!bytes || !Es2LargestIndex(draw.type, bytes, draw.block->GetSize(), static_cast<u32>(draw.count), largest)) {
+        if (!bytes || !GlLargestIndex(draw.type, bytes, draw.block->GetSize(), static_cast<u32>(draw.count), largest)) {
             LogMessage(draw.message);
             return false;
         }

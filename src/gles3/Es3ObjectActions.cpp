@@ -2,8 +2,8 @@
 // up in the program table, sync objects paired with their recorded handles,
 // and the buffer writes that the element-array bookkeeping must hear of.
 
-#include "gles2/Es2ElementBuffers.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/GlElementBuffers.h"
+#include "gl/Es2ObjectMaps.h"
 #include "gles2/Es2UploadChecks.h"
 #include "gles3/Es3PlayActions.h"
 #include "model/UploadCheck.h"

@@ -5,7 +5,7 @@
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "gles2/Es2Host.h"
+#include "gl/Es2Host.h"
 #include "gles2/Es2Player.h"
 #include "gles3/Es3PlayActions.h"
 #include "model/ApiCall.h"

@@ -5,11 +5,11 @@
 // capabilities and pack words.
 #include "gles3/Es3Restore.h"
 
+#include "gl/Es2Host.h"
+#include "gl/Es2ObjectMaps.h"
+#include "gl/GlImageLimits.h"
 #include "gles2/Es2ActionSupport.h"
-#include "gles2/Es2Host.h"
-#include "gles2/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
-#include "gles2/GlImageLimits.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "egl/EglHandleMap.h"
-#include "egl/EglHost.h"
+#include "gl/EglHost.h"
 
 namespace {
 

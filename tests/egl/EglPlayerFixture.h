@@ -14,7 +14,7 @@
 #include "core/NativePlatform.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "egl/EglHost.h"
+#include "gl/EglHost.h"
 #include "egl/EglPlayer.h"
 #include "support/EglRecords.h"
 #include "support/FakeGl.h"

@@ -6,7 +6,7 @@
 
 #include "core/NativePlatform.h"
 #include "egl/EglHandleMap.h"
-#include "egl/EglHost.h"
+#include "gl/EglHost.h"
 #include "egl/EglRestore.h"
 #include "state/EglAnalysisState.h"
 #include "support/FakeGl.h"

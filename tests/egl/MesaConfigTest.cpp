@@ -5,7 +5,7 @@
 #include "../platform/SharedDisplay.h"
 #include "core/NativePlatform.h"
 #include "egl/EglHandleMap.h"
-#include "egl/EglHost.h"
+#include "gl/EglHost.h"
 
 namespace {
 

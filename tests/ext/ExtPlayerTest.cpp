@@ -12,13 +12,13 @@
 #include "ExtCallFamily.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "gles1/Es1Host.h"
-#include "gles1/Es1ObjectMaps.h"
+#include "gl/Es1Host.h"
+#include "gl/Es1ObjectMaps.h"
 #include "gles1/Es1TestDriver.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/Es2ElementBuffers.h"
-#include "gles2/Es2Host.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/GlElementBuffers.h"
+#include "gl/Es2Host.h"
+#include "gl/Es2ObjectMaps.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Es1TestDriver.h"
-#include "gles1/Es1Host.h"
-#include "gles1/Es1ObjectMaps.h"
+#include "gl/Es1Host.h"
+#include "gl/Es1ObjectMaps.h"
 #include "gles1/Es1Restore.h"
-#include "gles2/Es2BufferSizes.h"
+#include "gl/GlBufferSizes.h"
 #include "state/Es1AnalysisState.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // the ES1 host table built from the fake libGLESv1_CM.so.1 as well.
 #include <gtest/gtest.h>
 
-#include "gles1/Es1Host.h"
-#include "gles1/Es1ObjectMaps.h"
+#include "gl/Es1Host.h"
+#include "gl/Es1ObjectMaps.h"
 #include "gles2/Es2TestDriver.h"
 
 // Empties the 29 extension slots of the process's ES1 table, which outlive

@@ -13,7 +13,7 @@
 #include "Es2TraceCalls.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/Es2ObjectMaps.h"
 
 class Es2ActionFixture : public testing::Test
 {

@@ -13,9 +13,9 @@
 #include "core/DulmString.h"
 #include "core/RenderStateData.h"
 #include "core/TraceModel.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/GlImageLimits.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/GlImageLimits.h"
+#include "gl/Es2ObjectMaps.h"
 #include "gles2/Es2PlayActions.h"
 
 namespace {

@@ -20,11 +20,12 @@
 #include "Es2TraceCalls.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "gles2/Es2BufferSizes.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/GlDrawSizes.h"
 #include "gles2/Es2DrawActions.h"
-#include "gles2/Es2ElementBuffers.h"
-#include "gles2/Es2Host.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/GlElementBuffers.h"
+#include "gl/Es2Host.h"
+#include "gl/Es2ObjectMaps.h"
 #include "model/CallInfo.h"
 #include "model/DataBlocks.h"
 
@@ -84,7 +85,7 @@ struct ModelGl
             return;
         }
         const u8* bytes = static_cast<const u8*>(a.pointer);
-        const u64 n = vertices * Es2VertexElementSize(a.size, static_cast<u32>(a.type));
+        const u64 n = vertices * GlVertexElementSize(a.size, static_cast<u32>(a.type));
         for (u64 i = 0; i < n; ++i)
             checksum += bytes[i];
     }
@@ -207,10 +208,10 @@ void GL_APIENTRY ModelDrawElements(GLenum, GLsizei count, GLenum type, const voi
         // An offset into the buffer's store.
         const uintptr_t offset = reinterpret_cast<uintptr_t>(indices);
         ASSERT_LE(offset, g_gl.elementBytes.size());
-        ASSERT_TRUE(Es2LargestIndex(type, g_gl.elementBytes.data() + offset, g_gl.elementBytes.size() - offset,
+        ASSERT_TRUE(GlLargestIndex(type, g_gl.elementBytes.data() + offset, g_gl.elementBytes.size() - offset,
                                     static_cast<u32>(count), largest));
     } else {
-        ASSERT_TRUE(Es2LargestIndex(type, static_cast<const u8*>(indices), static_cast<u64>(count) * 4,
+        ASSERT_TRUE(GlLargestIndex(type, static_cast<const u8*>(indices), static_cast<u64>(count) * 4,
                                     static_cast<u32>(count), largest));
     }
     g_gl.ReadClientAttributes(static_cast<u64>(largest) + 1);
@@ -870,7 +871,7 @@ TEST_F(Es2Draw, EveryAttributeTypeIsSizedAsTheDriverReadsIt)
         {3, 0x8D9F, 0},          {0, GL_FLOAT, 0},         {5, GL_FLOAT, 0}, {4, 0x140A, 0},  // GL_DOUBLE
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.bytes, Es2VertexElementSize(c.size, c.type)) << c.size << " of 0x" << std::hex << c.type;
+        EXPECT_EQ(c.bytes, GlVertexElementSize(c.size, c.type)) << c.size << " of 0x" << std::hex << c.type;
 }
 
 // The rescale example on the fake driver: what it is handed, by the draw.

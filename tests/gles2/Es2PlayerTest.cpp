@@ -9,7 +9,7 @@
 #include "core/Playback.h"
 #include "core/Trace.h"
 #include "core/TraceModel.h"
-#include "gles2/Es2Host.h"
+#include "gl/Es2Host.h"
 #include "gles2/Es2PlayActions.h"
 #include "gles2/Es2Player.h"
 #include "model/ApiCall.h"

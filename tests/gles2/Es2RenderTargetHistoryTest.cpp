@@ -27,9 +27,9 @@ std::vector<std::vector<u32>> RangeFramesPerSeek(const TraceWriter& w)
     std::vector<std::vector<u32>> seeks;
     CTraceModel* model = reader.GetTrace();
     std::vector<const SRenderTargetRange*> ranges;
-    std::vector<SRenderTargetImage> images;
+    std::vector<SRenderTargetRestart> restarts;
     for (u32 f = 1; model && f <= model->GetFrameCount(); ++f) {
-        model->GetRenderTargets().Collect(model->GetFrame(f)->m_firstCall, ranges, images);
+        model->GetRenderTargets().Collect(model->GetFrame(f)->m_firstCall, ranges, restarts);
         std::vector<u32> frames;
         for (const SRenderTargetRange* r : ranges) {
             EXPECT_LE(r->first, r->last);
@@ -53,6 +53,49 @@ TraceWriter Frames(int count, void (*frame)(Scene&, Es2Calls&, int))
         egl.SwapBuffers(1, 2, static_cast<u32>(f), kWidth, kHeight);
     }
     return egl.Writer();
+}
+
+// Texture 42 (framebuffer 41) cleared with the scissor box (x, y, w, h) and
+// drawn over, every frame.
+template <i32 X, i32 Y, i32 W, i32 H>
+void ScissoredClear(Scene& s, Es2Calls& gl, int f)
+{
+    if (f == 1)
+        s.Target(42, 41);
+    gl.Call(2043, gl.Fields().U32(kTypeGLenum, kScissorTest));
+    gl.Call(2097, gl.Fields().I32(kTypeGLint, X).I32(kTypeGLint, Y).I32(kTypeGLsizei, W).I32(kTypeGLsizei, H));
+    s.Into(41, 1.0f, 0.0f, 0.0f);
+    gl.Call(2039, gl.Fields().U32(kTypeGLenum, kScissorTest));
+    s.FlatTriangle();
+    s.Show(42, 0, 0);
+}
+
+// 62 written from 42 (cleared and drawn every frame): copied into at
+// (x, y, w, h), or blitted from its framebuffer 41 to 61 at (x, y, w, h).
+template <bool Blit, i32 X, i32 Y, i32 W, i32 H>
+void WrittenFromA(Scene& s, Es2Calls& gl, int f)
+{
+    if (f == 1) {
+        s.Target(42, 41);
+        s.Target(62, Blit ? 61 : 0);
+    }
+    // Nothing bound that the draw could read.
+    gl.BindTexture(kTexture2D, 0);
+    s.Into(41, 1.0f, 0.0f, 0.0f);
+    s.FlatTriangle();
+    if (Blit) {
+        gl.Bind(2005, 0x8CA8, 41).Bind(2005, 0x8CA9, 61);  // GL_READ_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER
+        gl.Call(5166, gl.Fields()
+                          .I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLint, kSize).I32(kTypeGLint, kSize)
+                          .I32(kTypeGLint, X).I32(kTypeGLint, Y).I32(kTypeGLint, X + W).I32(kTypeGLint, Y + H)
+                          .U32(kTypeGLbitfield, kColorBufferBit).U32(kTypeGLenum, kNearest));
+    } else {
+        gl.BindTexture(kTexture2D, 62);
+        gl.Call(2025, gl.Fields()
+                          .U32(kTypeGLenum, kTexture2D).I32(kTypeGLint, 0).I32(kTypeGLint, X).I32(kTypeGLint, Y)
+                          .I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLsizei, W).I32(kTypeGLsizei, H));
+    }
+    s.Show(62, 0, 0);
 }
 
 TEST(Es2RenderTargetHistory, ASeekPlaysTheRangesItsTargetsAndTheirSourcesNeed)
@@ -92,6 +135,14 @@ TEST(Es2RenderTargetHistory, ASeekPlaysTheRangesItsTargetsAndTheirSourcesNeed)
                 }),
          {{}, {1}, {}}},
         {"window only", Frames(3, [](Scene& s, Es2Calls&, int) { s.Show(0, 0, 0); }), {{}, {}, {}}},
+        // A scissored clear starts the image over only where its box holds the image.
+        {"scissor box around", Frames(3, ScissoredClear<-2, -2, 20, 20>), {{}, {1}, {2}}},
+        {"scissor box inside", Frames(3, ScissoredClear<0, 0, 16, 8>), {{}, {1}, {1, 2}}},
+        // Copies and blits into every pixel start their image over, not those into part of it.
+        {"copied whole", Frames(3, WrittenFromA<false, 0, 0, 16, 16>), {{}, {1}, {2}}},
+        {"copied in part", Frames(3, WrittenFromA<false, 0, 0, 16, 8>), {{}, {1}, {1, 2}}},
+        {"blitted whole", Frames(3, WrittenFromA<true, 0, 0, 16, 16>), {{}, {1, 1}, {2, 2}}},
+        {"blitted in part", Frames(3, WrittenFromA<true, 2, 0, 14, 16>), {{}, {1, 1}, {1, 1, 2, 2}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.seeks, RangeFramesPerSeek(c.trace)) << c.name;

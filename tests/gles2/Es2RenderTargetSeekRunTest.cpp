@@ -31,8 +31,10 @@ TEST(Es2RenderTargetSeekRun, MesaBringsBackTargetsDrawnInEarlierFrames)
 
 // Texture 42 drawn in frame 1 (yellow, a red triangle), its mipmaps made
 // from that, then sampled only minified: the 4x4 quad reads level 2, which
-// holds colour only as made from the drawn level 0.
-TEST(Es2RenderTargetSeekRun, MesaBringsBackMipmapsMadeFromADrawnTarget)
+// holds colour only as made from the drawn level 0. `redrawn`: level 0 is
+// then cleared cyan without making the mipmaps again, and sampled too (a
+// 16x16 quad) beside the minified one, which keeps the old colours.
+void ExpectMipmapsOfADrawnTargetAsPlayed(bool redrawn)
 {
     EglRecords egl;
     egl.Setup(kWidth, kHeight);
@@ -45,19 +47,75 @@ TEST(Es2RenderTargetSeekRun, MesaBringsBackMipmapsMadeFromADrawnTarget)
     gl.BindFramebuffer(0).BindTexture(kTexture2D, 42).Call(2051, gl.Fields().U32(kTypeGLenum, kTexture2D));
     // GL_TEXTURE_MIN_FILTER GL_NEAREST_MIPMAP_NEAREST
     gl.Call(2109, gl.Fields().U32(kTypeGLenum, kTexture2D).U32(kTypeGLenum, 0x2801).U32(kTypeGLenum, 0x2700));
+    if (redrawn)
+        s.Into(41, 0.0f, 1.0f, 1.0f);
     const int frames = 3;
     for (int f = 1; f <= frames; ++f) {
         gl.BindFramebuffer(0).Viewport(0, 0, kWidth, kHeight).ClearColor(0.0f, 0.0f, 1.0f, 1.0f).Clear(kColorBufferBit);
         gl.Viewport(4 * f, 4, 4, 4);
         s.Textured(42, kQuad);
+        if (redrawn) {
+            gl.Viewport(32, 16, kSize, kSize);
+            s.Textured(42, kQuad);
+        }
         egl.SwapBuffers(1, 2, static_cast<u32>(f), kWidth, kHeight);
     }
     GX_START_XVFB(xvfb);
     TempDir dir;
     const std::string trace = dir.File("mipmaps.trace");
     ASSERT_TRUE(egl.Writer().WriteFile(trace));
-    const Rgba blue = {0, 0, 255, 255}, mixed = {255, 16, 0, 255};
-    const std::vector<SeekProbe> probes = {{1, 5, 42, mixed}, {1, 9, 42, blue}, {3, 13, 42, mixed}};
+    const Rgba blue = {0, 0, 255, 255}, mixed = {255, 16, 0, 255}, cyan = {0, 255, 255, 255};
+    std::vector<SeekProbe> probes = {{1, 5, 42, mixed}, {1, 9, 42, blue}, {3, 13, 42, mixed}};
+    if (redrawn)
+        probes.push_back({2, 40, 24, cyan});
+    ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
+}
+
+TEST(Es2RenderTargetSeekRun, MesaBringsBackMipmapsMadeFromADrawnTarget)
+{
+    ExpectMipmapsOfADrawnTargetAsPlayed(false);
+}
+
+TEST(Es2RenderTargetSeekRun, MesaKeepsMipmapsMadeBeforeTheirLevelWasDrawnAgain)
+{
+    ExpectMipmapsOfADrawnTargetAsPlayed(true);
+}
+
+// Texture 42 uploaded green, then in frame 2 a red triangle added to it at
+// half strength through framebuffer 41 (blended: drawn twice it turns
+// yellow). A seek after one that drew it must start again from the upload:
+// frame 1 shows it green, every later frame half red in the triangle.
+TEST(Es2RenderTargetSeekRun, MesaDrawsOverAnUploadedTextureOnceEverySeek)
+{
+    EglRecords egl;
+    egl.Setup(kWidth, kHeight);
+    Es2Calls gl(egl.Writer());
+    Scene s(gl);
+    s.Programs();
+    std::vector<u8> green;
+    for (int i = 0; i < kSize * kSize; ++i)
+        green.insert(green.end(), {0, 255, 0, 255});
+    s.Target(42, 41, green);
+    const int frames = 4;
+    for (int f = 1; f <= frames; ++f) {
+        if (f == 2) {
+            const u32 blend = 0x0BE2;
+            gl.BindFramebuffer(41).Viewport(0, 0, kSize, kSize).Call(2043, gl.Fields().U32(kTypeGLenum, blend));
+            gl.Call(2008, gl.Fields().F32(kTypeGLclampf, 0.5f).F32(kTypeGLclampf, 0.5f).F32(kTypeGLclampf, 0.5f).F32(kTypeGLclampf, 0.5f));
+            // GL_CONSTANT_COLOR, GL_ONE
+            gl.Call(2011, gl.Fields().U32(kTypeGLenum, 0x8001).U32(kTypeGLenum, 1));
+            s.FlatTriangle();
+            gl.Call(2039, gl.Fields().U32(kTypeGLenum, blend));
+        }
+        s.Show(42, 0, 0);
+        egl.SwapBuffers(1, 2, static_cast<u32>(f), kWidth, kHeight);
+    }
+    GX_START_XVFB(xvfb);
+    TempDir dir;
+    const std::string trace = dir.File("uploaded.trace");
+    ASSERT_TRUE(egl.Writer().WriteFile(trace));
+    const Rgba green4 = {0, 255, 0, 255}, half = {128, 255, 0, 255};
+    const std::vector<SeekProbe> probes = {{1, 16, 36, green4}, {2, 16, 36, half}, {4, 16, 36, half}, {4, 2, 46, green4}};
     ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
 }
 

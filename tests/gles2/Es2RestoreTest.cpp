@@ -10,8 +10,8 @@
 
 #include "Es2TestDriver.h"
 #include "Es2HookFixture.h"
-#include "gles2/Es2BufferSizes.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/GlBufferSizes.h"
+#include "gl/Es2ObjectMaps.h"
 #include "gles2/Es2Restore.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "core/HostConfig.h"
-#include "egl/EglHost.h"
-#include "gles2/Es2Host.h"
+#include "gl/EglHost.h"
+#include "gl/Es2Host.h"
 #include "support/FakeGl.h"
 #include "support/Process.h"
 #include "support/TestPaths.h"

@@ -34,11 +34,12 @@ struct Scene
             .Location(2077, 1, 13, "uTex");
     }
 
-    // Texture `texture` of 16x16 without pixels; with `framebuffer`, drawn through it.
-    void Target(u32 texture, u32 framebuffer)
+    // Texture `texture` of 16x16, of `pixels` (none when empty); with
+    // `framebuffer`, drawn through it.
+    void Target(u32 texture, u32 framebuffer, const std::vector<u8>& pixels = {})
     {
         gl.Names(2054, 1, {texture}).BindTexture(kTexture2D, texture);
-        gl.TexImage2D(kTexture2D, kSize, kSize, kRgba, kUnsignedByte, 0, {}, 4);
+        gl.TexImage2D(kTexture2D, kSize, kSize, kRgba, kUnsignedByte, pixels.empty() ? 0 : 0x9000, pixels, 4);
         for (u32 pname : {0x2801u, 0x2800u})  // GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER
             gl.Call(2109, gl.Fields().U32(kTypeGLenum, kTexture2D).U32(kTypeGLenum, pname).U32(kTypeGLenum, kNearest));
         if (framebuffer == 0)

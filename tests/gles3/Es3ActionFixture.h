@@ -3,7 +3,7 @@
 // on the recording fake driver, as Es2ActionFixture plays ES2 calls.
 #include "gles2/Es2ActionFixture.h"
 #include "gles3/Es3CallFactory.h"
-#include "gles3/Es3Host.h"
+#include "gl/Es3Host.h"
 
 inline CApiCall* CreateEs2OrEs3Call(CTrace& trace, u16 id)
 {

@@ -8,7 +8,7 @@
 
 #include "Es3ActionFixture.h"
 #include "core/DulmString.h"
-#include "gles2/Es2ObjectMaps.h"
+#include "gl/Es2ObjectMaps.h"
 #include "gles3/Es3Player.h"
 
 namespace {

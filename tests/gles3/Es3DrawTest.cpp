@@ -10,7 +10,7 @@
 
 #include "Es3ActionFixture.h"
 #include "core/DulmString.h"
-#include "gles2/Es2BufferSizes.h"
+#include "gl/GlBufferSizes.h"
 #include "gles3/Es3Calls.h"
 #include "model/DataBlocks.h"
 

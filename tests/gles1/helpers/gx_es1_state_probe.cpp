@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "gles1/Es1Host.h"
+#include "gl/Es1Host.h"
 #include "gles1/Es1Restore.h"
 #include "state/Es1AnalysisState.h"
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Checks that the includes of src/ run one way through the layers.
+
+  core, model, platform   the bottom (core still routes call IDs to the families)
+  state                   the tracked EGL/GL state
+  gl                      what every GL family shares: host tables, name maps,
+                          buffer and image bookkeeping, restore helpers
+  egl, gles1, gles2, ext  the families, side by side
+  gles3                   builds on gles2
+
+A file may include its own folder and any layer below its own; gles3 may also
+include gles2. Folders of the bottom layer are not checked. The few includes
+still known to cross are listed below. Prints every other crossing and exits 1
+when there is one; with --list, prints the include counts per folder.
+"""
+import os
+import re
+import sys
+
+RANK = {"core": 0, "model": 0, "platform": 0, "state": 1, "gl": 2,
+        "egl": 3, "gles1": 3, "gles2": 3, "ext": 3, "gles3": 4}
+ALSO = {"gles3": {"gles2"}}
+
+# The ES2/ES3 restore and state hooks run the ES3 steps of the shared ES2/ES3
+# context; the ES2-side extension hooks reuse the ES2 hook steps.
+KNOWN = {
+    ("gles2/Es2Restore.cpp", "gles3/Es3Restore.h"),
+    ("gles2/Es2RestoreObjects.cpp", "gles3/Es3Restore.h"),
+    ("gles2/Es2RestorePrograms.cpp", "gles3/Es3Restore.h"),
+    ("gles2/Es2StateHooks.cpp", "gles3/Es3StateHooks.h"),
+    ("gles2/Es2PipelineHooks.cpp", "gles3/Es3StateHooks.h"),
+    ("ext/ExtStateHooks.cpp", "gles2/Es2StateHooks.h"),
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9]+)/([^"]+)"')
+
+
+def main():
+    src = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("-") else \
+        os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
+    counts = {}
+    bad = []
+    for folder in sorted(os.listdir(src)):
+        path = os.path.join(src, folder)
+        if not os.path.isdir(path):
+            continue
+        for name in sorted(os.listdir(path)):
+            if not name.endswith((".h", ".cpp", ".inc")):
+                continue
+            with open(os.path.join(path, name), encoding="utf-8") as f:
+                for line in f:
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    to = m.group(1)
+                    counts[(folder, to)] = counts.get((folder, to), 0) + 1
+                    if folder == to or RANK.get(folder, 0) == 0:
+                        continue
+                    if to in RANK and (RANK[to] < RANK[folder] or to in ALSO.get(folder, ())):
+                        continue
+                    if ("%s/%s" % (folder, name), "%s/%s" % (to, m.group(2))) in KNOWN:
+                        continue
+                    bad.append("%s/%s includes %s/%s" % (folder, name, to, m.group(2)))
+    if "--list" in sys.argv:
+        for folder in sorted({f for f, _ in counts}):
+            print("%-9s %s" % (folder, " ".join("%s:%d" % (t, n) for (f, t), n in sorted(counts.items())
+                                                if f == folder)))
+    for line in bad:
+        print(line)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
