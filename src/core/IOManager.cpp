@@ -13,12 +13,19 @@ IOManager::~IOManager()
         fclose(m_file);
 }
 
-bool IOManager::Open(const CDulmString& name, bool read)
+bool IOManager::Open(const CDulmString& name, bool read, bool whole)
 {
     m_readMode = read ? 1 : 0;
     if (read) {
+        if (whole) {
+            m_ownWindow.reset(new MemoryManager());
+            m_window = m_ownWindow.get();
+        } else {
+            m_window = &MemoryManager::Instance();
+            m_ownWindow.reset();
+        }
         try {
-            return m_window->Open(name);
+            return whole ? m_window->OpenWhole(name) : m_window->Open(name);
         } catch (const MemoryManagerException& e) {
             if (e.m_code == 1 || e.m_code == 3)
                 throw IOManagerException(e.m_code);

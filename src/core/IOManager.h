@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include "core/DulmString.h"
 #include "core/MemoryManager.h"
@@ -14,7 +15,8 @@ struct IOManagerException
 };
 
 // File access of the trace reader and the stream readers. Reading goes through
-// the shared read window, so only one trace is open for reading at a time;
+// the shared read window, so only one trace is streamed at a time, or through
+// a window of its own that holds the whole file (a trace held in memory);
 // writing goes to a plain file.
 class IOManager
 {
@@ -24,7 +26,8 @@ public:
     IOManager(const IOManager&) = delete;
     IOManager& operator=(const IOManager&) = delete;
 
-    bool Open(const CDulmString& name, bool read);
+    // whole: reading through a window of this manager's own that holds the whole file.
+    bool Open(const CDulmString& name, bool read, bool whole = false);
     bool Read(void* buffer, u32 size, u32 count)
     {
         (void)count;
@@ -34,6 +37,16 @@ public:
             if (e.m_code == 1 || e.m_code == 3)
                 throw IOManagerException(e.m_code);
             return false;
+        }
+    }
+    // The next size bytes where the window keeps them until it closes; null
+    // when it may move them (see MemoryManager::HeldBytes).
+    const u8* HeldBytes(u32 size)
+    {
+        try {
+            return m_window->HeldBytes(size);
+        } catch (const MemoryManagerException& e) {
+            throw IOManagerException(e.m_code);
         }
     }
     bool Write(const void* buffer, u32 size);
@@ -48,6 +61,7 @@ private:
     u32 m_sizeCache;
     CDulmString m_name;
     MemoryManager* m_window;
+    std::unique_ptr<MemoryManager> m_ownWindow;  // the whole-file window, when open
     u8 m_swap;
     u8 m_readMode;
 };

@@ -19,7 +19,8 @@ MemoryManager::MemoryManager()
       m_position(0),
       m_offsetInWindow(kNotLoaded),
       m_file(nullptr),
-      m_fileSize(0)
+      m_fileSize(0),
+      m_whole(0)
 {
 }
 
@@ -30,7 +31,7 @@ MemoryManager::~MemoryManager()
     free(m_buffer);
 }
 
-bool MemoryManager::Open(const CDulmString& name)
+bool MemoryManager::OpenFile(const CDulmString& name)
 {
     if (m_file) {
         fclose(m_file);
@@ -42,6 +43,7 @@ bool MemoryManager::Open(const CDulmString& name)
     m_windowFill = 0;
     m_position = 0;
     m_fileSize = 0;
+    m_whole = 0;
 
     m_file = fopen(name.c_str(), "rb");
     if (!m_file)
@@ -58,10 +60,29 @@ bool MemoryManager::Open(const CDulmString& name)
         throw MemoryManagerException(1);
     }
     m_fileSize = static_cast<u32>(size);
+    return true;
+}
 
+bool MemoryManager::Open(const CDulmString& name)
+{
+    if (!OpenFile(name))
+        return false;
     if (!m_buffer)
         Allocate(kWindowSize);
     Refill(0);
+    return true;
+}
+
+bool MemoryManager::OpenWhole(const CDulmString& name)
+{
+    if (!OpenFile(name))
+        return false;
+    const u32 size = m_fileSize;
+    Allocate(size);
+    Refill(0);
+    fclose(m_file);
+    m_file = nullptr;
+    m_whole = 1;
     return true;
 }
 
@@ -197,6 +218,7 @@ void MemoryManager::Close()
     }
     free(m_buffer);
     m_buffer = nullptr;
+    m_whole = 0;
     m_capacity = kWindowSize;
     m_windowStart = kNotLoaded;
     m_offsetInWindow = kNotLoaded;

@@ -16,7 +16,10 @@ struct MemoryManagerException
 
 // The process-wide read window over the open trace: at most 20 MiB of the file
 // is held at a time, so a streamed trace of any length plays in bounded memory.
-// A read larger than the window is served from the file directly.
+// A read larger than the window is served from the file directly. A trace
+// held in memory has a window of its own that holds the whole file
+// (OpenWhole): its bytes stay where they are until the window closes, so
+// values may point at them instead of copying them (HeldBytes).
 class MemoryManager
 {
 public:
@@ -31,6 +34,23 @@ public:
     MemoryManager& operator=(const MemoryManager&) = delete;
 
     bool Open(const CDulmString& name);
+    // The whole file read at once into a window of its size; the file itself
+    // is closed again. Throws as Open does.
+    bool OpenWhole(const CDulmString& name);
+    // Whole window only: the next size bytes, where they lie, and the position
+    // moved past them; null in a sliding window, which moves its bytes. Throws
+    // code 3 when the file ends before them.
+    const u8* HeldBytes(u32 size)
+    {
+        if (!m_whole)
+            return nullptr;
+        if (m_offsetInWindow == kNotLoaded || static_cast<u64>(m_offsetInWindow) + size > m_windowFill)
+            throw MemoryManagerException(3);
+        const u8* at = m_buffer + m_offsetInWindow;
+        m_offsetInWindow += size;
+        m_position = m_windowStart + m_offsetInWindow;
+        return at;
+    }
     bool Read(void* buffer, u32 size)
     {
         // Hot path of every typed read: a single copy out of the loaded bytes.
@@ -64,6 +84,8 @@ public:
 private:
     bool ReadSlow(void* buffer, u32 size);
     bool ReadDirect(void* buffer, u32 size);
+    // Opens the file and takes its size; throws code 1 for 4 GiB and more.
+    bool OpenFile(const CDulmString& name);
 
     u8* m_buffer;
     u32 m_windowStart;
@@ -74,4 +96,5 @@ private:
     FILE* m_file;
     u32 m_fileSize;
     CDulmString m_name;
+    u8 m_whole;  // the window holds the whole file (OpenWhole)
 };

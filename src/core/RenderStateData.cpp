@@ -30,9 +30,7 @@ void CRenderStateData::SetMarked(u32 number, u8 marked) const
 {
     if (!m_model)
         return;
-    CCallRecord* record = m_model->GetCall(number);
-    if (record && record->m_call)
-        record->m_call->m_marked = marked;
+    m_model->MarkCall(number, marked);
 }
 
 void CRenderStateData::MarkCalls(CTraceModel* model)

@@ -16,11 +16,9 @@ CTrace::CTrace(IOManager* io, u32 version, u8 recordedWithData, const i8* table,
 
 CTrace::~CTrace() {}
 
-i8 CTrace::GetTypeSize(u16 index) const
+void CTrace::ThrowUndefinedType()
 {
-    if (!m_typeSizeTable || static_cast<int>(index) >= static_cast<int>(m_typeSizeCount))
-        throw "Undefined Es Type in record library";
-    return m_typeSizeTable[index];
+    throw "Undefined Es Type in record library";
 }
 
 void CTrace::SetBlockSize(u32 size)

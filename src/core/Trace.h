@@ -19,7 +19,12 @@ public:
     u8 IsRecordedWithData() const { return m_recordedWithData; }
     // Throws the character string "Undefined Es Type in record library" for an
     // index the trace's table does not cover.
-    i8 GetTypeSize(u16 index) const;
+    i8 GetTypeSize(u16 index) const
+    {
+        if (!m_typeSizeTable || static_cast<int>(index) >= static_cast<int>(m_typeSizeCount))
+            ThrowUndefinedType();
+        return m_typeSizeTable[index];
+    }
 
     // Call with the stream at the first payload byte (right after the record
     // header): the payload's start is taken from the stream position here.
@@ -31,6 +36,7 @@ public:
     u64 GetPayloadLeft() const;
 
     u32& CurrentCallNumber() { return m_callIndex; }
+    [[noreturn]] static void ThrowUndefinedType();
 
     u32 m_version;
     IOManager* m_io;
@@ -48,7 +54,7 @@ namespace gx_detail {
 // signed type of |width| bytes): narrower widths fill the low-order bytes without
 // sign extension, wider ones keep W bytes and skip the rest.
 template <typename T, unsigned W>
-T ReadNatural(IOManager& io, int width, u32 count);
+inline T ReadNatural(IOManager& io, int width, u32 count);
 
 } // namespace gx_detail
 
@@ -77,15 +83,9 @@ CTrace& operator>>(CTrace& trace, CDulmString& s);
 namespace gx_detail {
 
 template <typename T, unsigned W>
-T ReadNatural(IOManager& io, int width, u32 count)
+T ReadWider(IOManager& io, unsigned bytes, u32 count)
 {
-    unsigned bytes = width == 0 ? W : (width < 0 ? 0u - static_cast<unsigned>(width) : static_cast<unsigned>(width));
     u64 value = 0;
-    if (bytes <= W) {
-        if (!io.Read(&value, bytes, count))
-            return 0;
-        return static_cast<T>(value);
-    }
     // Excess high-order bytes of another byte order would come first.
     if (io.SwapFlag())
         SkipBytes(io, bytes - W);
@@ -93,6 +93,19 @@ T ReadNatural(IOManager& io, int width, u32 count)
         return 0;
     if (!io.SwapFlag())
         SkipBytes(io, bytes - W);
+    return static_cast<T>(value);
+}
+
+// Inline: every recorded number of every call is read here.
+template <typename T, unsigned W>
+inline T ReadNatural(IOManager& io, int width, u32 count)
+{
+    unsigned bytes = width == 0 ? W : (width < 0 ? 0u - static_cast<unsigned>(width) : static_cast<unsigned>(width));
+    if (bytes > W)
+        return ReadWider<T, W>(io, bytes, count);
+    u64 value = 0;
+    if (!io.Read(&value, bytes, count))
+        return 0;
     return static_cast<T>(value);
 }
 

@@ -73,10 +73,19 @@ void CCallRecord::ReleaseCallInfo()
     m_info = nullptr;
 }
 
+void CCallRecord::Hold(CApiCall* call)
+{
+    ReleaseCallInfo();
+    delete m_call;
+    m_call = call;
+}
+
 // ---- CTraceModel: construction ------------------------------------------------
 
 CTraceModel::CTraceModel()
     : m_reader(nullptr),
+      m_held(nullptr),
+      m_heldCall(CTraceFrame::kNoCall),
       m_currentFrame(0),
       m_callCursor(0),
       m_nextCall(0),
@@ -142,13 +151,16 @@ void CTraceModel::Reset()
 
 void CTraceModel::Init(u32 fileSize, u8 recordedWithData, u8 secondFlag, u32 version, const CDulmString& fileName)
 {
+    (void)fileSize;
     m_recordedWithData = recordedWithData;
     m_secondFlag = secondFlag;
     m_version = version;
     m_fileName = fileName;
-    // A streamed trace holds one call at a time.
-    if (!Streaming())
-        m_calls.reserve(fileSize / 40);
+}
+
+void CTraceModel::KeepBody(std::unique_ptr<CRecordBody> body)
+{
+    m_body = std::move(body);
 }
 
 void CTraceModel::DeleteFrame(CTraceFrame* frame)
@@ -164,13 +176,14 @@ void CTraceModel::Clear()
     try {
         for (CTraceFrame* frame : m_frames)
             DeleteFrame(frame);
-        for (CCallRecord* record : m_calls)
-            delete record;
+        HoldCall(nullptr, CTraceFrame::kNoCall);
     } catch (...) {
         LogMessage("Error releasing resources closing Trace");
     }
     m_frames.clear();
     m_calls.clear();
+    // The snapshots and the call pointed into it.
+    m_body.reset();
     m_currentFrame = 0;
     m_renderState.Clear();
     m_renderTargets->Clear();
@@ -183,7 +196,7 @@ void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 mark
     (void)threadId;
     if (!call)
         return;
-    std::unique_ptr<CCallRecord> record(new CCallRecord(call));
+    std::unique_ptr<CApiCall> owned(call);
     if (m_frames.empty())
         Reset();
 
@@ -195,8 +208,9 @@ void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 mark
     // The first call after the first marked region begins frame 2.
     const bool split = m_frames.back()->m_index == 1 && marker == 0 && m_markerLatch != 0;
 
-    m_calls.push_back(record.get());
-    record.release();
+    if (!Streaming())
+        m_calls.push_back({static_cast<u32>(recordStart), 0});
+    HoldCall(owned.release(), Streaming() ? 0 : index);
 
     CTraceFrame* current = GetCurrentFrame();
     if (current && current->m_firstCall == index)
@@ -367,16 +381,55 @@ u32 CTraceModel::GetCurrentFrameNumber() const
     return frame ? frame->m_index : 0;
 }
 
+u32 CTraceModel::CallsHeld() const
+{
+    if (Streaming())
+        return m_heldCall == CTraceFrame::kNoCall ? 0 : 1;
+    return static_cast<u32>(m_calls.size());
+}
+
+void CTraceModel::HoldCall(CApiCall* call, u32 index) const
+{
+    m_held.Hold(call);
+    m_heldCall = call ? index : CTraceFrame::kNoCall;
+}
+
 CCallRecord* CTraceModel::GetCall(u32 number) const
 {
-    if (number == 0 || number > m_calls.size())
+    if (number == 0 || number > CallsHeld())
         return nullptr;
-    return m_calls[number - 1];
+    const u32 index = number - 1;
+    if (m_heldCall == index)
+        return &m_held;
+    // In memory (a streamed trace holds the only call it has).
+    HoldCall(nullptr, CTraceFrame::kNoCall);
+    if (!m_body)
+        return nullptr;
+    try {
+        // A record that was read once reads again: only a lack of memory fails here.
+        CApiCall* call = m_body->Build(m_calls[index].offset, index);
+        if (!call)
+            return nullptr;
+        call->m_marked = m_calls[index].marked;
+        HoldCall(call, index);
+    } catch (...) {
+        return nullptr;
+    }
+    return &m_held;
 }
 
 CCallRecord* CTraceModel::GetCurrentCall() const
 {
-    return m_callCursor < m_calls.size() ? m_calls[m_callCursor] : nullptr;
+    return GetCall(m_callCursor + 1);
+}
+
+void CTraceModel::MarkCall(u32 number, u8 marked)
+{
+    if (number == 0 || number > m_calls.size())
+        return;
+    m_calls[number - 1].marked = marked;
+    if (m_heldCall == number - 1)
+        m_held.m_call->m_marked = marked;
 }
 
 bool CTraceModel::SelectFrame(u32 frame, bool resetCursor)
@@ -410,12 +463,10 @@ CCallRecord* CTraceModel::NextCall()
             return nullptr;
         m_callCursor = m_nextCall;
         m_nextCall += 1;
-        return m_calls[m_callCursor];
+        return GetCall(m_callCursor + 1);
     }
 
-    for (CCallRecord* record : m_calls)
-        delete record;
-    m_calls.clear();
+    HoldCall(nullptr, CTraceFrame::kNoCall);
     if (m_streamAborted)
         return nullptr;
     try {
@@ -423,12 +474,10 @@ CCallRecord* CTraceModel::NextCall()
     } catch (...) {
         CTraceReader::ReportException();
         m_streamAborted = 1;
-        for (CCallRecord* record : m_calls)
-            delete record;
-        m_calls.clear();
+        HoldCall(nullptr, CTraceFrame::kNoCall);
         return nullptr;
     }
-    return m_calls.empty() ? nullptr : m_calls.back();
+    return GetCall(1);
 }
 
 CApiCall* CTraceModel::ReadAheadToSwap()
@@ -476,13 +525,13 @@ u32 CallsOf(const CTraceFrame* frame, size_t callsHeld)
 u32 CTraceModel::CallsInFrame(u32 frame) const
 {
     const CTraceFrame* f = GetFrame(frame);
-    return f ? CallsOf(f, m_calls.size()) : 0;
+    return f ? CallsOf(f, CallsHeld()) : 0;
 }
 
 u32 CTraceModel::CallsInCurrentFrame() const
 {
     const CTraceFrame* f = GetCurrentFrame();
-    return f ? CallsOf(f, m_calls.size()) : 0;
+    return f ? CallsOf(f, CallsHeld()) : 0;
 }
 
 // ---- state snapshots ------------------------------------------------------------
@@ -528,16 +577,16 @@ namespace {
 
 // Replays the calls of [first, index) of one API kind onto a frame's snapshot.
 template <typename State, typename Apply>
-bool StateAtCall(CTraceModel& model, std::vector<CCallRecord*>& calls, u32 index, State& out,
-                 State* CTraceFrame::*snapshot, Apply apply)
+bool StateAtCall(CTraceModel& model, u32 held, u32 index, State& out, State* CTraceFrame::*snapshot, Apply apply)
 {
     const u32 frameNumber = model.GetFrameOfCall(index);
     CTraceFrame* frame = model.GetFrame(frameNumber);
-    if (!frame || !(frame->*snapshot) || index >= calls.size())
+    if (!frame || !(frame->*snapshot) || index >= held)
         return false;
     out = *(frame->*snapshot);
     for (u32 i = frame->m_firstCall; i < index; ++i) {
-        CApiCall* call = calls[i]->m_call;
+        const CCallRecord* record = model.GetCall(i + 1);
+        CApiCall* call = record ? record->m_call : nullptr;
         if (call && RecordedNoError(call))
             apply(call, &out);
     }
@@ -548,7 +597,7 @@ bool StateAtCall(CTraceModel& model, std::vector<CCallRecord*>& calls, u32 index
 
 bool CTraceModel::GetEglStateAtCall(u32 index, CEglAnalysisState& out)
 {
-    return StateAtCall(*this, m_calls, index, out, &CTraceFrame::m_egl, [](CApiCall* call, CEglAnalysisState* s) {
+    return StateAtCall(*this, CallsHeld(), index, out, &CTraceFrame::m_egl, [](CApiCall* call, CEglAnalysisState* s) {
         if (TrackedApiOf(call, false) == kTrackedEgl)
             ApplyCallToState(call, {s, nullptr, nullptr}, false);
     });
@@ -558,7 +607,7 @@ bool CTraceModel::GetEs1StateAtCall(u32 index, CEs1AnalysisState& out)
 {
     if (!m_es1Used)
         return false;
-    return StateAtCall(*this, m_calls, index, out, &CTraceFrame::m_es1, [](CApiCall* call, CEs1AnalysisState* s) {
+    return StateAtCall(*this, CallsHeld(), index, out, &CTraceFrame::m_es1, [](CApiCall* call, CEs1AnalysisState* s) {
         if (TrackedApiOf(call, false) == kTrackedEs1)
             ApplyCallToState(call, {nullptr, s, nullptr}, false);
     });
@@ -568,7 +617,7 @@ bool CTraceModel::GetEs2StateAtCall(u32 index, CEs2AnalysisState& out)
 {
     if (!m_es2Used)
         return false;
-    return StateAtCall(*this, m_calls, index, out, &CTraceFrame::m_es2, [](CApiCall* call, CEs2AnalysisState* s) {
+    return StateAtCall(*this, CallsHeld(), index, out, &CTraceFrame::m_es2, [](CApiCall* call, CEs2AnalysisState* s) {
         if (TrackedApiOf(call, false) == kTrackedEs2)
             ApplyCallToState(call, {nullptr, nullptr, s}, false);
     });
@@ -578,10 +627,7 @@ bool CTraceModel::GetEs2StateAtCall(u32 index, CEs2AnalysisState& out)
 
 u32 CTraceModel::FindCall(CCallRecord* record) const
 {
-    for (size_t i = 0; i < m_calls.size(); ++i)
-        if (m_calls[i] == record)
-            return static_cast<u32>(i + 1);
-    return 0;
+    return record == &m_held && m_heldCall != CTraceFrame::kNoCall ? m_heldCall + 1 : 0;
 }
 
 bool CTraceModel::RemoveFrame(u32 frame)
@@ -600,8 +646,7 @@ bool CTraceModel::RemoveFrame(u32 frame)
     if (end < first)
         end = first;
     const u32 count = static_cast<u32>(end - first);
-    for (size_t i = first; i < end; ++i)
-        delete m_calls[i];
+    HoldCall(nullptr, CTraceFrame::kNoCall);
     m_calls.erase(m_calls.begin() + first, m_calls.begin() + end);
 
     // A snapshot that later frames share passes to the first of them.
@@ -707,8 +752,11 @@ void CTraceModel::RebuildStatesFrom(u32 frame)
         const size_t end = f->m_lastCall == CTraceFrame::kNoCall ? m_calls.size()
                                                                   : static_cast<size_t>(f->m_lastCall) + 1;
         for (size_t i = f->m_firstCall; i < end && i < m_calls.size(); ++i) {
-            CApiCall* call = m_calls[i]->m_call;
             const u32 number = static_cast<u32>(i + 1);
+            const CCallRecord* record = GetCall(number);
+            if (!record)
+                continue;
+            CApiCall* call = record->m_call;
             if (call->m_marked && m_renderState.IsOverridden(number))
                 continue;
             ApplyToWorking(call);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 class CApiCall;
 class CGenCallInfo;
+class CRecordBody;
 class CTraceReader;
 class CEglAnalysisState;
 class CEs1AnalysisState;
@@ -29,6 +31,8 @@ public:
 
     CGenCallInfo* GetCallInfo();
     void ReleaseCallInfo();
+    // Takes call (may be null) in place of the one held, which is deleted.
+    void Hold(CApiCall* call);
 
     CApiCall* m_call;
     CGenCallInfo* m_info;
@@ -60,10 +64,20 @@ struct CTraceFrame
     std::shared_ptr<const CEs2ContextSet> m_es2Contexts;
 };
 
-// The loaded trace: call records in reading order, their frames with state
+// Where a call of a trace held in memory lies in its file, and what the
+// render-state data says of it.
+struct SCallEntry
+{
+    u32 offset;  // of its record
+    u8 marked;
+};
+
+// The loaded trace: its calls in reading order, their frames with state
 // snapshots, and the render-state data. Loading in memory tracks the state of
-// every call; streaming holds one call at a time and pulls the next through
-// the reader.
+// every call and keeps the file's bytes, with every call's place in them;
+// streaming pulls the next call through the reader. Either way one call is
+// held built at a time: GetCall and NextCall return the same record, valid
+// until they are asked for another call.
 class CTraceModel
 {
 public:
@@ -75,6 +89,8 @@ public:
     void Reset();
     void Init(u32 fileSize, u8 recordedWithData, u8 secondFlag, u32 version, const CDulmString& fileName);
     void SetReader(CTraceReader* reader) { m_reader = reader; }
+    // In memory: the file the calls are built from again once loaded.
+    void KeepBody(std::unique_ptr<CRecordBody> body);
     // Takes ownership of call.
     void AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 marker, bool inMemory);
     void UpdateState(CApiCall* call, u32 frame);
@@ -110,6 +126,9 @@ public:
     // stream has ended and the playback is to stop as after a failed call.
     bool StreamAborted() const { return m_streamAborted != 0; }
 
+    // Sets the marked flag of call `number` (1-based), built or not.
+    void MarkCall(u32 number, u8 marked);
+
     u32 FindCall(CCallRecord* record) const;
     bool RemoveFrame(u32 frame);
     void RebuildStatesFrom(u32 frame);
@@ -137,6 +156,9 @@ private:
     friend class CTraceReader;
 
     size_t FramePosition(u32 frame) const;
+    // Calls GetCall reaches: every call in memory, the one read while streaming.
+    u32 CallsHeld() const;
+    void HoldCall(CApiCall* call, u32 index) const;
     void CloseFrame(bool split);
     void ApplyToWorking(CApiCall* call);
     void MarkEs2RecordsBorrowed();
@@ -145,7 +167,12 @@ private:
 
     CTraceReader* m_reader;
     std::vector<CTraceFrame*> m_frames;
-    std::vector<CCallRecord*> m_calls;
+    // In blocks: growing never copies it, so loading peaks at its size.
+    std::deque<SCallEntry> m_calls;
+    std::unique_ptr<CRecordBody> m_body;
+    // The one call built: a cache of its record's bytes.
+    mutable CCallRecord m_held;
+    mutable u32 m_heldCall;  // its 0-based index (streaming: 0), or CTraceFrame::kNoCall
     CRenderStateData m_renderState;
     size_t m_currentFrame;  // position in m_frames; m_frames.size() when none
     u32 m_callCursor;

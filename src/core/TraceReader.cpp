@@ -52,6 +52,32 @@ void SeekIfInside(IOManager& io, u64 position)
 
 CTraceReader::CallFactory CTraceReader::s_factory = nullptr;
 
+// ---- CRecordBody --------------------------------------------------------------
+
+CRecordBody::CRecordBody(std::unique_ptr<IOManager> io, u32 version, u8 recordedWithData, const std::vector<i8>& types)
+    : m_io(std::move(io)), m_types(types)
+{
+    m_trace.reset(new CTrace(m_io.get(), version, recordedWithData, m_types.data(), static_cast<i8>(m_types.size())));
+}
+
+CRecordBody::~CRecordBody()
+{
+    // The stream context goes before the file it reads.
+    m_trace.reset();
+}
+
+CApiCall* CRecordBody::Build(u32 offset, u32 index)
+{
+    IOManager& io = *m_io;
+    io.Seek(offset, 0);
+    const u32 length = ReadSized<u32>(io, 0, 1);
+    const u16 type = ReadU16(io, 0, 1);
+    m_trace->SetBlockSize(length);
+    // What the call's reading sees of its number, as while loading.
+    m_trace->CurrentCallNumber() = index;
+    return CTraceReader::BuildRecordCall(type, *m_trace);
+}
+
 CTraceReader& CTraceReader::Instance()
 {
     static CTraceReader instance;
@@ -121,6 +147,18 @@ void CTraceReader::ReleaseFile()
     m_io->Close();
 }
 
+void CTraceReader::KeepBodyInModel()
+{
+    // The model reads its calls from the file's window from now on; the reader
+    // opens its next file with a manager of its own.
+    std::unique_ptr<IOManager> io(m_io);
+    m_io = new IOManager();
+    delete m_trace;
+    m_trace = nullptr;
+    m_model->KeepBody(std::unique_ptr<CRecordBody>(
+        new CRecordBody(std::move(io), m_version, m_recordedWithData, m_typeSizeTable)));
+}
+
 int CTraceReader::Open(const CDulmString& name, bool inMemory)
 {
     if (m_model || m_trace)
@@ -151,7 +189,7 @@ int CTraceReader::Open(const CDulmString& name, bool inMemory)
     try {
         bool opened = false;
         try {
-            opened = m_io->Open(name, true);
+            opened = m_io->Open(name, true, !m_streaming);
         } catch (const IOManagerException& e) {
             // An empty file has no header to read; larger than 4 GiB it cannot be addressed.
             if (e.m_code != 3)
@@ -196,6 +234,7 @@ int CTraceReader::Open(const CDulmString& name, bool inMemory)
 
         m_model->Init(m_io->Size(), m_recordedWithData, m_secondFlag, m_version, m_fileName);
         const int status = ReadRecords();
+        KeepBodyInModel();
         m_model->GetRenderStateData()->MarkCalls(m_model);
         if (status != 0)
             LogMessage(FormatString("Processing File... Done with Errors:%d", status).c_str());
@@ -529,10 +568,7 @@ int CTraceReader::ReadRecords()
                 marker ^= 1;
             } else {
                 m_trace->SetBlockSize(length);
-                CApiCall* call = CreateCall(type, *m_trace);
-                // A family's record that builds no call still holds its call number.
-                if (!call && RoutedToFamily(type))
-                    call = new CUnbuiltCall(*m_trace, type);
+                CApiCall* call = BuildRecordCall(type, *m_trace);
                 if (call) {
                     ++m_callsRead;
                     m_trace->CurrentCallNumber() = m_model->GetCallCount() + 1;
@@ -578,6 +614,15 @@ bool CTraceReader::RoutedToFamily(u16 id)
     using namespace GxCallIds;
     return kEglRead.Holds(id) || kEs1Read.Holds(id) || kEs2Read.Holds(id) || kEs3Read.Holds(id) ||
            kExtRead.Holds(id);
+}
+
+CApiCall* CTraceReader::BuildRecordCall(u16 id, CTrace& trace)
+{
+    CApiCall* call = CreateCall(id, trace);
+    // A family's record that builds no call still holds its call number.
+    if (!call && RoutedToFamily(id))
+        call = new CUnbuiltCall(trace, id);
+    return call;
 }
 
 CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/DulmString.h"
@@ -21,6 +22,27 @@ public:
     u32 m_total;    // 100, or the file size while records are read
     CDulmString m_status;
     CDulmString m_message;
+};
+
+// The file of a trace held in memory, kept for the life of its model: the
+// calls' data values and the tracked states point into its bytes, and a call
+// is built again from its record whenever it is needed.
+class CRecordBody
+{
+public:
+    CRecordBody(std::unique_ptr<IOManager> io, u32 version, u8 recordedWithData, const std::vector<i8>& types);
+    ~CRecordBody();
+    CRecordBody(const CRecordBody&) = delete;
+    CRecordBody& operator=(const CRecordBody&) = delete;
+
+    // The call of the record at `offset`, as loading built it; `index` is its
+    // 0-based call number. The caller owns it. Throws as the reading did.
+    CApiCall* Build(u32 offset, u32 index);
+
+private:
+    std::unique_ptr<IOManager> m_io;
+    std::vector<i8> m_types;
+    std::unique_ptr<CTrace> m_trace;
 };
 
 // Opens a trace file, checks its header and footer and turns its records into
@@ -68,7 +90,11 @@ public:
     CApiCall* ReadAheadToSwap();
     bool ReadHeader();
     bool ReadFooter();
-    CApiCall* CreateCall(u16 id, CTrace& trace);
+    static CApiCall* CreateCall(u16 id, CTrace& trace);
+    // The call of a record whose header has been read, the stream at its
+    // payload: CreateCall's, else for a family's ID a CUnbuiltCall; null when
+    // the ID builds none.
+    static CApiCall* BuildRecordCall(u16 id, CTrace& trace);
     // True for the call IDs that CreateCall hands to a family's factory.
     static bool RoutedToFamily(u16 id);
     bool WriteHeader(IOManager& out);
@@ -108,6 +134,8 @@ private:
     bool ReadRenderStateLists();
     void Notify(const char* text, u32 current, u32 total);
     void ReleaseFile();
+    // Hands the open file to the model held in memory.
+    void KeepBodyInModel();
     int StopAtRecord(u64 start, const char* reason);
 
     CTrace* m_trace;

@@ -27,13 +27,28 @@ u64 RecordedWidth(CTrace& trace, int index)
 
 namespace {
 
-// A failed read leaves zeros rather than whatever the allocator handed out.
-u8* ReadBytes(IOManager& io, u32 size)
+void ReleaseBytes(u8*& data, u8& owned)
 {
-    std::unique_ptr<u8[]> data(new u8[size]);
-    if (!io.Read(data.get(), size, 1))
-        memset(data.get(), 0, size);
-    return data.release();
+    if (owned)
+        delete[] data;
+    data = nullptr;
+    owned = 0;
+}
+
+// The bytes where the window keeps them, else a copy; a failed read leaves
+// zeros rather than whatever the allocator handed out.
+void ReadBytes(IOManager& io, u32 size, u8*& data, u8& owned)
+{
+    ReleaseBytes(data, owned);
+    if (const u8* held = io.HeldBytes(size)) {
+        data = const_cast<u8*>(held);
+        return;
+    }
+    std::unique_ptr<u8[]> copy(new u8[size]);
+    if (!io.Read(copy.get(), size, 1))
+        memset(copy.get(), 0, size);
+    data = copy.release();
+    owned = 1;
 }
 
 // Tabs become two blanks and carriage returns one; at most `limit` characters
@@ -80,11 +95,10 @@ CTrace& ReadImage(CTrace& trace, Image& value)
     IOManager& io = *trace.GetIO();
     trace >> value.m_pointer;
     value.m_size = ReadSized<u32>(io, 0, 1);
-    delete[] value.m_data;
-    value.m_data = nullptr;
+    ReleaseBytes(value.m_data, value.m_ownsData);
     if (value.m_size) {
         gx_detail::CheckRecordedBytes(trace, value.m_size);
-        value.m_data = ReadBytes(io, value.m_size);
+        ReadBytes(io, value.m_size, value.m_data, value.m_ownsData);
     }
     return trace;
 }
@@ -93,11 +107,11 @@ CTrace& ReadImage(CTrace& trace, Image& value)
 
 // ---- SDataPtr ----
 
-SDataPtr::SDataPtr() : m_size(0), m_streamPos(0), m_data(nullptr) {}
+SDataPtr::SDataPtr() : m_size(0), m_streamPos(0), m_data(nullptr), m_ownsData(0) {}
 
 SDataPtr::~SDataPtr()
 {
-    delete[] m_data;
+    ReleaseBytes(m_data, m_ownsData);
 }
 
 void SDataPtr::Print(CDulmString& out, CDulmString* raw)
@@ -119,9 +133,7 @@ CTrace& operator>>(CTrace& trace, SDataPtr& value)
     value.m_size = ReadSized<u32>(io, 0, 1);
     gx_detail::CheckRecordedBytes(trace, value.m_size);
     if (value.m_size) {
-        delete[] value.m_data;
-        value.m_data = nullptr;
-        value.m_data = ReadBytes(io, value.m_size);
+        ReadBytes(io, value.m_size, value.m_data, value.m_ownsData);
         value.m_streamPos = io.Tell();
     }
     return trace;
@@ -129,7 +141,7 @@ CTrace& operator>>(CTrace& trace, SDataPtr& value)
 
 // ---- SString ----
 
-SString::SString() : m_length(0), m_text(nullptr) {}
+SString::SString() : m_length(0), m_text(nullptr), m_textAt(0) {}
 
 SString::~SString()
 {
@@ -188,6 +200,7 @@ CTrace& operator>>(CTrace& trace, SString& value)
     value.m_length = ReadSized<u32>(io, 0, 1);
     if (value.m_pointer.GetValue() != 0 && value.m_length != 0) {
         gx_detail::CheckRecordedBytes(trace, value.m_length);
+        value.m_textAt = io.Tell();
         std::unique_ptr<char[]> text(new char[static_cast<size_t>(value.m_length) + 1]);
         if (!io.Read(text.get(), value.m_length, 1))
             memset(text.get(), 0, value.m_length);
@@ -261,11 +274,11 @@ CDulmString QuoteAndWrap(const CDulmString& text, u32 width)
 
 // ---- SImage2D / SImage3D ----
 
-SImage2D::SImage2D() : m_size(0), m_data(nullptr) {}
+SImage2D::SImage2D() : m_size(0), m_data(nullptr), m_ownsData(0) {}
 
 SImage2D::~SImage2D()
 {
-    delete[] m_data;
+    ReleaseBytes(m_data, m_ownsData);
 }
 
 void SImage2D::Print(CDulmString& out, CDulmString* raw)
@@ -278,11 +291,11 @@ CTrace& operator>>(CTrace& trace, SImage2D& value)
     return ReadImage(trace, value);
 }
 
-SImage3D::SImage3D() : m_size(0), m_data(nullptr) {}
+SImage3D::SImage3D() : m_size(0), m_data(nullptr), m_ownsData(0) {}
 
 SImage3D::~SImage3D()
 {
-    delete[] m_data;
+    ReleaseBytes(m_data, m_ownsData);
 }
 
 void SImage3D::Print(CDulmString& out, CDulmString* raw)

@@ -10,8 +10,9 @@
 class CTrace;
 
 // Client memory recorded with a call: the recorded address, then (when the
-// trace carries client data) a byte count and the bytes. Each value owns the
-// bytes it read.
+// trace carries client data) a byte count and the bytes. A value read from a
+// trace held in memory points at its bytes in the file's block, which lives as
+// long as the loaded trace; otherwise it owns a copy.
 
 namespace gx_detail {
 
@@ -41,7 +42,8 @@ public:
     TPointer m_pointer;
     u32 m_size;
     u32 m_streamPos;   // stream position just after the bytes; 0 until read
-    u8* m_data;        // new[], owned; null when no bytes were read
+    u8* m_data;        // null when no bytes were read; never written through
+    u8 m_ownsData;     // m_data is a new[] copy
 };
 
 class SString : public SApiTypeBase
@@ -58,14 +60,16 @@ public:
     void Print(CDulmString& out) override;
 
     char* GetData() { return m_text; }
-    // The text's address: identifies a shader text, so it keeps all its bits.
-    uintptr_t GetDataValue() const { return reinterpret_cast<uintptr_t>(m_text); }
+    // Identifies a shader text: where the trace holds it, the same every time
+    // its call is read again (0 without a text).
+    uintptr_t GetDataValue() const { return m_text ? m_textAt : 0; }
     // Keeps a private copy of length bytes plus a NUL; the stored length counts the NUL.
     void SetText(const char* text, u32 length);
 
     TPointer m_pointer;
     u32 m_length;
     char* m_text;      // new[m_length + 1], NUL-terminated, owned; null when none was read
+    u32 m_textAt;      // stream position of the recorded text
 };
 
 // The log's multi-line form of a long text: quoted, broken at blanks near
@@ -86,7 +90,8 @@ public:
 
     TPointer m_pointer;
     u32 m_size;
-    u8* m_data;        // new[], owned; null when the size is 0
+    u8* m_data;        // null when the size is 0; never written through
+    u8 m_ownsData;     // m_data is a new[] copy
 };
 
 class SImage3D : public SApiTypeBase
@@ -104,6 +109,7 @@ public:
     TPointer m_pointer;
     u32 m_size;
     u8* m_data;
+    u8 m_ownsData;
 };
 
 // The client vertex blocks of a draw call and their indexes. It owns no block:

@@ -194,24 +194,41 @@ TEST(Playback, AndroidProbeWithoutEglInitialize)
 }
 
 // A successful unmarked call releases its field list, a failed one keeps it; a
-// marked call releases it once played, an overridden one is not played.
+// marked call releases it once played, an overridden one is not played. The
+// model holds one call built at a time, so each case ends its trace.
 TEST(Playback, FieldListsReleasedAsTheCallsEnd)
 {
-    EglRecords b;
-    b.Writer().Header().overrides = {3};
-    b.Writer().Header().blobs = {{2, {'x'}, {}}};
-    b.SwapRect(1, 2, 0, 0, 1, 1).SwapRect(1, 2, 0, 0, 2, 2).SwapRect(1, 2, 0, 0, 3, 3).UnlockSurface(1, 2);
-    LoadedTrace trace(b);
-    ASSERT_EQ(CTraceReader::kLoaded, trace.Status());
-    CPlayback engine;
-    engine.SetTrace(trace.Model());
-    std::string out = Stdout([&] { engine.PlayAllFrames(); });
-    EXPECT_NE(nullptr, trace.Model()->GetCall(1)->m_info);
-    EXPECT_EQ(nullptr, trace.Model()->GetCall(2)->m_info);
-    EXPECT_NE(nullptr, trace.Model()->GetCall(3)->m_info);
-    EXPECT_NE(nullptr, trace.Model()->GetCall(4)->m_info);
-    // The marked call last reached.
-    EXPECT_EQ(3u, engine.m_callIndex);
+    const struct
+    {
+        u32 calls;
+        bool kept;
+    } cases[] = {
+        {1, true},   // failed: no player takes it
+        {2, false},  // marked by a blob, played
+        {3, true},   // overridden: logged, not played
+        {4, true},   // failed
+    };
+    for (const auto& c : cases) {
+        EglRecords b;
+        b.Writer().Header().overrides = {3};
+        b.Writer().Header().blobs = {{2, {'x'}, {}}};
+        b.SwapRect(1, 2, 0, 0, 1, 1);
+        if (c.calls >= 2)
+            b.SwapRect(1, 2, 0, 0, 2, 2);
+        if (c.calls >= 3)
+            b.SwapRect(1, 2, 0, 0, 3, 3);
+        if (c.calls >= 4)
+            b.UnlockSurface(1, 2);
+        LoadedTrace trace(b);
+        ASSERT_EQ(CTraceReader::kLoaded, trace.Status());
+        CPlayback engine;
+        engine.SetTrace(trace.Model());
+        std::string out = Stdout([&] { engine.PlayAllFrames(); });
+        EXPECT_EQ(c.kept, trace.Model()->GetCall(c.calls)->m_info != nullptr) << "call " << c.calls;
+        if (c.calls == 4) {
+            EXPECT_EQ(3u, engine.m_callIndex);  // the marked call last reached
+        }
+    }
 }
 
 bool ThrowingPump(EGLNativeWindowType, EGLNativeDisplayType)

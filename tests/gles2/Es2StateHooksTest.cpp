@@ -13,6 +13,7 @@
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"
 #include "gles2/Es2Call.h"
+#include "gles2/Es2Calls.h"
 #include "state/Es2AnalysisState.h"
 #include "support/EglRecords.h"
 
@@ -367,6 +368,66 @@ TEST_F(Es2StateLoad, FrameSnapshotsHoldTheStateTheTraceSet)
     EXPECT_EQ(4, second.buffers.Find(3)->size);
     EXPECT_EQ(0, third.enabled[0]);
     EXPECT_EQ(1.0f, third.clearColor[1]);
+}
+
+// A trace held in memory keeps its file's bytes, builds one call at a time
+// from them, and the tracked buffer, texture and shader point there: the
+// calls built again between them leave every pointer where it was.
+TEST_F(Es2StateLoad, TrackedStatesPointAtTheBytesOfTheCallsBuiltAgain)
+{
+    EglRecords egl;
+    Es2Calls es2(egl.Writer());
+    egl.Setup(64, 64);
+    es2.CreateShader(7, 0x8B31).ShaderSource(7, "void main() {}\n");
+    es2.BindBuffer(kArrayBuffer, 3).BufferData(kArrayBuffer, 4, 0x100, {1, 2, 3, 4});
+    es2.BindTexture(kTexture2D, 5);
+    es2.TexImage2D(kTexture2D, 1, 1, kRgba, kUnsignedByte, 0x200, {9, 8, 7, 6});
+    egl.SwapBuffers(1, 2, 1);
+    es2.ClearColor(0, 1, 0, 1);
+    egl.SwapBuffers(1, 2, 2);
+    ASSERT_EQ(0, Load(egl)) << m_out;
+    CTraceModel* model = m_reader.GetTrace();
+
+    u32 source = 0, buffer = 0, image = 0;
+    for (u32 n = 1; n <= model->GetCallCount(); ++n) {
+        switch (model->GetCall(n)->m_call->m_id) {
+        case 2099: source = n; break;
+        case 2013: buffer = n; break;
+        case 2106: image = n; break;
+        }
+    }
+    ASSERT_TRUE(source && buffer && image);
+    auto bytesOf = [&](u32 n) -> const u8* {
+        CApiCall* call = model->GetCall(n)->m_call;
+        return n == buffer ? static_cast<CEs2_glBufferData_v1*>(call)->m_data.GetData()
+                           : static_cast<CEs2_glTexImage2D_v1*>(call)->m_pixels.GetData();
+    };
+    auto identityOf = [&] {
+        return static_cast<CEs2_glShaderSource_v1*>(model->GetCall(source)->m_call)->m_string.m_items[0].GetDataValue();
+    };
+    const u8* bufferBytes = bytesOf(buffer);
+    const u8* imageBytes = bytesOf(image);
+    const uintptr_t identity = identityOf();
+    EXPECT_NE(0u, identity);
+
+    for (u32 frame : {2u, 3u}) {
+        CEs2AnalysisState s;
+        ASSERT_TRUE(model->GetFrameEs2State(frame, s));
+        const CBufferRecord* b = s.buffers.Find(3);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(bufferBytes, b->data);
+        EXPECT_EQ(std::vector<u8>({1, 2, 3, 4}), std::vector<u8>(b->data, b->data + 4));
+        const CEs2TexImageRecord* t = s.textures.Find(5)->Find(0)->Find(0);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(imageBytes, t->data);
+        EXPECT_EQ(9, t->data[0]);
+        EXPECT_EQ(identity, s.shaders.Find(7)->sourceAddress);
+    }
+    // Built again after others: the same bytes and the same identity.
+    model->GetCall(1);
+    EXPECT_EQ(bufferBytes, bytesOf(buffer));
+    EXPECT_EQ(imageBytes, bytesOf(image));
+    EXPECT_EQ(identity, identityOf());
 }
 
 TEST_F(Es2StateLoad, HostileIndicesAndSizesLoadCleanly)

@@ -182,7 +182,8 @@ TEST_F(Strings, ListingAndSetText)
     s.SetText("void main() {}", 14);
     EXPECT_EQ(15u, s.m_length);
     EXPECT_STREQ("void main() {}", s.GetData());
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(s.GetData()), s.GetDataValue());
+    // Its identity is a place in a trace, which a text set here has not.
+    EXPECT_EQ(0u, s.GetDataValue());
     s.SetText("x", 1);
     EXPECT_STREQ("x", s.GetData());
 }
