@@ -9,6 +9,7 @@
 
 #include "core/CallRanges.h"
 #include "core/Log.h"
+#include "core/LogLine.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
 #include "gl/EglContextApi.h"
@@ -34,67 +35,6 @@ void LogPlayCallError()
         fwrite(kLine, 1, sizeof kLine - 1, stdout);
 }
 
-// The log line is built in one pass into a kept buffer that only grows: once
-// a run's longest line has been seen, logging allocates nothing. Room makes
-// sure the pieces after it fit, so they are copied without a check each.
-class CLineWriter
-{
-public:
-    explicit CLineWriter(std::vector<char>& buffer)
-        : m_buffer(buffer), m_p(buffer.data()), m_end(buffer.data() + buffer.size())
-    {
-    }
-
-    void Room(size_t n)
-    {
-        if (static_cast<size_t>(m_end - m_p) < n)
-            Grow(n);
-    }
-    void Put(const char* s, size_t n)
-    {
-        memcpy(m_p, s, n);
-        m_p += n;
-    }
-    template <size_t N>
-    void Put(const char (&s)[N])
-    {
-        Put(s, N - 1);
-    }
-    void Add(const char* s, size_t n)
-    {
-        Room(n);
-        Put(s, n);
-    }
-    // "%d" of the value; room for 11 bytes must have been made.
-    void PutInt(i32 value) { m_p = std::to_chars(m_p, m_end, value).ptr; }
-    // The value's text written in place, when it prints that way: room for
-    // SApiTypeBase::kPrintRoom bytes must have been made.
-    bool PutValue(SApiTypeBase& value)
-    {
-        char* end = value.PrintInto(m_p);
-        if (!end)
-            return false;
-        m_p = end;
-        return true;
-    }
-
-    const char* Data() const { return m_buffer.data(); }
-    size_t Length() const { return static_cast<size_t>(m_p - m_buffer.data()); }
-
-private:
-    void Grow(size_t n)
-    {
-        const size_t at = Length();
-        m_buffer.resize(std::max(m_buffer.size() * 2, at + n));
-        m_p = m_buffer.data() + at;
-        m_end = m_buffer.data() + m_buffer.size();
-    }
-
-    std::vector<char>& m_buffer;
-    char* m_p;
-    char* m_end;
-};
-
 // The text before the first zero byte of a printed value, as "%s" prints it.
 size_t TextBeforeZero(const CDulmString& text)
 {
@@ -119,10 +59,11 @@ bool AddValue(CLineWriter& line, SApiTypeBase& value, CDulmString& scratch)
 } // namespace
 
 CPlayback::CPlayback()
-    : m_traceModel(nullptr), m_defaultFramebuffer(0), m_defaultFramebufferKnown(0), m_lastError(0), m_frame(0),
+    : m_traceModel(nullptr), m_defaultFramebuffer(0), m_defaultFramebufferKnown(0), m_lastError(0), m_lastCallName(""), m_frame(0),
       m_frameEndHook(0), m_sync(0), m_skipCallOnError(1), m_skipFrameRange(0), m_skipFrameStart(0),
       m_skipFrameEnd(0), m_abort(0), m_androidDetected(0), m_nativeWindow(0), m_checkErrors(0), m_callIndex(0),
-      m_logFrame(0), m_logFrameFirst(1), m_logFrameLast(0)
+      m_logFrame(0), m_logFrameFirst(1), m_logFrameLast(0),
+      m_callsSincePump(kCallsPerPump - 1)
 {
     m_line.resize(1024);
 }
@@ -209,9 +150,14 @@ bool CPlayback::PlayFrame(u32 frame)
             if (IsUnbuiltCall(record->m_call))
                 continue;
             LogCall(record);
-            if (!m_platform.PumpEvents()) {
-                LogMessage("User quit\n");
-                exit(0);
+            // The window's events (a close request) are looked at on the first
+            // call and every few calls after: the pump costs more than a short call.
+            if (++m_callsSincePump == kCallsPerPump) {
+                m_callsSincePump = 0;
+                if (!m_platform.PumpEvents()) {
+                    LogMessage("User quit\n");
+                    exit(0);
+                }
             }
             PlayLoggedCall(record);
         }
@@ -258,13 +204,16 @@ void CPlayback::LogCall(CCallRecord* record)
     u32 index = model->GetCurrentCallNumber() - 1;
     const char* name = record->m_call->GetName();
 
-    // Built in one pass into the kept buffer and written at once.
-    CLineWriter line(m_line);
     if (!name)
         name = "";
     const size_t nameLength = strlen(name);
     static const char kPrefix[] = "GANDOLEX(M) Frame(P): ";
-    line.Room(sizeof kPrefix + 11 + 6 + 11 + 1 + nameLength + 1 + 2);
+    const size_t head = sizeof kPrefix + 11 + 6 + 11 + 1 + nameLength + 1 + 2;
+    // Every value written in place, with what follows it.
+    std::vector<SApiTypeBase*>* fields = info->GetFields();
+    const size_t values = (fields ? fields->size() : 0) + 2;
+    CLineWriter line(m_line, head + values * (SApiTypeBase::kPrintRoom + 11) + 2);
+    line.Room(head);
     line.Put(kPrefix);
     line.PutInt(static_cast<i32>(FrameOfCall(index)));
     line.Put(" Call:");
@@ -272,7 +221,7 @@ void CPlayback::LogCall(CCallRecord* record)
     line.Put(" ");
     line.Put(name, nameLength);
     line.Put(" ");
-    if (std::vector<SApiTypeBase*>* fields = info->GetFields()) {
+    if (fields) {
         // The argument text is printed as "%s" would: it ends at its first zero byte.
         bool cut = false;
         line.Put(" (");
@@ -294,7 +243,7 @@ void CPlayback::LogCall(CCallRecord* record)
     if (SApiTypeBase* error = info->GetError())
         AddValue(line, *error, m_value);
     line.Add(" \n", 2);
-    fwrite_unlocked(line.Data(), 1, line.Length(), stdout);
+    line.Write();
 }
 
 u32 CPlayback::FrameOfCall(u32 index)
@@ -368,7 +317,7 @@ bool CPlayback::ProbeAndroid()
 void CPlayback::SetLastCallName(CPlayback* playback, const char* name)
 {
     if (playback)
-        playback->m_lastCallName.assign(name ? name : "");
+        playback->m_lastCallName = name ? name : "";
 }
 
 bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
@@ -404,14 +353,15 @@ bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
             name = "";
         const size_t nameLength = strlen(name);
         static const char kPrefix[] = "GANDOLEX(M) Error call:";
-        CLineWriter line(s_buffer);
-        line.Room(sizeof kPrefix + nameLength + 1 + 11 + 1);
+        const size_t length = sizeof kPrefix + nameLength + 1 + 11 + 1;
+        CLineWriter line(s_buffer, length);
+        line.Room(length);
         line.Put(kPrefix);
         line.Put(name, nameLength);
         line.Put(" ");
         line.PutInt(id);
         line.Put("\n");
-        fwrite(line.Data(), 1, line.Length(), stdout);
+        line.Write();
     }
     return played;
 }

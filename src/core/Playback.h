@@ -61,7 +61,8 @@ public:
     u32 m_defaultFramebuffer;
     u8 m_defaultFramebufferKnown;
     u32 m_lastError;
-    CDulmString m_lastCallName;
+    // The call whose error is being checked; call names are texts of static storage.
+    const char* m_lastCallName;
     u32 m_frame;
     u8 m_frameEndHook;
     u8 m_sync;
@@ -92,6 +93,9 @@ private:
     u32 m_logFrame;
     u32 m_logFrameFirst;
     u32 m_logFrameLast;
+    // Calls played since the window's events were last looked at.
+    static const u32 kCallsPerPump = 64;
+    u32 m_callsSincePump;
 };
 
 // Plays one call record on the player of its API; false when no player took it

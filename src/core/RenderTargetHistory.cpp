@@ -24,10 +24,11 @@ const u32 kDepthBit = GL_DEPTH_BUFFER_BIT;
 const u32 kStencilBit = GL_STENCIL_BUFFER_BIT;
 const u32 kAllBits = kColorBit | kDepthBit | kStencilBit;
 
-u64 ImageKey(bool es1, bool renderbuffer, u32 name, u32 face, u32 level)
+u64 ImageKey(bool es1, bool renderbuffer, u32 name, u32 face, u32 level, u32 layer)
 {
     return (static_cast<u64>(es1) << 63) | (static_cast<u64>(renderbuffer) << 62) |
-           (static_cast<u64>(face & 7) << 59) | (static_cast<u64>(level & 0xFF) << 51) | name;
+           (static_cast<u64>(face & 7) << 59) | (static_cast<u64>(level & 0xFF) << 51) |
+           (static_cast<u64>(layer & 0x7FFFF) << 32) | name;
 }
 
 u64 TextureKey(bool es1, u32 name) { return (static_cast<u64>(es1) << 63) | name; }
@@ -175,15 +176,15 @@ void CRenderTargetHistory::Clear()
 
 // ---- images ----
 
-u32 CRenderTargetHistory::ImageSlot(bool es1, bool renderbuffer, u32 name, u32 face, u32 level)
+u32 CRenderTargetHistory::ImageSlot(bool es1, bool renderbuffer, u32 name, u32 face, u32 level, u32 layer)
 {
-    const u64 key = ImageKey(es1, renderbuffer, name, face, level);
+    const u64 key = ImageKey(es1, renderbuffer, name, face, level, layer);
     auto found = m_slots.find(key);
     if (found != m_slots.end())
         return found->second;
     const u32 slot = static_cast<u32>(m_images.size());
     SImage image;
-    image.id = {static_cast<u8>(es1), static_cast<u8>(renderbuffer), name, face, level};
+    image.id = {static_cast<u8>(es1), static_cast<u8>(renderbuffer), name, face, level, layer};
     m_images.push_back(image);
     m_slots.emplace(key, slot);
     if (!renderbuffer)
@@ -194,7 +195,7 @@ u32 CRenderTargetHistory::ImageSlot(bool es1, bool renderbuffer, u32 name, u32 f
 const CRenderTargetHistory::SImage* CRenderTargetHistory::FindImage(bool es1, bool renderbuffer, u32 name, u32 face,
                                                                     u32 level) const
 {
-    auto found = m_slots.find(ImageKey(es1, renderbuffer, name, face, level));
+    auto found = m_slots.find(ImageKey(es1, renderbuffer, name, face, level, 0));
     return found == m_slots.end() ? nullptr : &m_images[found->second];
 }
 
@@ -208,13 +209,28 @@ void CRenderTargetHistory::Reset(u32 slot, u32 call, u32 position)
     image.resets.push_back({call, position});
 }
 
-void CRenderTargetHistory::ResetTexture(bool es1, u32 texture, u32 call)
+void CRenderTargetHistory::ResetTexture(bool es1, u32 texture, u32 call, u32 level)
 {
     auto found = m_textures.find(TextureKey(es1, texture));
     if (found == m_textures.end())
         return;
     for (u32 slot : found->second)
-        Reset(slot, call, static_cast<u32>(m_images[slot].ranges.size()));
+        if (level == kNone || m_images[slot].id.level == level)
+            Reset(slot, call, static_cast<u32>(m_images[slot].ranges.size()));
+}
+
+void CRenderTargetHistory::UpdateLayers(u32 texture, u32 level, u32 from, u32 to, u32 index)
+{
+    auto found = m_textures.find(TextureKey(false, texture));
+    if (found == m_textures.end())
+        return;
+    const std::vector<u32> slots = found->second;
+    for (u32 slot : slots) {
+        const SImage& image = m_images[slot];
+        if (image.id.level == level && image.id.layer >= from && image.id.layer < to &&
+            image.ranges.size() > image.SegmentStart())
+            ProduceInto(false, index, slot, false);
+    }
 }
 
 template <typename State>
@@ -434,8 +450,9 @@ void CRenderTargetHistory::Es2Attachments(const CEs2AnalysisState& s, u32 frameb
         return;
     auto add = [&](const CEs2AttachmentRecord& a, u32 bits, i32 color) {
         if (a.objectType == GL_TEXTURE)
-            out.push_back({ImageSlot(false, false, a.object, CEs2AnalysisState::FaceIndex(a.textarget), a.level), bits,
-                           color, 0});
+            out.push_back({ImageSlot(false, false, a.object, CEs2AnalysisState::FaceIndex(a.textarget), a.level,
+                                     a.layered ? a.layer : 0),
+                           bits, color, 0});
         else if (a.objectType == GL_RENDERBUFFER)
             out.push_back({ImageSlot(false, true, a.object, 0, 0), bits, color, 0});
     };
@@ -581,9 +598,20 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
         else
             TargetAndLevel<CEs2_glCompressedTexSubImage2D_v1>(call, target, level);
         const u32 name = Es2TextureOf(s, target);
-        if (name != 0)
+        if (name != 0 && id == 5145)
+            ResetTexture(false, name, index, level);  // every layer
+        else if (name != 0)
             ImageCall(false, FindImage(false, false, name, CEs2AnalysisState::FaceIndex(target), level),
                       id == 2111 || id == 2023, index);
+        return;
+    }
+    case 5146: {  // glTexSubImage3D
+        const auto* c = static_cast<const CEs3_glTexSubImage3D_v1*>(call);
+        const u32 name = Es2TextureOf(s, c->m_target.GetValue());
+        const i32 z = c->m_zoffset.GetValue(), depth = c->m_depth.GetValue();
+        if (name != 0 && z >= 0 && depth > 0)
+            UpdateLayers(name, static_cast<u32>(c->m_level.GetValue()), static_cast<u32>(z),
+                         static_cast<u32>(z) + static_cast<u32>(depth), index);
         return;
     }
     case 5244: case 5245: {  // glTexStorage2D/3D: every level of the bound texture

@@ -23,8 +23,9 @@ struct SRenderTargetRange
 };
 
 // A render-target image: a texture face and level, or a renderbuffer, of one
-// API's tracked state, by recorded name. Level kMipmapChain stands for the
-// levels glGenerateMipmap made from a drawn level 0.
+// API's tracked state, by recorded name (with the layer of a 3D or array
+// texture). Level kMipmapChain stands for the levels glGenerateMipmap made
+// from a drawn level 0.
 struct SRenderTargetImage
 {
     static const u32 kMipmapChain = 0xFF;
@@ -33,6 +34,7 @@ struct SRenderTargetImage
     u32 name;
     u32 face;
     u32 level;
+    u32 layer;
 };
 
 // An image whose contents start over at a range (an index into the ranges
@@ -108,10 +110,14 @@ private:
         u32 whole;
     };
 
-    u32 ImageSlot(bool es1, bool renderbuffer, u32 name, u32 face, u32 level);
+    u32 ImageSlot(bool es1, bool renderbuffer, u32 name, u32 face, u32 level, u32 layer = 0);
     const SImage* FindImage(bool es1, bool renderbuffer, u32 name, u32 face, u32 level) const;
     void Reset(u32 slot, u32 call, u32 position);
-    void ResetTexture(bool es1, u32 texture, u32 call);
+    // Every image of the texture, or of its level `level` (all layers).
+    void ResetTexture(bool es1, u32 texture, u32 call, u32 level = kNone);
+    // glTexSubImage3D of layers `from` to `to` - 1 of a level: one more
+    // producing call for those holding drawn contents.
+    void UpdateLayers(u32 texture, u32 level, u32 from, u32 to, u32 index);
     void Bind(bool es1, u32 target, u32 framebuffer, u32 index);
     // The open range for a producing call under the draw binding, opened
     // (from `first`) when there is none.

@@ -1,6 +1,8 @@
 // Bringing back, after a frame's state restore, the contents that earlier
 // frames drew into the render targets the frame may read: the recorded
 // ranges that drew them play again, each from the tracked state it ran under.
+#include <GLES3/gl3.h>
+
 #include <memory>
 #include <vector>
 
@@ -53,9 +55,10 @@ struct SStateWalk
 };
 
 // The host's record of a drawn image made to differ, so that the next restore
-// specifies it again and what was drawn into it is gone. Immutable storage is
-// made again only with `storage`: the texture's other images go with it.
-void ForgetContents(const SRenderTargetImage& id, bool storage, CEs1AnalysisState& es1, CEs2AnalysisState& es2)
+// specifies it again and what was drawn into it is gone. Immutable storage and
+// the levels of 3D and array textures are made again only with `whole`: the
+// texture's other images, or the level's other layers, go with them.
+void ForgetContents(const SRenderTargetImage& id, bool whole, CEs1AnalysisState& es1, CEs2AnalysisState& es2)
 {
     const u32 kNoSize = 0xFFFFFFFFu;
     if (id.renderbuffer) {
@@ -80,13 +83,16 @@ void ForgetContents(const SRenderTargetImage& id, bool storage, CEs1AnalysisStat
         return;
     }
     if (CEs3StorageRecord* made = es2.es3.storages.Find(id.name)) {
-        if (storage)
+        if (whole)
             made->width = kNoSize;
         return;
     }
     CEs2FaceMap* faces = es2.textures.Find(id.name);
     CEs2LevelMap* levels = faces ? faces->Find(id.face) : nullptr;
-    if (CEs2TexImageRecord* image = levels ? levels->Find(id.level) : nullptr) {
+    CEs2TexImageRecord* image = levels ? levels->Find(id.level) : nullptr;
+    if (image && !whole && (image->target == GL_TEXTURE_3D || image->target == GL_TEXTURE_2D_ARRAY))
+        return;
+    if (image) {
         CEs2TexImageRecord blank;
         blank.target = image->target;
         blank.bindTarget = image->bindTarget;

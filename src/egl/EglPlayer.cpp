@@ -279,7 +279,7 @@ EEglActionResult PlayEglCreateContext(SEglCallContext& call)
         return kEglReturnTrue;
     // The error was taken from the host above: report that one.
     LogMessage(FormatString("EGL Error Code: 0x%lx, Call= %s\n", (unsigned long)(u32)error,
-                            playback->m_lastCallName.c_str())
+                            playback->m_lastCallName)
                    .c_str());
     return kEglReturnFalse;
 }
@@ -464,7 +464,7 @@ bool CheckEglError(CPlayback* playback)
     if (error == EGL_SUCCESS)
         return true;
     LogMessage(FormatString("EGL Error Code: 0x%lx, Call= %s\n", (unsigned long)(u32)error,
-                            playback->m_lastCallName.c_str())
+                            playback->m_lastCallName)
                    .c_str());
     return false;
 }

@@ -220,7 +220,7 @@ bool PlayExtCall(CPlayback* playback, CCallRecord* record)
     case kExtReturnFalse: return false;
     case kExtMissing:
         LogWarning(FormatString("The extension function '%s' is not available on this platform\n",
-                                playback->m_lastCallName.c_str())
+                                playback->m_lastCallName)
                        .c_str());
         return true;
     case kExtContinue: break;

@@ -236,7 +236,7 @@ bool Es2BufferAttributesHold(SEs2Host* host, const SDrawReach& reach, const char
     return true;
 }
 
-bool Es2ArraylessDrawAllowed(const SDrawReach& reach, const char* callName)
+bool GlArraylessDrawAllowed(const SDrawReach& reach, const char* callName)
 {
     const u64 drawn = reach.drawn * reach.instances;
     if (drawn <= kArraylessVertexLimit)
@@ -245,7 +245,7 @@ bool Es2ArraylessDrawAllowed(const SDrawReach& reach, const char* callName)
                                static_cast<unsigned long long>(drawn)));
 }
 
-bool Es2InstancesAllowed(const SDrawReach& reach, const char* callName)
+bool GlInstancesAllowed(const SDrawReach& reach, const char* callName)
 {
     if (reach.instances <= 1 || reach.drawn * reach.instances <= kArraylessVertexLimit)
         return true;

@@ -105,10 +105,10 @@ const u64 kArraylessVertexLimit = 1u << 24;
 // For a draw that no array bounds (no buffer-backed one read per vertex, no
 // client block): false, after a message, when it walks more vertices than
 // the limit.
-bool Es2ArraylessDrawAllowed(const SDrawReach& reach, const char* callName);
+bool GlArraylessDrawAllowed(const SDrawReach& reach, const char* callName);
 // For an instanced draw that no per-instance array bounds: false, after a
 // message, when its vertices times instances pass the same limit.
-bool Es2InstancesAllowed(const SDrawReach& reach, const char* callName);
+bool GlInstancesAllowed(const SDrawReach& reach, const char* callName);
 
 // The attribute locations the live program reads, as a bit mask (bit 31 set:
 // some location beyond 30, check them all). Asked of the driver once per

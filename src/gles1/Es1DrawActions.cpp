@@ -340,11 +340,11 @@ bool PointClientArrays(SEs1CallContext& call, const SClientBlocks& blocks, SVert
             LogMessage(message);
         return false;
     }
-    if (!anyArray && drawn > kArraylessVertexLimit) {
-        LogMessage(FormatString("%s: %llu vertices without a vertex array to read them from. Not played.", callName,
-                                static_cast<unsigned long long>(drawn))
-                       .c_str());
-        return false;
+    if (!anyArray) {
+        SDrawReach reach;
+        reach.drawn = drawn;
+        if (!GlArraylessDrawAllowed(reach, callName))
+            return false;
     }
     for (const SDisabledArray& array : disabled)
         SetArrayEnabled(host, array.kind, false);

@@ -381,7 +381,7 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
     u32 pointed = 0;
     if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData, pointed, Es2DrawWalk()))
         return kEs2ReturnFalse;
-    if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, "glDrawArrays")) {
+    if (!bounded && pointed == 0 && !GlArraylessDrawAllowed(reach, "glDrawArrays")) {
         Es2EnableDisabled(host);
         return kEs2ReturnFalse;
     }
@@ -451,7 +451,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     u32 pointed = 0;
     if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData, pointed, Es2DrawWalk()))
         return kEs2ReturnFalse;
-    if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, "glDrawElements")) {
+    if (!bounded && pointed == 0 && !GlArraylessDrawAllowed(reach, "glDrawElements")) {
         Es2EnableDisabled(host);
         return kEs2ReturnFalse;
     }

@@ -46,7 +46,7 @@ bool CheckEs2Error(CPlayback* engine)
     if (error == GL_NO_ERROR)
         return true;
     LogMessage(FormatString("OGLES2 Error Code: 0x%lx, Call= %s", static_cast<unsigned long>(error),
-                            engine->m_lastCallName.c_str())
+                            engine->m_lastCallName)
                    .c_str());
     return false;
 }

@@ -204,6 +204,11 @@ bool FindImage(const CEs2AnalysisState& current, const CEs2TexImageRecord& r, st
 bool RestoreAttachment(GLenum point, const CEs2AttachmentRecord& a, u32 samples)
 {
     SEs2Host* h = GetEs2Host();
+    if (a.objectType == GL_TEXTURE && a.layered) {
+        GX_RESTORE_CALL(GetEs3Host(), glFramebufferTextureLayer, GL_FRAMEBUFFER, point, LiveTexture(a.object),
+                        static_cast<GLint>(a.level), static_cast<GLint>(a.layer));
+        return true;
+    }
     if (a.objectType == GL_TEXTURE) {
         const GLuint live = LiveTexture(a.object);
         const GLenum textarget = a.textarget ? a.textarget : GL_TEXTURE_2D;

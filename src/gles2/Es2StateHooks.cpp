@@ -178,6 +178,7 @@ bool Es2AttachRenderbuffer(CEs2AnalysisState* state, u32 target, u32 attachment,
     CEs2AttachmentRecord* record = Attachment(BoundFramebuffer(state), attachment);
     record->objectType = GL_RENDERBUFFER;
     record->object = renderbuffer;
+    record->layered = 0;
     return true;
 }
 
@@ -197,6 +198,18 @@ bool Es2AttachTexture(CEs2AnalysisState* state, u32 target, u32 attachment, u32 
     record->object = texture;
     record->level = static_cast<u32>(level);
     record->textarget = textarget;
+    record->layered = 0;
+    record->layer = 0;
+    return true;
+}
+
+bool Es2AttachTextureLayer(CEs2AnalysisState* state, u32 target, u32 attachment, u32 texture, i32 level, i32 layer)
+{
+    if (!Es2AttachTexture(state, target, attachment, 0, texture, level, 0))
+        return false;
+    CEs2AttachmentRecord* record = Attachment(BoundFramebuffer(state), attachment);
+    record->layered = 1;
+    record->layer = static_cast<u32>(layer);
     return true;
 }
 

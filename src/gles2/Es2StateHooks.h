@@ -68,3 +68,5 @@ bool Es2AttachRenderbuffer(CEs2AnalysisState* state, u32 target, u32 attachment,
 // depth or stencil point (the sample count is set all the same).
 bool Es2AttachTexture(CEs2AnalysisState* state, u32 target, u32 attachment, u32 textarget, u32 texture, i32 level,
                       u32 samples);
+// glFramebufferTextureLayer, as Es2AttachTexture takes a texture.
+bool Es2AttachTextureLayer(CEs2AnalysisState* state, u32 target, u32 attachment, u32 texture, i32 level, i32 layer);

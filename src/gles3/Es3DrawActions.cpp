@@ -67,13 +67,13 @@ bool PointAttributes(SEs3CallContext& call, const SDrawReach& reach, const std::
     bool bounded = false, perInstance = false;
     if (!Es2BufferAttributesHold(host, reach, name, bounded, &perInstance))
         return false;
-    if (!perInstance && !Es2InstancesAllowed(reach, name))
+    if (!perInstance && !GlInstancesAllowed(reach, name))
         return false;
     static const std::vector<SDataPtr*> kNoBlocks;
     u32 pointed = 0;
     if (!Es2PointClientBlocks(host, blocks ? *blocks : kNoBlocks, range, message, WalkOf(call), pointed))
         return false;
-    if (!bounded && pointed == 0 && !Es2ArraylessDrawAllowed(reach, name)) {
+    if (!bounded && pointed == 0 && !GlArraylessDrawAllowed(reach, name)) {
         Es2EnableDisabled(host);
         return false;
     }

@@ -695,6 +695,13 @@ bool Es3PixelStore(CEs2AnalysisState* state, u32 pname, i32 value)
     return true;
 }
 
+bool CEs3_glFramebufferTextureLayer_v1::UpdateState(CEs2AnalysisState* state)
+{
+    state->es3.used = 1;
+    return Es2AttachTextureLayer(state, m_target.GetValue(), m_attachment.GetValue(), m_texture.GetValue(),
+                                 m_level.GetValue(), m_layer.GetValue());
+}
+
 // The read buffer belongs to the framebuffer bound when it is set.
 bool CEs3_glReadBuffer_v1::UpdateState(CEs2AnalysisState* state)
 {

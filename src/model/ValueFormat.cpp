@@ -290,17 +290,17 @@ char* FormatFloat(char* p, float value)
     // A float times 10^6 is exact in a double (24 + 20 bits), so rounding it to
     // an integer in the default mode (ties to even) rounds as printf does.
     const double scaled = std::fabs(static_cast<double>(value)) * 1e6;
-    if (scaled < 1e18) {
+    // Below 2^52, adding 2^52 leaves the rounded integer in the low bits: one
+    // addition, where nearbyint keeps the floating-point environment and a
+    // conversion there and back takes a chain of four.
+    const double kTwoTo52 = 4503599627370496.0;
+    if (scaled < kTwoTo52) {
         if (std::signbit(value))
             *p++ = '-';
-        // Rounded half to even by hand: nearbyint keeps the floating-point
-        // environment, which costs more than the rest of the conversion.
-        // Signed conversions (scaled < 2^63) are single instructions.
-        const i64 whole = static_cast<i64>(scaled);
-        const double rest = scaled - static_cast<double>(whole);
-        u64 units = static_cast<u64>(whole);
-        if (rest > 0.5 || (rest == 0.5 && (units & 1u)))
-            ++units;
+        const double rounded = scaled + kTwoTo52;
+        u64 bits;
+        memcpy(&bits, &rounded, sizeof bits);
+        const u64 units = bits & ((u64(1) << 52) - 1);
         p = std::to_chars(p, p + 24, units / 1000000u).ptr;
         *p++ = '.';
         // Two digits at a time: three short divisions instead of six chained ones.

@@ -15,6 +15,8 @@ struct CEs2AttachmentRecord {
   u32 level = 0;
   u32 textarget = 0;   // 0 stands for GL_TEXTURE_2D
   u32 objectType = 0;  // GL_TEXTURE, GL_RENDERBUFFER, or 0 for nothing attached
+  u32 layered = 0;     // a layer of a 3D or array texture (glFramebufferTextureLayer)
+  u32 layer = 0;
 };
 
 class CEs2FramebufferRecord {

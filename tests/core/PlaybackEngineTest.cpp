@@ -149,9 +149,9 @@ TEST(Playback, SetLastCallName)
 {
     CPlayback engine;
     CPlayback::SetLastCallName(&engine, "glDrawArrays");
-    EXPECT_STREQ("glDrawArrays", engine.m_lastCallName.c_str());
+    EXPECT_STREQ("glDrawArrays", engine.m_lastCallName);
     CPlayback::SetLastCallName(&engine, nullptr);
-    EXPECT_EQ(0u, engine.m_lastCallName.length());
+    EXPECT_STREQ("", engine.m_lastCallName);
 }
 
 TEST(Playback, FindCallByIdAndTheAndroidProbe)

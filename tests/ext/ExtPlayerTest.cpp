@@ -181,7 +181,7 @@ TEST_F(ExtPlay, EntryPointsComeFromTheRecordedApiAndAMissingOneIsAWarning)
         EXPECT_EQ(c.issued ? 1u : 0u, m_driver->Log().Count("glGetError")) << c.name << " on " << c.api;
         EXPECT_EQ(0u, m_driver->Log().Count("glGetIntegerv")) << c.name;
     }
-    EXPECT_STREQ("glRenderbufferStorageMultisampleHUX", m_engine.m_lastCallName.c_str());
+    EXPECT_STREQ("glRenderbufferStorageMultisampleHUX", m_engine.m_lastCallName);
 }
 
 TEST_F(ExtPlay, UnplayedIdsFailAndRecordedErrorsAreSkippedSilently)

@@ -79,7 +79,7 @@ TEST_F(Es2Player, WithoutAnInitialisedDisplayEveryCallFails)
     EXPECT_FALSE(Play(Record(2016, "glClear"), true, out));
     EXPECT_EQ("GANDOLEX(M) Es2 Call:Error. Invalid context\nGANDOLEX(M) Error call:glClear 2016\n", out);
     EXPECT_EQ(0, m_engine.m_defaultFramebufferKnown);
-    EXPECT_EQ(0u, m_engine.m_lastCallName.length());
+    EXPECT_STREQ("", m_engine.m_lastCallName);
     EXPECT_EQ(0u, driver.Log().Calls().size());
 }
 
@@ -100,7 +100,7 @@ TEST_F(Es2Player, RecordedErrorSkipsTheCallBeforeAnyOtherRule)
     EXPECT_TRUE(Play(Record(2043, "glEnable", 0x0500), true, out));
     EXPECT_EQ(out.find("Skipped on Playback"), std::string::npos) << out;
     EXPECT_EQ(1, m_engine.m_defaultFramebufferKnown);
-    EXPECT_STREQ("glEnable", m_engine.m_lastCallName.c_str());
+    EXPECT_STREQ("glEnable", m_engine.m_lastCallName);
     EXPECT_EQ(1u, driver.Log().Count("glEnable"));
 }
 
@@ -131,9 +131,9 @@ TEST_F(Es2Player, CallNameIsStoredOnlyWhileErrorsAreChecked)
     m_engine.m_eglMaps.SetEglInitialised(true);
     std::string out;
     Play(Record(2001, "glActiveTexture"), true, out);
-    EXPECT_STREQ("glActiveTexture", m_engine.m_lastCallName.c_str());
+    EXPECT_STREQ("glActiveTexture", m_engine.m_lastCallName);
     Play(Record(2043, "glEnable"), false, out);
-    EXPECT_STREQ("glActiveTexture", m_engine.m_lastCallName.c_str());
+    EXPECT_STREQ("glActiveTexture", m_engine.m_lastCallName);
 }
 
 TEST_F(Es2Player, ErrorCheckReportsAndStoresTheLiveError)

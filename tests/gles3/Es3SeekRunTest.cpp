@@ -504,6 +504,56 @@ const Es3Scene kTransformFeedback = {
      {4, 32, 40, {0, 0, 0, 0}}, {5, 32, 8, {255, 255, 0, 255}}},
 };
 
+// Layer 1 of array texture 31 (no pixels) drawn through framebuffer 41 in
+// frame 1 by clears, yellow with a red left half, shown by a blit to the
+// window's bottom left quarter; frame 3 clears part of it cyan and writes a
+// green texel by glTexSubImage3D.
+const Es3Scene kLayerTargets = {
+    "LayerTargets", 4,
+    [](EglRecords&, Es2Calls& gl, const std::function<void()>& swap) {
+        const i32 size = 16;
+        const u32 scissorTest = 0x0C11;
+        gl.Names(2054, 1, {31}).BindTexture(kTexture2DArray, 31);
+        gl.Call(5145, gl.Fields()
+                          .U32(kTypeGLenum, kTexture2DArray).I32(kTypeGLint, 0).I32(kTypeGLint, kRgba8)
+                          .I32(kTypeGLsizei, size).I32(kTypeGLsizei, size).I32(kTypeGLsizei, 2).I32(kTypeGLint, 0)
+                          .U32(kTypeGLenum, kRgba).U32(kTypeGLenum, kUnsignedByte).Image3D(0, {}));
+        NearestFilters(gl, kTexture2DArray);
+        gl.Names(2052, 1, {41}).BindFramebuffer(41);
+        gl.Call(5168, gl.Fields()
+                          .U32(kTypeGLenum, kFramebuffer).U32(kTypeGLenum, 0x8CE0).U32(kTypeGLuint, 31)
+                          .I32(kTypeGLint, 0).I32(kTypeGLint, 1));
+        auto scissoredClear = [&](i32 x, i32 y, i32 w, i32 h, float r, float g, float b) {
+            gl.Call(2043, gl.Fields().U32(kTypeGLenum, scissorTest));
+            gl.Call(2097, gl.Fields().I32(kTypeGLint, x).I32(kTypeGLint, y).I32(kTypeGLsizei, w).I32(kTypeGLsizei, h));
+            gl.ClearColor(r, g, b, 1.0f).Clear(kColorBufferBit).Call(2039, gl.Fields().U32(kTypeGLenum, scissorTest));
+        };
+        auto show = [&] {
+            gl.Bind(2005, 0x8CA8, 41).Bind(2005, 0x8CA9, 0);  // GL_READ_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER
+            gl.Viewport(0, 0, kWidth, kHeight).ClearColor(0.0f, 0.0f, 1.0f, 1.0f).Clear(kColorBufferBit);
+            gl.Call(5166, gl.Fields()
+                              .I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLint, size).I32(kTypeGLint, size)
+                              .I32(kTypeGLint, 0).I32(kTypeGLint, 0).I32(kTypeGLint, kWidth / 2)
+                              .I32(kTypeGLint, kHeight / 2).U32(kTypeGLbitfield, kColorBufferBit)
+                              .U32(kTypeGLenum, kNearest));
+            swap();
+        };
+        gl.Viewport(0, 0, size, size).ClearColor(1.0f, 1.0f, 0.0f, 1.0f).Clear(kColorBufferBit);
+        scissoredClear(0, 0, size / 2, size, 1.0f, 0.0f, 0.0f);
+        show();
+        show();
+        gl.BindFramebuffer(41);
+        scissoredClear(size / 2, 0, size / 2, size / 2, 0.0f, 1.0f, 1.0f);
+        TexSubImage3D(gl, kTexture2DArray, 0, 1, 1, 1, {0, 255, 0, 255});
+        show();
+        show();
+    },
+    // Rows count from the top; texels are 2x2 pixels.
+    {{1, 4, 40, {255, 0, 0, 255}}, {1, 24, 40, {255, 255, 0, 255}}, {1, 48, 10, {0, 0, 255, 255}},
+     {2, 4, 40, {255, 0, 0, 255}}, {3, 24, 40, {0, 255, 255, 255}}, {3, 0, 47, {0, 255, 0, 255}},
+     {3, 24, 26, {255, 255, 0, 255}}, {4, 24, 40, {0, 255, 255, 255}}},
+};
+
 class Es3SeekRun : public ::testing::TestWithParam<Es3Scene>
 {
 };
@@ -532,7 +582,7 @@ TEST_P(Es3SeekRun, MesaDrawsEverySoughtAndRandomFrameAsTheFullPlaybackDrewIt)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Es3SeekRun, ::testing::Values(kBufferTargets, kSamplers, kImmutableTextures, kUniformBlockBindings,
                                            kInstancedAndIntegerAttributes, kUnsignedAndNonSquareUniforms,
-                                           kContextState, kTransformFeedback),
+                                           kContextState, kTransformFeedback, kLayerTargets),
                          [](const ::testing::TestParamInfo<Es3Scene>& info) { return info.param.name; });
 
 }  // namespace

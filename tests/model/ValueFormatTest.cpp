@@ -197,6 +197,8 @@ TEST(NumberText, SameTextAsPrintf)
                             0.4999995f, 0.9999995f, 999999.5f, 8388607.5f,
                             // huge
                             FLT_MAX, -FLT_MAX, 1e20f, 16777217.0f, 4294967296.0f, 1e38f,
+                            // either side of 2^52 millionths
+                            4503599616.0f, 4503600128.0f, -4503599616.0f,
                             // not numbers
                             INFINITY, -INFINITY, std::nanf(""), -std::nanf(""), FromBits(0x7FC00001u)};
     for (float f : floats) {
