@@ -12,6 +12,7 @@ A file may include its own folder and any layer below its own; gles3 may also
 include gles2. Folders of the bottom layer are not checked. The few includes
 still known to cross are listed below. Prints every other crossing and exits 1
 when there is one; with --list, prints the include counts per folder.
+Arguments: the folders to read (src/ by default; the generated sources too).
 """
 import os
 import re
@@ -36,11 +37,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9]+)/([^"]+)"')
 
 
 def main():
-    src = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("-") else \
-        os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
+    roots = [a for a in sys.argv[1:] if not a.startswith("-")] or \
+        [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")]
     counts = {}
     bad = []
-    for folder in sorted(os.listdir(src)):
+    for src, folder in sorted((r, f) for r in roots for f in os.listdir(r)):
         path = os.path.join(src, folder)
         if not os.path.isdir(path):
             continue

@@ -11,8 +11,8 @@
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
 #include "egl/EglRestore.h"
-#include "gles1/Es1Restore.h"
 #include "gl/Es2Host.h"
+#include "gles1/Es1Restore.h"
 #include "gles2/Es2Restore.h"
 #include "model/ApiCall.h"
 

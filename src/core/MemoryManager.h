@@ -44,7 +44,7 @@ public:
     {
         if (!m_whole)
             return nullptr;
-        if (m_offsetInWindow == kNotLoaded || static_cast<u64>(m_offsetInWindow) + size > m_windowFill)
+        if (static_cast<u64>(m_offsetInWindow) + size > m_windowFill)
             throw MemoryManagerException(3);
         const u8* at = m_buffer + m_offsetInWindow;
         m_offsetInWindow += size;
@@ -54,8 +54,9 @@ public:
     bool Read(void* buffer, u32 size)
     {
         // Hot path of every typed read: a single copy out of the loaded bytes.
-        if (m_buffer && m_offsetInWindow != kNotLoaded &&
-            static_cast<u64>(m_offsetInWindow) + size <= m_windowFill) {
+        // One test: the window is empty (fill 0) without a buffer, and
+        // kNotLoaded plus any size lies past every fill.
+        if (static_cast<u64>(m_offsetInWindow) + size <= m_windowFill) {
             // Most values are 4 bytes: a fixed-size copy is a single move.
             if (size == 4)
                 memcpy(buffer, m_buffer + m_offsetInWindow, 4);

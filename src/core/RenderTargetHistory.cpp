@@ -22,7 +22,6 @@ namespace {
 const u32 kColorBit = GL_COLOR_BUFFER_BIT;
 const u32 kDepthBit = GL_DEPTH_BUFFER_BIT;
 const u32 kStencilBit = GL_STENCIL_BUFFER_BIT;
-const u32 kAllBits = kColorBit | kDepthBit | kStencilBit;
 
 u64 ImageKey(bool es1, bool renderbuffer, u32 name, u32 face, u32 level, u32 layer)
 {
@@ -132,6 +131,15 @@ bool DrawsColor(const CEs2AnalysisState& s, u32 framebuffer, i32 color)
 }
 
 bool DrawsColor(const CEs1AnalysisState&, u32, i32 color) { return color == 0; }
+
+// The buffers a draw may write: depth and stencil only under their tests.
+template <typename State>
+u32 DrawBits(const State& s)
+{
+    const i32 depth = State::EnableIndex(GL_DEPTH_TEST), stencil = State::EnableIndex(GL_STENCIL_TEST);
+    return kColorBit | (depth >= 0 && s.enabled[depth] ? kDepthBit : 0) |
+           (stencil >= 0 && s.enabled[stencil] ? kStencilBit : 0);
+}
 
 // A glCopyTexSubImage2D that writes every pixel of its image.
 template <typename Call, typename State>
@@ -542,7 +550,7 @@ void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2Analy
             AddTextureSources(false, s.texture3D[u]);
             AddTextureSources(false, s.texture2DArray[u]);
         }
-        Produce(false, index, index, kAllBits);
+        Produce(false, index, index, DrawBits(s));
         return;
     }
     case 5166: {  // glBlitFramebuffer
@@ -673,7 +681,7 @@ void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1Analy
         const u32 units = std::max(1u, s.GetTextureUnitsUsed());
         for (u32 u = 0; u < units; ++u)
             AddTextureSources(true, s.texture2D[u]);
-        Produce(true, index, index, kAllBits);
+        Produce(true, index, index, DrawBits(s));
         return;
     }
     case 3025: case 3026: {

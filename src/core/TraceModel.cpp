@@ -402,20 +402,19 @@ CCallRecord* CTraceModel::GetCall(u32 number) const
     if (m_heldCall == index)
         return &m_held;
     // In memory (a streamed trace holds the only call it has).
-    HoldCall(nullptr, CTraceFrame::kNoCall);
-    if (!m_body)
-        return nullptr;
-    try {
-        // A record that was read once reads again: only a lack of memory fails here.
-        CApiCall* call = m_body->Build(m_calls[index].offset, index);
-        if (!call)
-            return nullptr;
-        call->m_marked = m_calls[index].marked;
-        HoldCall(call, index);
-    } catch (...) {
-        return nullptr;
+    CApiCall* call = nullptr;
+    if (m_body) {
+        const SCallEntry& entry = m_calls[index];
+        try {
+            // A record that was read once reads again: only a lack of memory fails here.
+            call = m_body->Build(entry.offset, index);
+        } catch (...) {
+        }
+        if (call)
+            call->m_marked = entry.marked;
     }
-    return &m_held;
+    HoldCall(call, index);
+    return call ? &m_held : nullptr;
 }
 
 CCallRecord* CTraceModel::GetCurrentCall() const

@@ -70,8 +70,12 @@ CApiCall* CRecordBody::Build(u32 offset, u32 index)
 {
     IOManager& io = *m_io;
     io.Seek(offset, 0);
-    const u32 length = ReadSized<u32>(io, 0, 1);
-    const u16 type = ReadU16(io, 0, 1);
+    // The record's header, read as loading read it (length, then ID).
+    const u8* header = io.HeldBytes(6);
+    u32 length = 0;
+    u16 type = 0;
+    memcpy(&length, header, 4);
+    memcpy(&type, header + 4, 2);
     m_trace->SetBlockSize(length);
     // What the call's reading sees of its number, as while loading.
     m_trace->CurrentCallNumber() = index;

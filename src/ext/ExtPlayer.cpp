@@ -6,9 +6,9 @@
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "gl/EglHost.h"
 #include "ext/ExtCall.h"
 #include "ext/ExtPlayActions.h"
+#include "gl/EglHost.h"
 #include "gl/GlElementBuffers.h"
 
 namespace {

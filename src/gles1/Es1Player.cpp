@@ -2,8 +2,8 @@
 
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "gles1/Es1ActionSupport.h"
 #include "gl/Es1Host.h"
+#include "gles1/Es1ActionSupport.h"
 #include "gles1/Es1PlayActions.h"
 #include "model/ApiCall.h"
 #include "model/CallInfo.h"

@@ -22,7 +22,6 @@ bool RecordedWithData(const CApiCall& call) { return call.m_trace && call.m_trac
 const u32 kGlArrayBuffer = 0x8892;
 const u32 kGlElementArrayBuffer = 0x8893;
 const u32 kGlTexture2D = 0x0DE1;
-const u32 kGlTexture0 = 0x84C0;
 const u32 kGlTextureCoordArray = 0x8078;
 const u32 kGlTextureEnv = 0x2300;
 const u32 kGlTextureEnvColor = 0x2201;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gles2/Es2Calls.h"
 #include "gl/Es2Host.h"
+#include "gles2/Es2Calls.h"
 #include "gles2/Es2StateHooks.h"
 #include "gles3/Es3StateHooks.h"
 #include "model/UploadCheck.h"

@@ -7,6 +7,7 @@
 #include "core/DulmString.h"
 #include "core/Trace.h"
 #include "core/Types.h"
+#include "model/CallArena.h"
 #include "model/DataBlocks.h"
 #include "model/NamedTypes.h"
 
@@ -72,7 +73,7 @@ public:
     {
         if (m_count != 0 && !m_converted && m_items) {
             const u64 n = ValueCount();
-            Native* converted = new Native[n];
+            Native* converted = NewCallArray<Native>(n);
             for (u64 k = 0; k < n; ++k)
                 converted[k] = static_cast<Native>(m_items[k].GetValue());
             m_converted = converted;
@@ -147,17 +148,18 @@ public:
     // Items that have elements behind them.
     u32 ItemCount() const { return m_items ? m_count : 0; }
 
-    T* m_items;            // m_count x a x b elements, owned; null when none were read
+    // m_count x a x b elements (NewCallArray, freed with that count); null when none were read
+    T* m_items;
     TPointer m_pointer;    // the recorded client address
     u32 m_count;           // recorded items (not values)
-    Native* m_converted;   // native copy made by GetData, owned
+    Native* m_converted;   // native copy made by GetData (NewCallArray)
 
 protected:
     void Reset()
     {
-        delete[] m_converted;
+        DeleteCallArray(m_converted, ValueCount());
         m_converted = nullptr;
-        delete[] m_items;
+        DeleteCallArray(m_items, ValueCount());
         m_items = nullptr;
     }
 
@@ -232,7 +234,7 @@ CTrace& operator>>(CTrace& trace, SArrayPtr<T, a, b>& array)
     const u64 values = array.ValueCount();
     gx_detail::CheckRecordedBytes(trace, values * gx_detail::MinElementBytes(trace, static_cast<T*>(nullptr)));
     // Attached before reading, so a failing element reader leaves them to the destructor.
-    array.m_items = new T[values];
+    array.m_items = NewCallArray<T>(values);
     for (u64 k = 0; k < values; ++k)
         trace >> array.m_items[k];
     return trace;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 // Storage of the call objects and call records of a trace: about a million
 // small objects that live as long as the loaded trace. They are carved from
@@ -15,3 +16,24 @@ void CallArenaFree(void* p, size_t size) noexcept;
 #define GX_CALL_ARENA_OPERATORS                                                          \
     static void* operator new(size_t size) { return CallArenaAllocate(size); }          \
     static void operator delete(void* p, size_t size) noexcept { CallArenaFree(p, size); }
+
+// Runs of a call's values (array elements, native copies), carved the same
+// way: a call built again while playing allocates nothing from the system.
+template <typename T>
+T* NewCallArray(size_t count)
+{
+    T* items = static_cast<T*>(CallArenaAllocate(count * sizeof(T)));
+    for (size_t k = 0; k < count; ++k)
+        new (items + k) T();
+    return items;
+}
+
+template <typename T>
+void DeleteCallArray(T* items, size_t count) noexcept
+{
+    if (!items)
+        return;
+    for (size_t k = count; k-- > 0;)
+        items[k].~T();
+    CallArenaFree(items, count * sizeof(T));
+}

@@ -89,7 +89,7 @@ void SEglAttribList::Assign(const i32* attrib_list)
     while (attrib_list[n] != kNone)
         n += 2;
     m_count = n + 1;
-    m_items = new TintType<1>[m_count];
+    m_items = NewCallArray<TintType<1>>(m_count);
     for (u32 i = 0; i < m_count; ++i)
         m_items[i] = TintType<1>(attrib_list[i]);
 }

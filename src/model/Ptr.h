@@ -19,7 +19,7 @@ public:
     static constexpr int kValues = a * b;
 
     SPtr() : m_converted(nullptr) {}
-    ~SPtr() override { delete[] m_converted; }
+    ~SPtr() override { DeleteCallArray(m_converted, kValues); }
     SPtr(const SPtr&) = delete;
     SPtr& operator=(const SPtr&) = delete;
 
@@ -28,7 +28,7 @@ public:
     Native* GetData()
     {
         if (!m_converted) {
-            Native* converted = new Native[kValues];
+            Native* converted = NewCallArray<Native>(kValues);
             for (int k = 0; k < kValues; ++k)
                 converted[k] = static_cast<Native>(m_items[k].GetValue());
             m_converted = converted;
@@ -62,13 +62,13 @@ public:
 
     TPointer m_pointer;
     T m_items[kValues];
-    Native* m_converted;   // owned; null until GetData
+    Native* m_converted;   // NewCallArray; null until GetData
 };
 
 template <typename T, int a, int b>
 CTrace& operator>>(CTrace& trace, SPtr<T, a, b>& value)
 {
-    delete[] value.m_converted;
+    DeleteCallArray(value.m_converted, SPtr<T, a, b>::kValues);
     value.m_converted = nullptr;
     trace >> value.m_pointer;
     if (value.m_pointer.GetValue() != 0) {

@@ -6,8 +6,8 @@
 
 #include "core/NativePlatform.h"
 #include "egl/EglHandleMap.h"
-#include "gl/EglHost.h"
 #include "egl/EglRestore.h"
+#include "gl/EglHost.h"
 #include "state/EglAnalysisState.h"
 #include "support/FakeGl.h"
 #include "support/Process.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "gles1/Es1TestDriver.h"
-#include "gl/ExtLoader.h"
 #include "gl/Es1Host.h"
 #include "gl/Es1ObjectMaps.h"
 #include "gl/Es2Host.h"
+#include "gl/ExtLoader.h"
+#include "gles1/Es1TestDriver.h"
 
 namespace {
 

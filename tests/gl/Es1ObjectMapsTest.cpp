@@ -4,10 +4,10 @@
 
 #include <dlfcn.h>
 
-#include "gles1/Es1TestDriver.h"
-#include "gl/ExtLoader.h"
 #include "gl/Es1Host.h"
 #include "gl/Es1ObjectMaps.h"
+#include "gl/ExtLoader.h"
+#include "gles1/Es1TestDriver.h"
 
 namespace {
 

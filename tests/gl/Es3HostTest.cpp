@@ -4,8 +4,8 @@
 
 #include <dlfcn.h>
 
-#include "gles3/Es3ActionFixture.h"
 #include "gl/Es3Host.h"
+#include "gles3/Es3ActionFixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "Es1TestDriver.h"
 #include "gl/Es1Host.h"
 #include "gl/Es1ObjectMaps.h"
-#include "gles1/Es1Restore.h"
 #include "gl/GlBufferSizes.h"
+#include "gles1/Es1Restore.h"
 #include "state/Es1AnalysisState.h"
 
 namespace {

@@ -29,7 +29,7 @@ TEST(Es1ParamValues, ShortRecordsArePaddedWithZeros)
         SCOPED_TRACE(c.recorded.size());
         TArray params;
         if (!c.recorded.empty()) {
-            params.m_items = new TfloatType<22>[c.recorded.size()];
+            params.m_items = NewCallArray<TfloatType<22>>(c.recorded.size());
             for (size_t i = 0; i < c.recorded.size(); ++i)
                 params.m_items[i] = TfloatType<22>(c.recorded[i]);
             params.m_count = static_cast<u32>(c.recorded.size());

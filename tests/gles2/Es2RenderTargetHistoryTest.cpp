@@ -98,6 +98,29 @@ void WrittenFromA(Scene& s, Es2Calls& gl, int f)
     s.Show(62, 0, 0);
 }
 
+// 42 with depth renderbuffer 43 (framebuffer 41): its colour cleared and
+// drawn over every frame, under the depth test or not.
+template <bool DepthTest>
+void ColourClearedWithDepth(Scene& s, Es2Calls& gl, int f)
+{
+    const u32 renderbuffer = 0x8D41, depthTest = 0x0B71;
+    if (f == 1) {
+        s.Target(42, 41);
+        gl.Names(2053, 1, {43}).Bind(2006, renderbuffer, 43);
+        gl.Call(2095, gl.Fields()
+                          .U32(kTypeGLenum, renderbuffer).U32(kTypeGLenum, 0x81A5)  // GL_DEPTH_COMPONENT16
+                          .I32(kTypeGLsizei, kSize).I32(kTypeGLsizei, kSize));
+        gl.Call(2047, gl.Fields()
+                          .U32(kTypeGLenum, kFramebuffer).U32(kTypeGLenum, 0x8D00)  // GL_DEPTH_ATTACHMENT
+                          .U32(kTypeGLenum, renderbuffer).U32(kTypeGLuint, 43));
+        if (DepthTest)
+            gl.Call(2043, gl.Fields().U32(kTypeGLenum, depthTest));
+    }
+    s.Into(41, 1.0f, 0.0f, 0.0f);
+    s.FlatTriangle();
+    s.Show(42, 0, 0);
+}
+
 TEST(Es2RenderTargetHistory, ASeekPlaysTheRangesItsTargetsAndTheirSourcesNeed)
 {
     struct Case
@@ -142,6 +165,9 @@ TEST(Es2RenderTargetHistory, ASeekPlaysTheRangesItsTargetsAndTheirSourcesNeed)
         {"copied whole", Frames(3, WrittenFromA<false, 0, 0, 16, 16>), {{}, {1}, {2}}},
         {"copied in part", Frames(3, WrittenFromA<false, 0, 0, 16, 8>), {{}, {1}, {1, 2}}},
         {"blitted whole", Frames(3, WrittenFromA<true, 0, 0, 16, 16>), {{}, {1, 1}, {2, 2}}},
+        // Draws write the depth buffer only under the depth test.
+        {"depth test off", Frames(3, ColourClearedWithDepth<false>), {{}, {1}, {2}}},
+        {"depth test on", Frames(3, ColourClearedWithDepth<true>), {{}, {1}, {1, 2}}},
         {"blitted in part", Frames(3, WrittenFromA<true, 2, 0, 14, 16>), {{}, {1, 1}, {1, 1, 2, 2}}},
     };
     for (const Case& c : cases)

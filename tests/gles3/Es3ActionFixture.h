@@ -1,9 +1,9 @@
 #pragma once
 // ES3 calls (and the ES2 calls that set up their objects) played in process
 // on the recording fake driver, as Es2ActionFixture plays ES2 calls.
+#include "gl/Es3Host.h"
 #include "gles2/Es2ActionFixture.h"
 #include "gles3/Es3CallFactory.h"
-#include "gl/Es3Host.h"
 
 inline CApiCall* CreateEs2OrEs3Call(CTrace& trace, u16 id)
 {
