@@ -42,18 +42,21 @@ size_t TextBeforeZero(const CDulmString& text)
     return zero ? static_cast<size_t>(static_cast<const char*>(zero) - text.data()) : text.length();
 }
 
-// Adds a value's text as "%s" prints it, up to its first zero byte; false
-// when it was cut there. The texts that print only through Print go through
-// scratch.
-bool AddValue(CLineWriter& line, SApiTypeBase& value, CDulmString& scratch)
+// AddValue for the texts that print only through Print, via scratch.
+bool AddPrinted(CLineWriter& line, SApiTypeBase& value, CDulmString& scratch)
 {
-    line.Room(SApiTypeBase::kPrintRoom);
-    if (line.PutValue(value))
-        return true;
     value.Print(scratch, nullptr);
     const size_t n = TextBeforeZero(scratch);
     line.Add(scratch.data(), n);
     return n == scratch.length();
+}
+
+// Adds a value's text as "%s" prints it, up to its first zero byte; false
+// when it was cut there. Inline: nearly every value is written in place.
+inline bool AddValue(CLineWriter& line, SApiTypeBase& value, CDulmString& scratch)
+{
+    line.Room(SApiTypeBase::kPrintRoom);
+    return line.PutValue(value) || AddPrinted(line, value, scratch);
 }
 
 } // namespace

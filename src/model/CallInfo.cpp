@@ -7,14 +7,14 @@ namespace {
 
 // Visitors handed back, kept for reuse. Never destroyed: records release
 // theirs from static destructors at exit.
-std::vector<CGenCallInfo*>* g_spareInfos = nullptr;
 const size_t kSpareInfosKept = 8;
+CGenCallInfo* g_spareInfos[kSpareInfosKept];
+size_t g_spareCount = 0;
 
 } // namespace
 
 CGenCallInfo::CGenCallInfo()
-    : m_callName(nullptr), m_apiName(nullptr), m_hasFields(false), m_return(nullptr), m_error(nullptr),
-      m_paramCount(0)
+    : m_callName(nullptr), m_apiName(nullptr), m_return(nullptr), m_error(nullptr), m_paramCount(0)
 {
 }
 
@@ -27,7 +27,6 @@ void CGenCallInfo::Clear()
 {
     m_fields.clear();
     m_fieldNames.clear();
-    m_hasFields = false;
 }
 
 void CGenCallInfo::Reset()
@@ -42,11 +41,8 @@ void CGenCallInfo::Reset()
 
 CGenCallInfo* CGenCallInfo::Acquire()
 {
-    if (g_spareInfos && !g_spareInfos->empty()) {
-        CGenCallInfo* info = g_spareInfos->back();
-        g_spareInfos->pop_back();
-        return info;
-    }
+    if (g_spareCount)
+        return g_spareInfos[--g_spareCount];
     return new CGenCallInfo();
 }
 
@@ -54,16 +50,12 @@ void CGenCallInfo::Recycle(CGenCallInfo* info)
 {
     if (!info)
         return;
-    if (!g_spareInfos) {
-        g_spareInfos = new std::vector<CGenCallInfo*>();
-        g_spareInfos->reserve(kSpareInfosKept);
-    }
-    if (g_spareInfos->size() >= kSpareInfosKept) {
+    if (g_spareCount == kSpareInfosKept) {
         delete info;
         return;
     }
     info->Reset();
-    g_spareInfos->push_back(info);
+    g_spareInfos[g_spareCount++] = info;
 }
 
 void CGenCallInfo::SetCall(CApiCall* call)
@@ -73,7 +65,6 @@ void CGenCallInfo::SetCall(CApiCall* call)
 
 void CGenCallInfo::AddField(const char* name, SApiTypeBase* value, bool isData)
 {
-    m_hasFields = true;
     m_fields.push_back(value);
     m_fieldNames.emplace_back(name);
     if (!isData)
@@ -93,7 +84,7 @@ void CGenCallInfo::GetStrings(std::vector<CDulmString>& out) const
         out.emplace_back(m_apiName);
     if (m_callName)
         out.emplace_back(m_callName);
-    if (m_hasFields) {
+    if (!m_fields.empty()) {
         CDulmString raw;
         for (size_t i = 0; i < m_fields.size() && i < m_paramCount; ++i) {
             out.emplace_back();

@@ -58,7 +58,7 @@ public:
     void AddNote(const char* name, SApiTypeBase* value, u32 flags) override;
 
     // Null until the first field is added.
-    std::vector<SApiTypeBase*>* GetFields() const { return m_hasFields ? &m_fields : nullptr; }
+    std::vector<SApiTypeBase*>* GetFields() const { return m_fields.empty() ? nullptr : &m_fields; }
     const std::vector<SFieldName>& GetFieldNames() const { return m_fieldNames; }
     const char* GetApiName() const { return m_apiName; }
     const char* GetCallName() const { return m_callName; }
@@ -84,7 +84,6 @@ private:
     const char* m_apiName;
     mutable std::vector<SApiTypeBase*> m_fields;
     std::vector<SFieldName> m_fieldNames;
-    bool m_hasFields;
     SApiTypeBase* m_return;
     SApiTypeBase* m_error;
     u32 m_paramCount;
