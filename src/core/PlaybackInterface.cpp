@@ -44,19 +44,19 @@ void PlaybackInterface::SetOption(int option, int value)
 {
     CPlayback* engine = Engine();
     switch (option) {
-    case 0:
+    case kOptionSync:
         engine->SetSync(value >= 1);
         break;
-    case 2:
+    case kOptionSkipCallOnError:
         engine->SetSkipCallOnError(value >= 1);
         break;
-    case 3:
+    case kOptionSkipRangeStart:
         engine->SetSkipFrameRange(value, -1);
         break;
-    case 4:
+    case kOptionSkipRangeEnd:
         engine->SetSkipFrameRange(-1, value);
         break;
-    case 5:
+    case kOptionFrameEndHook:
         engine->SetFrameEndHook(value != 0);
         break;
     default:

@@ -5,6 +5,17 @@
 class CPlayback;
 class CTraceModel;
 
+// The option numbers of PlaybackInterface::SetOption; the numbers are the
+// interface (1 is unused and ignored, like anything above the last).
+enum EPlaybackOption : int
+{
+    kOptionSync = 0,
+    kOptionSkipCallOnError = 2,
+    kOptionSkipRangeStart = 3,
+    kOptionSkipRangeEnd = 4,
+    kOptionFrameEndHook = 5,
+};
+
 // The simple front end: loads a trace through the reader singleton, owns one
 // playback engine, passes the options on to it and plays every frame once.
 // The model is borrowed from the reader; destruction closes the reader.
@@ -20,8 +31,7 @@ public:
     virtual CTraceModel* GetTrace() { return m_traceModel; }
     // Deletes the engine and rewinds the model.
     virtual void Release();
-    // 0 sync, 2 skip calls that failed while recording, 3 / 4 skip-range start /
-    // end, 5 frame-end hook; 1 and anything above 5 are ignored.
+    // One of EPlaybackOption (a number outside it is ignored).
     virtual void SetOption(int option, int value);
 
     // False only for a file the reader refused; throws the text "Exception

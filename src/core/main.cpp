@@ -167,11 +167,11 @@ int RunSimple(const char* path, const SOptions& opt)
         puts("****** Sync enable ******");
     if (opt.skipRangeGiven) {
         printf("****** SkipFrames enable: [%d - %d]\n", opt.skipStart, opt.skipEnd);
-        playback.SetOption(3, opt.skipStart);
-        playback.SetOption(4, opt.skipEnd);
+        playback.SetOption(kOptionSkipRangeStart, opt.skipStart);
+        playback.SetOption(kOptionSkipRangeEnd, opt.skipEnd);
     }
-    playback.SetOption(2, opt.skipCallOnError ? 1 : 0);
-    playback.SetOption(0, opt.sync ? 1 : 0);
+    playback.SetOption(kOptionSkipCallOnError, opt.skipCallOnError ? 1 : 0);
+    playback.SetOption(kOptionSync, opt.sync ? 1 : 0);
     return playback.Play() ? 0 : kFailed;
 }
 
@@ -180,7 +180,7 @@ int RunAdvanced(const char* path, const SOptions& opt)
     AdvancedPlaybackInterface playback;
     if (!playback.LoadTrace(path, true))
         return kFailed;
-    playback.SetOption(0, opt.sync ? 1 : 0);
+    playback.SetOption(kOptionSync, opt.sync ? 1 : 0);
     CTraceModel* model = playback.GetTrace();
     u32 frameCount = model ? model->GetFrameCount() : 0;
     bool played = true;

@@ -13,6 +13,7 @@
 #include "gl/Es2ObjectMaps.h"
 #include "gl/GlBufferSizes.h"
 #include "gl/GlImageLimits.h"
+#include "gl/GlPointerActions.h"
 #include "model/ArrayPtr.h"
 #include "model/ScalarTypes.h"
 
@@ -118,10 +119,8 @@ EExtActionResult ExtArrayPointer(SExtCallContext& call, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
-    const CExtArgs args(call);
     const SEs1Host* es1 = GetEs1Host();
-    entry(args.Get<TintType<17>>(0).GetValue(), args.Get<TGLenum>(1).GetValue(), args.Get<TintType<18>>(2).GetValue(),
-          LiveArrayPointer(args.Get<TPointer>(4).GetValue(), es1 ? es1->glGetIntegerv : nullptr));
+    PassSizedArrayPointer(CExtArgs(call), entry, es1 ? es1->glGetIntegerv : nullptr);
     return kExtContinue;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/CallActions.h"
 #include "core/Types.h"
+#include "model/CallArgs.h"
+#include "model/ScalarTypes.h"
 
 class CPlayback;
 
@@ -33,3 +36,29 @@ typedef void (*RescaleSetViewport)(int x, int y, int width, int height);
 // negative, or an entry point is missing.
 void RescaleViewport(CPlayback* playback, u8& viewportChanged, SViewportRescale& state,
                      RescaleGetIntegerv getIntegerv, RescaleSetViewport setViewport);
+
+// The same through a family's host table (null when there is none).
+template <typename Host>
+void RescaleHostViewport(CPlayback* playback, u8& viewportChanged, SViewportRescale& state, const Host* host)
+{
+    RescaleViewport(playback, viewportChanged, state, host ? host->glGetIntegerv : nullptr,
+                    host ? host->glViewport : nullptr);
+}
+
+// glViewport of a family whose call context is Call: x, y, width, height,
+// noted as recorded and handed on; the next draw rescales them.
+template <typename Call>
+EActionResult PlayGlViewport(Call& call, u8& viewportChanged, void (*note)(i32 x, i32 y, i32 width, i32 height))
+{
+    if (!call.host->glViewport)
+        return kActionReturnFalse;
+    const CCallArgs args(call.fields, call.info);
+    viewportChanged = 1;
+    const i32 x = args.Get<TintType<17>>(0).GetValue();
+    const i32 y = args.Get<TintType<17>>(1).GetValue();
+    const i32 width = args.Get<TintType<18>>(2).GetValue();
+    const i32 height = args.Get<TintType<18>>(3).GetValue();
+    note(x, y, width, height);
+    call.host->glViewport(x, y, width, height);
+    return kActionContinue;
+}

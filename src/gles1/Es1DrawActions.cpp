@@ -372,9 +372,7 @@ bool HasWalkEntryPoints(const SEs1Host* host)
 
 void RescaleEs1Viewport(CPlayback* playback)
 {
-    SEs1Host* host = GetEs1Host();
-    RescaleViewport(playback, CEs1ObjectMaps::ViewportChanged(), g_es1Viewport, host ? host->glGetIntegerv : nullptr,
-                    host ? host->glViewport : nullptr);
+    RescaleHostViewport(playback, CEs1ObjectMaps::ViewportChanged(), g_es1Viewport, GetEs1Host());
 }
 
 void NoteEs1Viewport(i32 x, i32 y, i32 width, i32 height) { g_es1Viewport.NoteRecorded(x, y, width, height); }

@@ -11,6 +11,7 @@
 #include "gl/GlBufferSizes.h"
 #include "gl/GlElementBuffers.h"
 #include "gl/GlUploadActions.h"
+#include "gl/ViewportRescale.h"
 #include "gles1/Es1DrawActions.h"
 #include "gles1/Es1PlayActions.h"
 #include "gles1/Es1TableActions.h"
@@ -201,17 +202,7 @@ EEs1ActionResult PlayEs1PointSizePointer(SEs1CallContext& call)
 
 EEs1ActionResult PlayEs1Viewport(SEs1CallContext& call)
 {
-    if (!call.host->glViewport)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    CEs1ObjectMaps::ViewportChanged() = 1;
-    const i32 x = args.Get<TintType<17>>(0).GetValue();
-    const i32 y = args.Get<TintType<17>>(1).GetValue();
-    const i32 width = args.Get<TintType<18>>(2).GetValue();
-    const i32 height = args.Get<TintType<18>>(3).GetValue();
-    NoteEs1Viewport(x, y, width, height);
-    call.host->glViewport(x, y, width, height);
-    return kEs1Continue;
+    return PlayGlViewport(call, CEs1ObjectMaps::ViewportChanged(), NoteEs1Viewport);
 }
 
 EEs1ActionResult PlayEs1BufferData(SEs1CallContext& call) { return Es1Result(PlayGlBufferData(call, NoteUpload)); }

@@ -8,6 +8,7 @@
 
 #include "gl/GlBufferSizes.h"
 #include "gl/GlImageLimits.h"
+#include "gl/GlPointerActions.h"
 #include "gles1/Es1ActionSupport.h"
 #include "model/ArrayPtr.h"
 #include "model/Ptr.h"
@@ -102,28 +103,18 @@ EEs1ActionResult Es1ClipPlane(SEs1CallContext& call, Entry entry)
     return kEs1Continue;
 }
 
-// The client-array pointer calls take "pointerPlayback", the recorded pointer
-// value: an offset into the bound buffer as it was; an address of the
-// recording process as the player's stand-in, until a draw gives the array
-// its recorded block.
-inline const void* Es1RecordedPointer(const SEs1CallContext& call, u32 recorded)
-{
-    return LiveArrayPointer(recorded, call.host->glGetIntegerv);
-}
-
 // glColorPointer, glTexCoordPointer, glVertexPointer: size, type, stride, pointer.
 template <typename Entry>
 EEs1ActionResult Es1SizedPointer(SEs1CallContext& call, Entry entry)
 {
     if (!entry)
         return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    entry(args.Get<TintType<17>>(0).GetValue(), args.Get<TGLenum>(1).GetValue(), args.Get<TintType<18>>(2).GetValue(),
-          Es1RecordedPointer(call, args.Get<TPointer>(4).GetValue()));
+    PassSizedArrayPointer(CEs1Args(call), entry, call.host->glGetIntegerv);
     return kEs1Continue;
 }
 
-// glNormalPointer, glPointSizePointerOES: type, stride, pointer.
+// glNormalPointer, glPointSizePointerOES: type, stride, the pointer as
+// recorded, the pointer value.
 template <typename Entry>
 EEs1ActionResult Es1UnsizedPointer(SEs1CallContext& call, Entry entry)
 {
@@ -131,6 +122,6 @@ EEs1ActionResult Es1UnsizedPointer(SEs1CallContext& call, Entry entry)
         return kEs1ReturnFalse;
     const CEs1Args args(call);
     entry(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<18>>(1).GetValue(),
-          Es1RecordedPointer(call, args.Get<TPointer>(3).GetValue()));
+          LiveArrayPointer(args.Get<TPointer>(3).GetValue(), call.host->glGetIntegerv));
     return kEs1Continue;
 }

@@ -11,6 +11,7 @@
 #include "gl/GlBufferSizes.h"
 #include "gl/GlElementBuffers.h"
 #include "gl/GlUploadActions.h"
+#include "gl/ViewportRescale.h"
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2DrawActions.h"
 #include "gles2/Es2PlayActions.h"
@@ -126,15 +127,5 @@ EEs2ActionResult PlayEs2ReleaseShaderCompiler(SEs2CallContext& call)
 
 EEs2ActionResult PlayEs2Viewport(SEs2CallContext& call)
 {
-    if (!call.host->glViewport)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    CEs2ObjectMaps::ViewportChanged() = 1;
-    const i32 x = args.Get<TintType<17>>(0).GetValue();
-    const i32 y = args.Get<TintType<17>>(1).GetValue();
-    const i32 width = args.Get<TintType<18>>(2).GetValue();
-    const i32 height = args.Get<TintType<18>>(3).GetValue();
-    NoteEs2Viewport(x, y, width, height);
-    call.host->glViewport(x, y, width, height);
-    return kEs2Continue;
+    return PlayGlViewport(call, CEs2ObjectMaps::ViewportChanged(), NoteEs2Viewport);
 }

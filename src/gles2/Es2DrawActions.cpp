@@ -350,9 +350,7 @@ bool Es2ElementIndicesHold(SEs2Host* host, GLuint buffer, u32 offset, u32 type, 
 
 void RescaleEs2Viewport(CPlayback* playback)
 {
-    SEs2Host* host = GetEs2Host();
-    RescaleViewport(playback, CEs2ObjectMaps::ViewportChanged(), g_es2Viewport, host ? host->glGetIntegerv : nullptr,
-                    host ? host->glViewport : nullptr);
+    RescaleHostViewport(playback, CEs2ObjectMaps::ViewportChanged(), g_es2Viewport, GetEs2Host());
 }
 
 void NoteEs2Viewport(i32 x, i32 y, i32 width, i32 height) { g_es2Viewport.NoteRecorded(x, y, width, height); }

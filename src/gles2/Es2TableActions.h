@@ -90,16 +90,29 @@ EEs2ActionResult Es2DeleteNames(SEs2CallContext& call, PFNES2DELETEPROC del)
     return kEs2Continue;
 }
 
-// A uniform array of count elements of `components` values each.
-template <typename Array>
-EEs2ActionResult Es2UniformValues(SEs2CallContext& call, Array& values, GLsizei count, u32 components,
-                                  const typename Array::Native*& data)
+// The uniform array calls of ES2 and ES3: location, count, for a matrix the
+// transpose flag, then count elements of `components` values each in an
+// Array whose items hold Array::kValuesPerItem values. A record that holds
+// fewer is not played. With nullForNone a count that reads no values hands on
+// null for them, else the record's values go on whatever the count.
+template <typename Array, u32 components, bool matrix, bool nullForNone, typename Entry>
+EEs2ActionResult Es2UniformArray(SEs2CallContext& call, Entry entry)
 {
+    if (!entry)
+        return kEs2ReturnFalse;
+    const CEs2Args args(call);
+    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
+    Array& values = args.Get<Array>(matrix ? 3 : 2);
     const u64 held = static_cast<u64>(GlItemCount(values)) * Array::kValuesPerItem;
     const u64 needed = count > 0 ? static_cast<u64>(count) * components : 0;
     if (needed > held)
         return Es2RefuseShortData(call, held, needed, "values");
-    data = values.GetData();
+    const typename Array::Native* data = nullForNone && needed == 0 ? nullptr : values.GetData();
+    const GLint location = Es2LiveUniform(args.Get<TintType<17>>(0).GetValue());
+    if constexpr (matrix)
+        entry(location, count, static_cast<GLboolean>(args.Get<TGLboolean>(2).GetValue()), data);
+    else
+        entry(location, count, data);
     return kEs2Continue;
 }
 
@@ -107,35 +120,14 @@ EEs2ActionResult Es2UniformValues(SEs2CallContext& call, Array& values, GLsizei 
 template <typename T, int a, typename Entry>
 EEs2ActionResult Es2UniformVector(SEs2CallContext& call, Entry entry)
 {
-    typedef SArrayPtr<T, a, 1> TArray;
-    if (!entry)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
-    const typename TArray::Native* data = nullptr;
-    const EEs2ActionResult checked = Es2UniformValues(call, args.Get<TArray>(2), count, a, data);
-    if (checked != kEs2Continue)
-        return checked;
-    entry(Es2LiveUniform(args.Get<TintType<17>>(0).GetValue()), count, data);
-    return kEs2Continue;
+    return Es2UniformArray<SArrayPtr<T, a, 1>, a, false, false>(call, entry);
 }
 
 // glUniformMatrix{234}fv: location, count, transpose, n x n values each.
 template <int n, typename Entry>
 EEs2ActionResult Es2UniformMatrix(SEs2CallContext& call, Entry entry)
 {
-    typedef SArrayPtr<TfloatType<22>, n, n> TArray;
-    if (!entry)
-        return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
-    const GLfloat* data = nullptr;
-    const EEs2ActionResult checked = Es2UniformValues(call, args.Get<TArray>(3), count, n * n, data);
-    if (checked != kEs2Continue)
-        return checked;
-    entry(Es2LiveUniform(args.Get<TintType<17>>(0).GetValue()), count,
-          static_cast<GLboolean>(args.Get<TGLboolean>(2).GetValue()), data);
-    return kEs2Continue;
+    return Es2UniformArray<SArrayPtr<TfloatType<22>, n, n>, n * n, true, false>(call, entry);
 }
 
 // glVertexAttrib{1234}fv: index, then n values.

@@ -68,34 +68,14 @@ inline u64 Es3CountValues(i32 count, u32 perCount) { return count > 0 ? static_c
 template <int values, typename Entry>
 EEs3ActionResult Es3UniformMatrix(SEs3CallContext& call, Entry entry)
 {
-    if (!entry)
-        return kEs3ReturnFalse;
-    const CEs3Args args(call);
-    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
-    EEs3ActionResult refused;
-    const GLfloat* data = Es3Values(call, args.Get<SArrayPtr<TfloatType<22>, 1, 1>>(3), Es3CountValues(count, values),
-                                    refused);
-    if (refused != kEs3Continue)
-        return refused;
-    entry(Es3LiveUniform(args.Get<TintType<17>>(0).GetValue()), count,
-          static_cast<GLboolean>(args.Get<TGLboolean>(2).GetValue()), data);
-    return kEs3Continue;
+    return Es2UniformArray<SArrayPtr<TfloatType<22>, 1, 1>, values, true, true>(call, entry);
 }
 
 // glUniform{1234}uiv: location, count, `components` values an element.
 template <typename T, int components, typename Entry>
 EEs3ActionResult Es3UniformVector(SEs3CallContext& call, Entry entry)
 {
-    if (!entry)
-        return kEs3ReturnFalse;
-    const CEs3Args args(call);
-    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
-    EEs3ActionResult refused;
-    const auto* data = Es3Values(call, args.Get<SArrayPtr<T, 1, 1>>(2), Es3CountValues(count, components), refused);
-    if (refused != kEs3Continue)
-        return refused;
-    entry(Es3LiveUniform(args.Get<TintType<17>>(0).GetValue()), count, data);
-    return kEs3Continue;
+    return Es2UniformArray<SArrayPtr<T, 1, 1>, components, false, true>(call, entry);
 }
 
 // glClearBuffer{i,ui,f}v: buffer, drawbuffer, four values for GL_COLOR, else one.
