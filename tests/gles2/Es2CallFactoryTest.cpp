@@ -50,15 +50,7 @@ TEST(Es2CallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
 TEST(Es2CallFactory, EveryIdBuildsItsNamedCall)
 {
     kProbe.ExpectEveryIdNamed(CallFactoryProbe::Ids(2001, 2142), {7u, 14u}, 4, GetEs2CallName,
-                              [](u16 id, const CallFactoryProbe::Built& b) {
-                                  // The draws read client blocks (here empty ones) while a block head fits.
-                                  if (id == 2041 || id == 2042) {
-                                      EXPECT_GE(b.unread, 0) << id;
-                                      EXPECT_LT(b.unread, 12) << id;
-                                  } else {
-                                      EXPECT_GT(b.unread, 0) << id;
-                                  }
-                              });
+                              CallFactoryProbe::DrawsReadBlocks({2041, 2042}, 12));
 }
 
 TEST(Es2CallFactory, CallNames)

@@ -35,16 +35,9 @@ TEST(Es3CallFactory, BoundsAndVersionZero)
 // payload of zeros.
 TEST(Es3CallFactory, EveryIdBuildsItsNamedCall)
 {
+    // The indexed draws read empty client blocks while a block head fits.
     kProbe.ExpectEveryIdNamed(CallFactoryProbe::Ids(5143, 5246), {1u, 14u}, 4, GetEs3CallName,
-                              [](u16 id, const CallFactoryProbe::Built& b) {
-                                  // The indexed draws read empty client blocks while a block head fits.
-                                  if (id == 5144 || id == 5212) {
-                                      EXPECT_GE(b.unread, 0) << id;
-                                      EXPECT_LT(b.unread, 8) << id;
-                                  } else {
-                                      EXPECT_GT(b.unread, 0) << id;
-                                  }
-                              });
+                              CallFactoryProbe::DrawsReadBlocks({5144, 5212}, 8));
 }
 
 // Field names and order of the records that are not a plain list, and of a few

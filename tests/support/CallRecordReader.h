@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -248,6 +249,21 @@ public:
                 more(id, b);
             }
         }
+    }
+
+    // A more() for ExpectEveryIdNamed: the draws among the IDs read client
+    // blocks (here empty ones) while a block head fits, leaving fewer than
+    // headBytes; every other call leaves some of the payload unread.
+    static auto DrawsReadBlocks(std::vector<u16> draws, long headBytes)
+    {
+        return [draws, headBytes](u16 id, const Built& b) {
+            if (std::find(draws.begin(), draws.end(), id) != draws.end()) {
+                EXPECT_GE(b.unread, 0) << id;
+                EXPECT_LT(b.unread, headBytes) << id;
+            } else {
+                EXPECT_GT(b.unread, 0) << id;
+            }
+        };
     }
 
     // What a record's visit shows: the field names in order, how many of them
