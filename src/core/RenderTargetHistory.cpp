@@ -718,6 +718,13 @@ void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1Analy
     case 4019:
         ImageCall(true, FindImage(true, true, s.boundRenderbuffer, 0, 0), false, index);
         return;
+    case 4029: {  // glGenerateMipmapOES
+        const i32 unit = s.ActiveUnit();
+        const u32 target = static_cast<const CExt_glGenerateMipmapOES_v1*>(call)->m_target.GetValue();
+        if (unit >= 0 && target == GL_TEXTURE_2D && s.texture2D[unit] != 0)
+            GenerateMipmaps(true, s.texture2D[unit], index);
+        return;
+    }
     case 3029: case 4017: case 4023:
         ForgetDeleted(true, s, index);
         return;

@@ -5,6 +5,7 @@
 
 #include "core/DulmString.h"
 #include "core/Types.h"
+#include "model/CallArena.h"
 #include "model/NamedTypes.h"
 
 class CTrace;
@@ -33,6 +34,8 @@ public:
     ~SDataPtr() override;
     SDataPtr(const SDataPtr&) = delete;
     SDataPtr& operator=(const SDataPtr&) = delete;
+    // A draw call's client blocks are made with each reading of it.
+    GX_CALL_ARENA_OPERATORS
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;

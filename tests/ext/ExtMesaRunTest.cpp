@@ -68,8 +68,10 @@ TEST(ExtMesaRun, Es2UnmapUploadsTheRecordedBytes)
 // clears the texture to `background`, draws a green triangle near the eye and
 // then a background-coloured quad behind it (which the depth test keeps off
 // the triangle), then draws the texture on a quad in the middle of the blue
-// window. Without `drawInto` the frame only draws the texture on the window.
-void Es1TextureFrame(EglRecords& egl, int f, const float background[3], bool drawInto = true)
+// window (or a viewport of `showWidth` x `showHeight` at its corner).
+// Without `drawInto` the frame only draws the texture on the window.
+void Es1TextureFrame(EglRecords& egl, int f, const float background[3], bool drawInto = true, i32 showWidth = 64,
+                     i32 showHeight = 48)
 {
     using namespace es1trace;
     const u32 kColorAttachment = 0x8CE0, kDepthAttachment = 0x8D00, kDepthComponent16 = 0x81A5;
@@ -112,7 +114,7 @@ void Es1TextureFrame(EglRecords& egl, int f, const float background[3], bool dra
     }
     const std::vector<float> quad = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
     const std::vector<float> texCoords = {0, 0, 1, 0, 0, 1, 1, 1};
-    gl.Viewport(0, 0, 64, 48)
+    gl.Viewport(0, 0, showWidth, showHeight)
         .Enums(3034, {kDepthTest})
         .ClearColor(0.0f, 0.0f, 1.0f, 1.0f)
         .Clear(kColorBufferBit)
@@ -200,6 +202,30 @@ TEST(ExtMesaRun, Es1FramesSoughtAloneShowTheTextureEarlierFramesDrew)
     // exit of these ES1 runs, on a thread-local block of the driver's.
     const std::vector<SeekProbe> probes = {{2, 18, 14, kRed}, {2, 32, 24, {0, 255, 0, 255}}, {5, 18, 14, {255, 255, 0, 255}}};
     ExpectEverySeekAsPlayed(trace, *xvfb, 5, probes, false);
+}
+
+// Texture 7 drawn in frame 1, its mipmaps made by glGenerateMipmapOES, then
+// sampled only minified: the 4x4 quad of an 8x8 viewport reads level 3,
+// which holds colour only as made from the drawn level 0.
+TEST(ExtMesaRun, Es1FramesSoughtAloneShowMipmapsMadeFromTheDrawnTexture)
+{
+    GX_START_XVFB(xvfb);
+    const float red[3] = {1, 0, 0};
+    EglRecords egl;
+    Es1TextureFrame(egl, 0, red);
+    using es1trace::kTexture2D;
+    ExtCalls ext(egl.Writer(), 1);
+    ext.Call(4029, ext.Fields().U32(kTypeGLenum, kTexture2D));
+    // GL_TEXTURE_MIN_FILTER GL_NEAREST_MIPMAP_NEAREST
+    es1trace::Es1Calls gl(egl.Writer());
+    gl.Call(3136, gl.Fields().U32(kTypeGLenum, kTexture2D).U32(kTypeGLenum, 0x2801).I32(kTypeGLint, 0x2700));
+    for (int f = 1; f < 4; ++f)
+        Es1TextureFrame(egl, f, red, false, 8, 8);
+    TempDir dir;
+    const std::string trace = dir.File("mipmaps.trace");
+    ASSERT_TRUE(egl.Writer().WriteFile(trace));
+    const std::vector<SeekProbe> probes = {{2, 4, 43, {112, 144, 0, 255}}, {4, 4, 43, {112, 144, 0, 255}}, {4, 20, 20, kBlue}};
+    ExpectEverySeekAsPlayed(trace, *xvfb, 4, probes, false);
 }
 
 }  // namespace
