@@ -735,23 +735,59 @@ void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1Analy
 
 // ---- seeking ----
 
+void CRenderTargetHistory::Segment(const SImage& image, u32 frameStart, u32& first, u32& end) const
+{
+    first = 0;
+    auto reset = std::lower_bound(image.resets.begin(), image.resets.end(), frameStart,
+                                  [](const SReset& r, u32 call) { return r.call < call; });
+    if (reset != image.resets.begin())
+        first = std::prev(reset)->position;
+    end = static_cast<u32>(std::lower_bound(image.ranges.begin() + first, image.ranges.end(), frameStart,
+                                            [this](u32 range, u32 call) { return m_ranges[range].first < call; }) -
+                           image.ranges.begin());
+}
+
+void CRenderTargetHistory::Chains(u32 frameStart, size_t atLeast, std::vector<SRenderTargetChain>& chains) const
+{
+    chains.clear();
+    for (size_t i = 0; i < m_images.size(); ++i) {
+        u32 first = 0, end = 0;
+        Segment(m_images[i], frameStart, first, end);
+        if (end > first && end - first >= atLeast)
+            chains.push_back({static_cast<u32>(i), m_images[i].id,
+                              std::vector<u32>(m_images[i].ranges.begin() + first, m_images[i].ranges.begin() + end)});
+    }
+}
+
 void CRenderTargetHistory::Collect(u32 frameStart, std::vector<const SRenderTargetRange*>& ranges,
-                                   std::vector<SRenderTargetRestart>& restarts) const
+                                   std::vector<SRenderTargetRestart>& restarts,
+                                   const std::vector<SRenderTargetStart>& starts) const
 {
     ranges.clear();
     restarts.clear();
+    // Of the image's ranges at positions [first, end), those from the latest
+    // start among them.
+    auto from = [&](u32 image, u32 first, u32 end) {
+        const std::vector<u32>& own = m_images[image].ranges;
+        u32 latest = first;
+        for (const SRenderTargetStart& s : starts) {
+            if (s.image != image)
+                continue;
+            const u32 at = static_cast<u32>(std::lower_bound(own.begin(), own.end(), s.range) - own.begin());
+            if (at < end && at < own.size() && own[at] == s.range && at > latest)
+                latest = at;
+        }
+        return latest;
+    };
     std::vector<u32> work;
-    for (const SImage& image : m_images) {
+    for (size_t i = 0; i < m_images.size(); ++i) {
+        const SImage& image = m_images[i];
         // The segment the image had when the frame began.
-        u32 start = 0;
-        auto reset = std::lower_bound(image.resets.begin(), image.resets.end(), frameStart,
-                                      [](const SReset& r, u32 call) { return r.call < call; });
-        if (reset != image.resets.begin())
-            start = std::prev(reset)->position;
-        auto end = std::lower_bound(image.ranges.begin() + start, image.ranges.end(), frameStart,
-                                    [this](u32 range, u32 call) { return m_ranges[range].first < call; });
-        if (image.ranges.begin() + start < end)
-            work.insert(work.end(), image.ranges.begin() + start, end);
+        u32 first = 0, end = 0;
+        Segment(image, frameStart, first, end);
+        first = from(static_cast<u32>(i), first, end);
+        if (first < end)
+            work.insert(work.end(), image.ranges.begin() + first, image.ranges.begin() + end);
     }
     if (work.empty())
         return;
@@ -766,8 +802,8 @@ void CRenderTargetHistory::Collect(u32 frameStart, std::vector<const SRenderTarg
         const SRenderTargetRange& r = m_ranges[id];
         for (u32 d = r.depBegin; d < r.depBegin + r.depCount; ++d) {
             const SDep& dep = m_deps[d];
-            const std::vector<u32>& from = m_images[dep.image].ranges;
-            work.insert(work.end(), from.begin() + dep.from, from.begin() + dep.to);
+            const std::vector<u32>& read = m_images[dep.image].ranges;
+            work.insert(work.end(), read.begin() + from(dep.image, dep.from, dep.to), read.begin() + dep.to);
         }
     }
     std::sort(picked.begin(), picked.end());

@@ -46,6 +46,24 @@ struct SRenderTargetRestart
     SRenderTargetImage image;
 };
 
+// The ranges (ids, in trace order) that gave an image, by its position in the
+// history, the contents it holds at a frame's start.
+struct SRenderTargetChain
+{
+    u32 image;
+    SRenderTargetImage id;
+    std::vector<u32> ranges;
+};
+
+// A range (by id) known to give its image contents that depend on nothing
+// the image held before: whatever needs that image after it needs none of
+// its ranges before it.
+struct SRenderTargetStart
+{
+    u32 image;
+    u32 range;
+};
+
 // Which recorded calls gave every render-target image its contents since it
 // was last specified or cleared whole, learnt call by call while a trace
 // loads in memory. What a range read from other images (the textures its
@@ -65,7 +83,11 @@ public:
     // every image that holds drawn contents there, in trace order; and where
     // the images they draw start over. Nothing when no image was drawn.
     void Collect(u32 frameStart, std::vector<const SRenderTargetRange*>& ranges,
-                 std::vector<SRenderTargetRestart>& restarts) const;
+                 std::vector<SRenderTargetRestart>& restarts,
+                 const std::vector<SRenderTargetStart>& starts = std::vector<SRenderTargetStart>()) const;
+    // The images whose contents at `frameStart` took at least `atLeast` ranges.
+    void Chains(u32 frameStart, size_t atLeast, std::vector<SRenderTargetChain>& chains) const;
+    const SRenderTargetRange& Range(u32 id) const { return m_ranges[id]; }
     // Appends the images that the calls `first` to `last` drew into.
     void DrawnIn(u32 first, u32 last, std::vector<SRenderTargetImage>& images) const;
 
@@ -84,6 +106,8 @@ private:
         std::vector<SReset> resets;
         u32 SegmentStart() const { return resets.empty() ? 0 : resets.back().position; }
     };
+    // Positions [first, end) of the image's ranges giving its contents at `frameStart`.
+    void Segment(const SImage& image, u32 frameStart, u32& first, u32& end) const;
     struct SDep
     {
         u32 image;

@@ -119,4 +119,72 @@ TEST(Es2RenderTargetSeekRun, MesaDrawsOverAnUploadedTextureOnceEverySeek)
     ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
 }
 
+// Texture 42 (framebuffer 41), grey at first, drawn in every frame and never
+// cleared, by a quad sampling texture 52, which framebuffer 51 clears to the
+// frame's colour. `Whole`: the quad covers it; `Half`: each frame the other
+// half (the rest keeps the frame before); `Blended`: whole, white, blended so
+// that black and white both come out white but grey does not: every frame
+// lightens what the frames before left.
+enum class Redraw { Whole, Half, Blended };
+
+void ExpectRedrawnTargetAsPlayed(Redraw how)
+{
+    EglRecords egl;
+    egl.Setup(kWidth, kHeight);
+    Es2Calls gl(egl.Writer());
+    Scene s(gl);
+    s.Programs();
+    s.Target(52, 51);
+    s.Target(42, 41);
+    s.Into(41, 0.5f, 0.5f, 0.5f);
+    const u32 blend = 0x0BE2;
+    // GL_ONE_MINUS_DST_COLOR, GL_DST_COLOR
+    gl.Call(2011, gl.Fields().U32(kTypeGLenum, 0x0307).U32(kTypeGLenum, 0x0306));
+    const float colours[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+    const int frames = 6;
+    for (int f = 1; f <= frames; ++f) {
+        const float* c = how == Redraw::Blended ? colours[3] : colours[f - 1];
+        s.Into(51, c[0], c[1], how == Redraw::Blended ? 1.0f : c[2]);
+        gl.BindFramebuffer(41);
+        if (how == Redraw::Half)
+            gl.Viewport((f % 2) * kSize / 2, 0, kSize / 2, kSize);
+        if (how == Redraw::Blended)
+            gl.Call(2043, gl.Fields().U32(kTypeGLenum, blend));
+        s.Textured(52, kQuad);
+        if (how == Redraw::Blended)
+            gl.Call(2039, gl.Fields().U32(kTypeGLenum, blend));
+        s.Show(42, 0, 0);
+        egl.SwapBuffers(1, 2, static_cast<u32>(f), kWidth, kHeight);
+    }
+    GX_START_XVFB(xvfb);
+    TempDir dir;
+    const std::string trace = dir.File("redrawn.trace");
+    ASSERT_TRUE(egl.Writer().WriteFile(trace));
+    const Rgba red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255};
+    const Rgba grey = {128, 128, 128, 255}, magenta = {255, 0, 255, 255};
+    std::vector<SeekProbe> probes;
+    if (how == Redraw::Whole)
+        probes = {{1, 4, 36, red}, {3, 24, 36, blue}, {6, 4, 36, magenta}};
+    else if (how == Redraw::Half)
+        probes = {{1, 4, 36, grey}, {1, 24, 36, red}, {2, 4, 36, green}, {2, 24, 36, red}, {3, 4, 36, green}};
+    else
+        probes = {{1, 16, 36, {191, 191, 191, 255}}, {3, 16, 36, {216, 216, 216, 255}}};
+    ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
+}
+
+TEST(Es2RenderTargetSeekRun, MesaBringsBackATargetRedrawnWholeEveryFrame)
+{
+    ExpectRedrawnTargetAsPlayed(Redraw::Whole);
+}
+
+TEST(Es2RenderTargetSeekRun, MesaBringsBackATargetRedrawnByHalvesEveryFrame)
+{
+    ExpectRedrawnTargetAsPlayed(Redraw::Half);
+}
+
+TEST(Es2RenderTargetSeekRun, MesaBringsBackATargetBlendedOverEveryFrame)
+{
+    ExpectRedrawnTargetAsPlayed(Redraw::Blended);
+}
+
 }  // namespace
