@@ -174,4 +174,71 @@ TEST(Es2RenderTargetHistory, ASeekPlaysTheRangesItsTargetsAndTheirSourcesNeed)
         EXPECT_EQ(c.seeks, RangeFramesPerSeek(c.trace)) << c.name;
 }
 
+// A (42, framebuffer 41) drawn over every frame, never cleared, and B (52,
+// cleared whole) drawn from it, before (`readFirst`) or after A's draw.
+template <bool ReadFirst>
+void ReadFromARedrawn(Scene& s, Es2Calls& gl, int f)
+{
+    if (f == 1) {
+        s.Target(42, 41);
+        s.Target(52, 51);
+    }
+    auto drawA = [&] {
+        gl.BindFramebuffer(41).BindTexture(kTexture2D, 0);
+        s.FlatTriangle();
+    };
+    if (!ReadFirst)
+        drawA();
+    s.Into(51, 0.0f, 1.0f, 0.0f);
+    s.Textured(42, kTriangle);
+    if (ReadFirst)
+        drawA();
+    s.Show(52, 0, 0);
+}
+
+// A range known to draw its image whole drops the image's ranges before it,
+// for the image and for what read it after that range, not before.
+TEST(Es2RenderTargetHistory, ASeekLeavesOutWhatARangeDrawingItsImageWholeHides)
+{
+    struct Case
+    {
+        const char* name;
+        TraceWriter trace;
+        u32 startFrame;              // A's range of that frame draws it whole
+        std::vector<u32> seekFive;   // the frames of the ranges a seek of frame 5 plays
+    };
+    const std::vector<Case> cases = {
+        {"read after", Frames(5, ReadFromARedrawn<false>), 3, {3, 4, 4}},
+        {"read after, none", Frames(5, ReadFromARedrawn<false>), 0, {1, 2, 3, 4, 4}},
+        {"read before it", Frames(5, ReadFromARedrawn<true>), 4, {1, 2, 3, 4, 4}},
+        {"read after the one before", Frames(5, ReadFromARedrawn<true>), 3, {3, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.Write("t.trace", c.trace.Bytes());
+        CTraceReader reader;
+        std::string out;
+        ASSERT_EQ(0, OpenTraceCapturing(reader, path, true, out)) << out;
+        const CTraceModel* model = reader.GetTrace();
+        const CRenderTargetHistory& history = model->GetRenderTargets();
+        const u32 frameStart = model->GetFrame(5)->m_firstCall;
+        std::vector<SRenderTargetChain> chains;
+        history.Chains(frameStart, 1, chains);
+        std::vector<SRenderTargetStart> starts;
+        for (const SRenderTargetChain& chain : chains)
+            for (u32 id : chain.ranges)
+                if (chain.id.name == 42 && model->GetFrameOfCall(history.Range(id).first) == c.startFrame)
+                    starts.push_back({chain.image, id});
+        EXPECT_EQ(c.startFrame != 0, starts.size() == 1) << c.name;
+        std::vector<const SRenderTargetRange*> ranges;
+        std::vector<SRenderTargetRestart> restarts;
+        history.Collect(frameStart, ranges, restarts, starts);
+        std::vector<u32> frames;
+        for (const SRenderTargetRange* r : ranges)
+            frames.push_back(model->GetFrameOfCall(r->first));
+        EXPECT_EQ(c.seekFive, frames) << c.name;
+        reader.Close();
+    }
+}
+
 }  // namespace

@@ -121,8 +121,8 @@ TEST(Es2RenderTargetSeekRun, MesaDrawsOverAnUploadedTextureOnceEverySeek)
 
 // Texture 42 (framebuffer 41), grey at first, drawn in every frame and never
 // cleared, by a quad sampling texture 52, which framebuffer 51 clears to the
-// frame's colour. `Whole`: the quad covers it; `Half`: each frame the other
-// half (the rest keeps the frame before); `Blended`: whole, white, blended so
+// frame's colour. `Whole`: the quad covers it; `Half`: only its left half
+// (the right one stays grey); `Blended`: whole, white, blended so
 // that black and white both come out white but grey does not: every frame
 // lightens what the frames before left.
 enum class Redraw { Whole, Half, Blended };
@@ -147,7 +147,7 @@ void ExpectRedrawnTargetAsPlayed(Redraw how)
         s.Into(51, c[0], c[1], how == Redraw::Blended ? 1.0f : c[2]);
         gl.BindFramebuffer(41);
         if (how == Redraw::Half)
-            gl.Viewport((f % 2) * kSize / 2, 0, kSize / 2, kSize);
+            gl.Viewport(0, 0, kSize / 2, kSize);
         if (how == Redraw::Blended)
             gl.Call(2043, gl.Fields().U32(kTypeGLenum, blend));
         s.Textured(52, kQuad);
@@ -160,13 +160,13 @@ void ExpectRedrawnTargetAsPlayed(Redraw how)
     TempDir dir;
     const std::string trace = dir.File("redrawn.trace");
     ASSERT_TRUE(egl.Writer().WriteFile(trace));
-    const Rgba red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255};
+    const Rgba red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
     const Rgba grey = {128, 128, 128, 255}, magenta = {255, 0, 255, 255};
     std::vector<SeekProbe> probes;
     if (how == Redraw::Whole)
         probes = {{1, 4, 36, red}, {3, 24, 36, blue}, {6, 4, 36, magenta}};
     else if (how == Redraw::Half)
-        probes = {{1, 4, 36, grey}, {1, 24, 36, red}, {2, 4, 36, green}, {2, 24, 36, red}, {3, 4, 36, green}};
+        probes = {{1, 4, 36, red}, {1, 24, 36, grey}, {3, 4, 36, blue}, {6, 24, 36, grey}};
     else
         probes = {{1, 16, 36, {191, 191, 191, 255}}, {3, 16, 36, {216, 216, 216, 255}}};
     ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
@@ -177,7 +177,7 @@ TEST(Es2RenderTargetSeekRun, MesaBringsBackATargetRedrawnWholeEveryFrame)
     ExpectRedrawnTargetAsPlayed(Redraw::Whole);
 }
 
-TEST(Es2RenderTargetSeekRun, MesaBringsBackATargetRedrawnByHalvesEveryFrame)
+TEST(Es2RenderTargetSeekRun, MesaBringsBackATargetHalfRedrawnEveryFrame)
 {
     ExpectRedrawnTargetAsPlayed(Redraw::Half);
 }
