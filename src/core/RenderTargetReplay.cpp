@@ -197,6 +197,21 @@ bool ImageSize(const CEs2AnalysisState& s, const SRenderTargetImage& id, u32& w,
     return w > 0 && h > 0 && w <= 4096 && h <= 4096;
 }
 
+// The host's table when it has every entry point a probe calls.
+SEs2Host* ProbingHost()
+{
+    SEs2Host* gl = nullptr;
+    try {
+        gl = GetEs2Host();
+    } catch (...) {
+        return nullptr;
+    }
+    const bool all = gl && gl->glGetFloatv && gl->glGetBooleanv && gl->glGetIntegerv && gl->glIsEnabled &&
+                     gl->glEnable && gl->glDisable && gl->glColorMask && gl->glClearColor && gl->glClear &&
+                     gl->glReadPixels && gl->glGetError;
+    return all ? gl : nullptr;
+}
+
 // The host's draw framebuffer cleared to `value` (no scissor, every channel),
 // its clear state then put back as it was.
 void ClearTo(SEs2Host& gl, float value)
@@ -362,7 +377,7 @@ void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
         std::vector<SRenderTargetChain> longChains;
         history.Chains(f->m_firstCall, kProbedChain, longChains);
         if (!longChains.empty() && chains.empty())
-            gl = GetEs2Host();
+            gl = ProbingHost();
         for (size_t c = 0; gl && c < longChains.size(); ++c) {
             const std::vector<u32>& own = longChains[c].ranges;
             for (size_t k = 0; k < kProbesPerChain && k < own.size(); ++k) {
