@@ -110,10 +110,8 @@ EExtActionResult ExtDiscardFramebuffer(SExtCallContext& call, const Entry& entry
     return kExtContinue;
 }
 
-// glMatrixIndexPointerOES, glWeightPointerOES: size, type, stride and the
-// pointer value (argument 4; argument 3 is the pointer as recorded): an
-// offset as it was, a client address as the player's stand-in until a draw
-// gives the array its recorded block.
+// glMatrixIndexPointerOES, glWeightPointerOES: size, type, stride, pointer
+// (gl/GlPointerActions.h), the buffer binding asked of the ES1 context.
 template <typename Entry>
 EExtActionResult ExtArrayPointer(SExtCallContext& call, const Entry& entry)
 {

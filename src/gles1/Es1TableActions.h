@@ -32,17 +32,33 @@ const typename Array::Native* Es1ParamValues(Array& params, typename Array::Nati
     return padded;
 }
 
-// glFogfv, glLightModelfv, glPointParameterfv and their fixed forms: pname, values.
-template <typename Item, typename Entry>
-EEs1ActionResult Es1PnameParams(SEs1CallContext& call, Entry entry)
+// entry(arguments K... as Item values, more...).
+template <typename Item, typename Entry, int... K, typename... More>
+void Es1CallWithValues(Entry entry, const CEs1Args& args, std::integer_sequence<int, K...>, More... more)
+{
+    (void)args;
+    entry(args.Get<Item>(K).GetValue()..., more...);
+}
+
+// The first `enums` arguments, then the recorded values of a parameter array.
+template <typename Item, int enums, typename Entry>
+EEs1ActionResult Es1EnumsParams(SEs1CallContext& call, Entry entry)
 {
     typedef SArrayPtr<Item, 1, 1> TArray;
     if (!entry)
         return kEs1ReturnFalse;
     const CEs1Args args(call);
     typename TArray::Native padded[kEs1MostParamValues];
-    entry(args.Get<TGLenum>(0).GetValue(), Es1ParamValues(args.Get<TArray>(1), padded));
+    Es1CallWithValues<TGLenum>(entry, args, std::make_integer_sequence<int, enums>(),
+                               Es1ParamValues(args.Get<TArray>(enums), padded));
     return kEs1Continue;
+}
+
+// glFogfv, glLightModelfv, glPointParameterfv and their fixed forms: pname, values.
+template <typename Item, typename Entry>
+EEs1ActionResult Es1PnameParams(SEs1CallContext& call, Entry entry)
+{
+    return Es1EnumsParams<Item, 1>(call, entry);
 }
 
 // glLightfv, glMaterialfv, glTexEnvfv, glTexParameterfv and their integer and
@@ -50,14 +66,7 @@ EEs1ActionResult Es1PnameParams(SEs1CallContext& call, Entry entry)
 template <typename Item, typename Entry>
 EEs1ActionResult Es1TargetPnameParams(SEs1CallContext& call, Entry entry)
 {
-    typedef SArrayPtr<Item, 1, 1> TArray;
-    if (!entry)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    typename TArray::Native padded[kEs1MostParamValues];
-    entry(args.Get<TGLenum>(0).GetValue(), args.Get<TGLenum>(1).GetValue(),
-          Es1ParamValues(args.Get<TArray>(2), padded));
-    return kEs1Continue;
+    return Es1EnumsParams<Item, 2>(call, entry);
 }
 
 // glLoadMatrix and glMultMatrix: the 16 recorded values (zeros for a null
@@ -71,13 +80,6 @@ EEs1ActionResult Es1Matrix(SEs1CallContext& call, Entry entry)
     entry(args.Get<SPtr<Item, 4, 4>>(0).GetData());
     Es1KeepTextureMatrices(call.host);
     return kEs1Continue;
-}
-
-template <typename Item, typename Entry, int... K>
-void Es1CallWithValues(Entry entry, const CEs1Args& args, std::integer_sequence<int, K...>)
-{
-    (void)args;
-    entry(args.Get<Item>(K).GetValue()...);
 }
 
 // The other calls that change the current matrix (glTranslatef, glRotatex,

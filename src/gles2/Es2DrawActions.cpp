@@ -355,6 +355,29 @@ void RescaleEs2Viewport(CPlayback* playback)
 
 void NoteEs2Viewport(i32 x, i32 y, i32 width, i32 height) { g_es2Viewport.NoteRecorded(x, y, width, height); }
 
+namespace {
+
+// Checks the buffer-backed attributes against their buffers, points the
+// client-side ones at the blocks and bounds a draw that reads no array; false
+// after a message when the draw must not reach the driver.
+bool PointAttributes(SEs2Host* host, const SDrawReach& reach, const SClientBlocks& blocks, CEs2VertexRange& range,
+                     bool dropError, const char* message, const char* name)
+{
+    bool bounded = false;
+    if (!Es2BufferAttributesHold(host, reach, name, bounded))
+        return false;
+    u32 pointed = 0;
+    if (!PointClientAttributes(host, blocks, range, dropError, message, pointed, Es2DrawWalk()))
+        return false;
+    if (!bounded && pointed == 0 && !GlArraylessDrawAllowed(reach, name)) {
+        Es2EnableDisabled(host);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
 {
     SEs2Host* host = call.host;
@@ -373,16 +396,8 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
     SDrawReach reach;
     range.Get(reach.vertices);
     reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
-    bool bounded = false;
-    if (!Es2BufferAttributesHold(host, reach, "glDrawArrays", bounded))
+    if (!PointAttributes(host, reach, BlocksOf(args, 3), range, true, kDrawArraysNoData, "glDrawArrays"))
         return kEs2ReturnFalse;
-    u32 pointed = 0;
-    if (!PointClientAttributes(host, BlocksOf(args, 3), range, true, kDrawArraysNoData, pointed, Es2DrawWalk()))
-        return kEs2ReturnFalse;
-    if (!bounded && pointed == 0 && !GlArraylessDrawAllowed(reach, "glDrawArrays")) {
-        Es2EnableDisabled(host);
-        return kEs2ReturnFalse;
-    }
     host->glDrawArrays(mode, first, count);
     Es2EnableDisabled(host);
     return kEs2Continue;
@@ -443,16 +458,8 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     SDrawReach reach;
     reach.known = range.Get(reach.vertices);
     reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
-    bool bounded = false;
-    if (!Es2BufferAttributesHold(host, reach, "glDrawElements", bounded))
+    if (!PointAttributes(host, reach, BlocksOf(args, 5), range, false, kDrawElementsNoData, "glDrawElements"))
         return kEs2ReturnFalse;
-    u32 pointed = 0;
-    if (!PointClientAttributes(host, BlocksOf(args, 5), range, false, kDrawElementsNoData, pointed, Es2DrawWalk()))
-        return kEs2ReturnFalse;
-    if (!bounded && pointed == 0 && !GlArraylessDrawAllowed(reach, "glDrawElements")) {
-        Es2EnableDisabled(host);
-        return kEs2ReturnFalse;
-    }
     CheckEs2Error(call.playback);
     host->glDrawElements(mode, count, type, indices);
     Es2EnableDisabled(host);

@@ -12,15 +12,12 @@
 
 namespace {
 
-const u32 kMaxVersion = 0xFFFFFFFFu;
-
 // Records of 96 zero bytes: more than any class reads.
 const CallFactoryProbe kProbe(CreateEglCall, 96);
 
 TEST(EglCallFactory, ChoosesTheLayoutByIdAndVersion)
 {
-    struct Case { u16 id; u32 version; const std::type_info* expected; };
-    const Case cases[] = {
+    kProbe.ExpectBuilds({
         {1022, 5, &typeid(CEgl_eglSwapBuffers_v1)},
         {1022, 6, &typeid(CEgl_eglSwapBuffers_v6)},
         {1022, 7, &typeid(CEgl_eglSwapBuffers_v6)},
@@ -56,46 +53,23 @@ TEST(EglCallFactory, ChoosesTheLayoutByIdAndVersion)
         {1034, kMaxVersion, &typeid(CEgl_eglWaitClient_v1)},
         {1100, 7, &typeid(CEgl_eglSetSwapRectangleANDROID_v1)},
         {1105, 7, &typeid(CEgl_eglDestroyImageKHR_v1)},
-    };
-    for (const Case& c : cases) {
-        const CallFactoryProbe::Built b = kProbe.Build(c.id, c.version);
-        const std::type_info* type = b.Type();
-        const std::string where = "id " + std::to_string(c.id) + " version " + std::to_string(c.version);
-        if (!c.expected) {
-            EXPECT_EQ(nullptr, type) << where << " built " << (type ? type->name() : "");
-            EXPECT_EQ(96, b.unread) << where << ": nothing may be read";
-        } else {
-            ASSERT_NE(nullptr, type) << where;
-            EXPECT_TRUE(*type == *c.expected) << where << " built " << type->name();
-        }
-    }
+    });
 }
 
 TEST(EglCallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
 {
-    for (u16 id : {1000, 1035, 1099, 1106, 1200}) {
-        for (u32 version : {0u, 1u, 7u, 10u, kMaxVersion})
-            kProbe.ExpectBuilds(id, version, nullptr);
-    }
-    for (u16 id = 1001; id <= 1105; ++id)
-        kProbe.ExpectBuilds(id, 0, nullptr);
+    kProbe.ExpectNoneBuilt({1000, 1035, 1099, 1106, 1200}, {0u, 1u, 7u, 10u, kMaxVersion});
+    kProbe.ExpectNoneBuilt(CallFactoryProbe::Ids(1001, 1105), {0u});
 }
 
 TEST(EglCallFactory, CallNames)
 {
-    struct Case { u32 id; const char* name; };
-    const Case cases[] = {
+    ExpectCallNames(GetEglCallName, {
         {999, nullptr}, {1000, ""}, {1001, "eglChooseConfig"}, {1022, "eglSwapBuffers"},
         {1034, "eglWaitClient"}, {1035, nullptr}, {1050, nullptr}, {1099, nullptr},
         {1100, "eglSetSwapRectangleANDROID"}, {1105, "eglDestroyImageKHR"}, {1106, "eglCreateSyncKHR"},
         {1110, "eglGetSyncAttribKHR"}, {1111, nullptr},
-    };
-    for (const Case& c : cases) {
-        if (c.name)
-            EXPECT_STREQ(c.name, GetEglCallName(c.id)) << c.id;
-        else
-            EXPECT_EQ(nullptr, GetEglCallName(c.id)) << c.id;
-    }
+    });
 }
 
 TEST(EglCallVisit, FieldsWithAndWithoutData)

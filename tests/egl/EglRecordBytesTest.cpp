@@ -15,15 +15,8 @@ namespace {
 // EGLSurface 1, EGLImageKHR 2.
 std::vector<i8> DistinctWidths()
 {
-    std::vector<i8> sizes = DefaultTypeSizes();
-    sizes[kTypeEGLint] = -2;
-    sizes[kTypeEGLBoolean] = 1;
-    sizes[kTypeEGLenum] = 2;
-    sizes[kTypeEGLContext] = 4;
-    sizes[kTypeEGLDisplay] = 2;
-    sizes[kTypeEGLSurface] = 1;
-    sizes[kTypeEGLImageKHR] = 2;
-    return sizes;
+    return TypeSizesWith({{kTypeEGLint, -2}, {kTypeEGLBoolean, 1}, {kTypeEGLenum, 2}, {kTypeEGLContext, 4},
+                          {kTypeEGLDisplay, 2}, {kTypeEGLSurface, 1}, {kTypeEGLImageKHR, 2}});
 }
 
 template <typename Call>

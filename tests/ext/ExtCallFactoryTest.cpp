@@ -19,7 +19,6 @@
 
 namespace {
 
-const u32 kMaxVersion = 0xFFFFFFFFu;
 const std::vector<u16> kLateIds = {4080, 4089, 4090, 4126, 4127};
 
 // Records of 64 zero bytes: more than any class reads.
@@ -29,8 +28,7 @@ bool HasClass(u16 id) { return (id >= 4001 && id <= 4080) || id == 4089 || id ==
 
 TEST(ExtCallFactory, VersionRules)
 {
-    struct Case { u16 id; u32 version; const std::type_info* expected; };
-    const Case cases[] = {
+    kProbe.ExpectBuilds({
         {4001, 0, nullptr},
         {4001, 1, &typeid(CExt_glDiscardFramebufferEXT_v1)},
         {4080, 1, nullptr},
@@ -47,9 +45,7 @@ TEST(ExtCallFactory, VersionRules)
         {4127, kMaxVersion, &typeid(CExt_glProgramBinaryOES_v1)},
         {4013, 1, &typeid(CExt_glMatrixIndexPointerOES_v1)},
         {4042, 1, &typeid(CExt_glAlphaFuncxOES_v1)},
-    };
-    for (const Case& c : cases)
-        kProbe.ExpectBuilds(c.id, c.version, c.expected);
+    });
 
     // How many of the 84 each version builds.
     for (u32 version : {0u, 1u, 7u, 8u, kMaxVersion}) {
@@ -63,26 +59,21 @@ TEST(ExtCallFactory, VersionRules)
 
 TEST(ExtCallFactory, BuildsNothingForIdsWithoutAClass)
 {
-    for (u16 id : {0, 3145, 4000, 4081, 4088, 4091, 4125, 4128, 4239, 0xFFFF}) {
-        for (u32 version : {1u, 8u, kMaxVersion})
-            kProbe.ExpectBuilds(id, version, nullptr);
-    }
+    kProbe.ExpectNoneBuilt({0, 3145, 4000, 4081, 4088, 4091, 4125, 4128, 4239, 0xFFFF}, {1u, 8u, kMaxVersion});
 }
 
 // Every class names itself as the name list does and is an extension call.
 TEST(ExtCallFactory, EveryIdBuildsItsNamedCall)
 {
-    size_t classes = 0;
-    for (u16 id = 4001; id <= 4127; ++id) {
-        if (!HasClass(id))
-            continue;
-        ++classes;
-        const CallFactoryProbe::Built b = kProbe.Build(id, 8);
-        ASSERT_NE(nullptr, b.call) << id;
-        EXPECT_NE(nullptr, dynamic_cast<CExtCall*>(b.call.get())) << id;
-        EXPECT_STREQ(GetExtCallName(id), b.call->GetName()) << id;
+    std::vector<u16> classes;
+    for (u16 id : CallFactoryProbe::Ids(4001, 4127)) {
+        if (HasClass(id))
+            classes.push_back(id);
     }
-    EXPECT_EQ(84u, classes);
+    EXPECT_EQ(84u, classes.size());
+    kProbe.ExpectEveryIdNamed(classes, {8u}, -1, GetExtCallName, [](u16 id, const CallFactoryProbe::Built& b) {
+        EXPECT_NE(nullptr, dynamic_cast<CExtCall*>(b.call.get())) << id;
+    });
     EXPECT_STREQ("", GetExtCallName(4000));
     EXPECT_STREQ("glGetIntegeri_vEXT", GetExtCallName(4239));
     EXPECT_EQ(nullptr, GetExtCallName(4240));

@@ -16,15 +16,12 @@
 
 namespace {
 
-const u32 kMaxVersion = 0xFFFFFFFFu;
-
 // Records of 160 zero bytes: more than any class reads.
 const CallFactoryProbe kProbe(CreateEs1Call, 160);
 
 TEST(Es1CallFactory, ChoosesTheLayoutByVersion)
 {
-    struct Case { u16 id; u32 version; const std::type_info* expected; };
-    const Case cases[] = {
+    kProbe.ExpectBuilds({
         {3036, 1, &typeid(CEs1_glDrawArrays_v1)},
         {3036, 13, &typeid(CEs1_glDrawArrays_v1)},
         {3036, 14, &typeid(CEs1_glDrawArrays_v14)},
@@ -38,36 +35,23 @@ TEST(Es1CallFactory, ChoosesTheLayoutByVersion)
         {3087, kMaxVersion, &typeid(CEs1_glLoadMatrixx_v6)},
         {3001, 1, &typeid(CEs1_glActiveTexture_v1)},
         {3145, kMaxVersion, &typeid(CEs1_glPointSizePointerOES_v1)},
-    };
-    for (const Case& c : cases)
-        kProbe.ExpectBuilds(c.id, c.version, c.expected);
+    });
 }
 
 TEST(Es1CallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
 {
-    for (u16 id : {0, 2142, 3000, 3146, 4001, 0xFFFF}) {
-        for (u32 version : {0u, 1u, 14u, kMaxVersion})
-            kProbe.ExpectBuilds(id, version, nullptr);
-    }
-    for (u16 id = 3001; id <= 3145; ++id)
-        EXPECT_EQ(nullptr, kProbe.Build(id, 0).Type()) << "id " << id;
+    kProbe.ExpectNoneBuilt({0, 2142, 3000, 3146, 4001, 0xFFFF}, {0u, 1u, 14u, kMaxVersion});
+    kProbe.ExpectNoneBuilt(CallFactoryProbe::Ids(3001, 3145), {0u});
 }
 
 // Every ID builds a call that names itself as the name list does, as an ES1
 // call, from a payload of zeros.
 TEST(Es1CallFactory, EveryIdBuildsItsNamedCall)
 {
-    for (u32 version : {7u, 14u}) {
-        for (u16 id = 3001; id <= 3145; ++id) {
-            const CallFactoryProbe::Built b = kProbe.Build(id, version);
-            CApiCall* call = b.call.get();
-            ASSERT_NE(nullptr, call) << id;
-            EXPECT_EQ(2, call->m_apiKind) << id;
-            ASSERT_NE(nullptr, GetEs1CallName(id)) << id;
-            EXPECT_STREQ(GetEs1CallName(id), call->GetName()) << id;
-            EXPECT_NE(nullptr, dynamic_cast<CEs1Call*>(call)) << id;
-        }
-    }
+    kProbe.ExpectEveryIdNamed(CallFactoryProbe::Ids(3001, 3145), {7u, 14u}, 2, GetEs1CallName,
+                              [](u16 id, const CallFactoryProbe::Built& b) {
+                                  EXPECT_NE(nullptr, dynamic_cast<CEs1Call*>(b.call.get())) << id;
+                              });
     EXPECT_STREQ("", GetEs1CallName(3000));
     EXPECT_EQ(nullptr, GetEs1CallName(3146));
 }
@@ -170,20 +154,9 @@ TEST(Es1CallVisit, FieldsOfTheIrregularRecords)
 // value read at the wrong index leaves bytes over or reads too many.
 std::vector<i8> MixedWidths()
 {
-    std::vector<i8> sizes = DefaultTypeSizes();
-    sizes[kTypePointer] = 8;
-    sizes[kTypeGLenum] = 4;
-    sizes[kTypeGLboolean] = 1;
-    sizes[kTypeGLbitfield] = 2;
-    sizes[kTypeGLint] = -4;
-    sizes[kTypeGLsizei] = -2;
-    sizes[kTypeGLubyte] = 1;
-    sizes[kTypeGLuint] = 2;
-    sizes[kTypeGLfixed] = -4;
-    sizes[kTypeGLintptr] = -8;
-    sizes[kTypeGLsizeiptr] = -2;
-    sizes[kTypeGLclampx] = -4;
-    return sizes;
+    return TypeSizesWith({{kTypePointer, 8}, {kTypeGLenum, 4}, {kTypeGLboolean, 1}, {kTypeGLbitfield, 2},
+                          {kTypeGLint, -4}, {kTypeGLsizei, -2}, {kTypeGLubyte, 1}, {kTypeGLuint, 2},
+                          {kTypeGLfixed, -4}, {kTypeGLintptr, -8}, {kTypeGLsizeiptr, -2}, {kTypeGLclampx, -4}});
 }
 
 struct Fixture

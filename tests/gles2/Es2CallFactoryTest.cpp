@@ -16,15 +16,12 @@
 
 namespace {
 
-const u32 kMaxVersion = 0xFFFFFFFFu;
-
 // Records of 128 zero bytes: more than any class reads.
 const CallFactoryProbe kProbe(CreateEs2Call, 128);
 
 TEST(Es2CallFactory, ChoosesTheDrawLayoutByVersion)
 {
-    struct Case { u16 id; u32 version; const std::type_info* expected; };
-    const Case cases[] = {
+    kProbe.ExpectBuilds({
         {2041, 1, &typeid(CEs2_glDrawArrays_v1)},
         {2041, 13, &typeid(CEs2_glDrawArrays_v1)},
         {2041, 14, &typeid(CEs2_glDrawArrays_v14)},
@@ -39,60 +36,31 @@ TEST(Es2CallFactory, ChoosesTheDrawLayoutByVersion)
         {2001, kMaxVersion, &typeid(CEs2_glActiveTexture_v1)},
         {2142, 1, &typeid(CEs2_glViewport_v1)},
         {2142, 14, &typeid(CEs2_glViewport_v1)},
-    };
-    for (const Case& c : cases)
-        kProbe.ExpectBuilds(c.id, c.version, c.expected);
+    });
 }
 
 TEST(Es2CallFactory, BuildsNothingOutsideItsIdsOrForVersionZero)
 {
-    for (u16 id : {0, 1022, 2000, 2143, 5001, 0xFFFF}) {
-        for (u32 version : {0u, 1u, 7u, 14u, kMaxVersion})
-            kProbe.ExpectBuilds(id, version, nullptr);
-    }
-    for (u16 id = 2001; id <= 2142; ++id)
-        kProbe.ExpectBuilds(id, 0, nullptr);
+    kProbe.ExpectNoneBuilt({0, 1022, 2000, 2143, 5001, 0xFFFF}, {0u, 1u, 7u, 14u, kMaxVersion});
+    kProbe.ExpectNoneBuilt(CallFactoryProbe::Ids(2001, 2142), {0u});
 }
 
 // Every ID builds a call that names itself as the name list does, from a
 // payload of zeros, for any version that loads.
 TEST(Es2CallFactory, EveryIdBuildsItsNamedCall)
 {
-    for (u32 version : {7u, 14u}) {
-        for (u16 id = 2001; id <= 2142; ++id) {
-            const CallFactoryProbe::Built b = kProbe.Build(id, version);
-            CApiCall* call = b.call.get();
-            ASSERT_NE(nullptr, call) << id;
-            EXPECT_EQ(id, call->m_id);
-            EXPECT_EQ(4, call->m_apiKind) << id;
-            ASSERT_NE(nullptr, GetEs2CallName(id)) << id;
-            EXPECT_STREQ(GetEs2CallName(id), call->GetName()) << id;
-            // The draws read client blocks (here empty ones) while a block head fits.
-            if (id == 2041 || id == 2042) {
-                EXPECT_GE(b.unread, 0) << id;
-                EXPECT_LT(b.unread, 12) << id;
-            } else {
-                EXPECT_GT(b.unread, 0) << id;
-            }
-        }
-    }
+    kProbe.ExpectEveryIdNamed(CallFactoryProbe::Ids(2001, 2142), {7u, 14u}, 4, GetEs2CallName,
+                              CallFactoryProbe::DrawsReadBlocks({2041, 2042}, 12));
 }
 
 TEST(Es2CallFactory, CallNames)
 {
-    struct Case { u32 id; const char* name; };
-    const Case cases[] = {
+    ExpectCallNames(GetEs2CallName, {
         {1999, nullptr}, {2000, ""}, {2001, "glActiveTexture"}, {2031, "glDeleteTextures"},
         {2032, "glDeleteProgram"}, {2041, "glDrawArrays"}, {2042, "glDrawElements"}, {2043, "glEnable"},
         {2051, "glGenerateMipmap"}, {2080, "glGetVertexAttribPointerv"}, {2081, "glHint"},
         {2099, "glShaderSource"}, {2142, "glViewport"}, {2143, nullptr}, {5001, nullptr},
-    };
-    for (const Case& c : cases) {
-        if (c.name)
-            EXPECT_STREQ(c.name, GetEs2CallName(c.id)) << c.id;
-        else
-            EXPECT_EQ(nullptr, GetEs2CallName(c.id)) << c.id;
-    }
+    });
 }
 
 // Field names and order of the records that are not a plain list of scalars.

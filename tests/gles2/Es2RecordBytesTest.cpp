@@ -16,17 +16,9 @@ namespace {
 // GLuint 1, GLfloat and GLclampf 4, pointers 4.
 std::vector<i8> DistinctWidths()
 {
-    std::vector<i8> sizes = DefaultTypeSizes();
-    sizes[kTypePointer] = 4;
-    sizes[kTypeGLenum] = 2;
-    sizes[kTypeGLboolean] = 1;
-    sizes[kTypeGLbitfield] = 4;
-    sizes[kTypeGLint] = -4;
-    sizes[kTypeGLsizei] = -2;
-    sizes[kTypeGLuint] = 1;
-    sizes[kTypeGLfloat] = 4;
-    sizes[kTypeGLclampf] = 4;
-    return sizes;
+    return TypeSizesWith({{kTypePointer, 4}, {kTypeGLenum, 2}, {kTypeGLboolean, 1}, {kTypeGLbitfield, 4},
+                          {kTypeGLint, -4}, {kTypeGLsizei, -2}, {kTypeGLuint, 1}, {kTypeGLfloat, 4},
+                          {kTypeGLclampf, 4}});
 }
 
 template <typename Call>

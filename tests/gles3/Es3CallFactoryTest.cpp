@@ -14,19 +14,13 @@
 
 namespace {
 
-const u32 kMaxVersion = 0xFFFFFFFFu;
-
 // Records of 128 zero bytes: more than any class reads.
 const CallFactoryProbe kProbe(CreateEs3Call, 128);
 
 TEST(Es3CallFactory, BoundsAndVersionZero)
 {
-    for (u16 id : {0, 2001, 5000, 5001, 5142, 5247, 0xFFFF}) {
-        for (u32 version : {0u, 1u, 14u, kMaxVersion})
-            kProbe.ExpectBuilds(id, version, nullptr);
-    }
-    for (u16 id = 5143; id <= 5246; ++id)
-        kProbe.ExpectBuilds(id, 0, nullptr);
+    kProbe.ExpectNoneBuilt({0, 2001, 5000, 5001, 5142, 5247, 0xFFFF}, {0u, 1u, 14u, kMaxVersion});
+    kProbe.ExpectNoneBuilt(CallFactoryProbe::Ids(5143, 5246), {0u});
     for (u32 version : {1u, 7u, 14u, kMaxVersion}) {
         const std::type_info* first = kProbe.Build(5143, version).Type();
         const std::type_info* last = kProbe.Build(5246, version).Type();
@@ -41,24 +35,9 @@ TEST(Es3CallFactory, BoundsAndVersionZero)
 // payload of zeros.
 TEST(Es3CallFactory, EveryIdBuildsItsNamedCall)
 {
-    for (u32 version : {1u, 14u}) {
-        for (u16 id = 5143; id <= 5246; ++id) {
-            const CallFactoryProbe::Built b = kProbe.Build(id, version);
-            CApiCall* call = b.call.get();
-            ASSERT_NE(nullptr, call) << id;
-            EXPECT_EQ(id, call->m_id);
-            EXPECT_EQ(4, call->m_apiKind) << id;
-            ASSERT_NE(nullptr, GetEs3CallName(id)) << id;
-            EXPECT_STREQ(GetEs3CallName(id), call->GetName()) << id;
-            // The indexed draws read empty client blocks while a block head fits.
-            if (id == 5144 || id == 5212) {
-                EXPECT_GE(b.unread, 0) << id;
-                EXPECT_LT(b.unread, 8) << id;
-            } else {
-                EXPECT_GT(b.unread, 0) << id;
-            }
-        }
-    }
+    // The indexed draws read empty client blocks while a block head fits.
+    kProbe.ExpectEveryIdNamed(CallFactoryProbe::Ids(5143, 5246), {1u, 14u}, 4, GetEs3CallName,
+                              CallFactoryProbe::DrawsReadBlocks({5144, 5212}, 8));
 }
 
 // Field names and order of the records that are not a plain list, and of a few

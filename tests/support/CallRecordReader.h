@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -103,12 +105,40 @@ inline std::vector<u8> Join(const std::vector<std::vector<u8>>& parts)
     return out;
 }
 
+// The newest trace version there can be: what the newest layouts serve.
+const u32 kMaxVersion = 0xFFFFFFFFu;
+
+// That nameOf gives each ID its name (null: none).
+struct CallNameCase
+{
+    u32 id;
+    const char* name;
+};
+inline void ExpectCallNames(const char* (*nameOf)(u32), std::initializer_list<CallNameCase> cases)
+{
+    for (const CallNameCase& c : cases) {
+        if (c.name)
+            EXPECT_STREQ(c.name, nameOf(c.id)) << c.id;
+        else
+            EXPECT_EQ(nullptr, nameOf(c.id)) << c.id;
+    }
+}
+
 // What a call factory makes of single records of zeros: every pointer, count
 // and length 0, so that a payload longer than any class of the family reads
 // leaves no count beyond it.
 class CallFactoryProbe
 {
 public:
+    // The IDs first to last.
+    static std::vector<u16> Ids(u16 first, u16 last)
+    {
+        std::vector<u16> ids;
+        for (u32 id = first; id <= last; ++id)
+            ids.push_back(static_cast<u16>(id));
+        return ids;
+    }
+
     CallFactoryProbe(CallRecordReader::Factory factory, size_t payloadSize)
         : m_factory(factory), m_payloadSize(payloadSize)
     {
@@ -174,6 +204,66 @@ public:
         }
         ASSERT_NE(nullptr, b.Type()) << where;
         EXPECT_TRUE(*b.Type() == *expected) << where << " built " << b.Type()->name();
+    }
+
+    // The class each record of an ID and version builds (null: none).
+    struct Layout
+    {
+        u16 id;
+        u32 version;
+        const std::type_info* expected;
+    };
+    void ExpectBuilds(std::initializer_list<Layout> layouts) const
+    {
+        for (const Layout& l : layouts)
+            ExpectBuilds(l.id, l.version, l.expected);
+    }
+
+    // That no record of these IDs builds in a trace of any of these versions.
+    void ExpectNoneBuilt(const std::vector<u16>& ids, std::initializer_list<u32> versions) const
+    {
+        for (u16 id : ids) {
+            for (u32 version : versions)
+                ExpectBuilds(id, version, nullptr);
+        }
+    }
+
+    // That each ID builds, in a trace of each version, a call of that ID (and
+    // of this API kind, unless it is negative) named as nameOf names it;
+    // more(id, built) checks what the family asks besides.
+    template <typename More>
+    void ExpectEveryIdNamed(const std::vector<u16>& ids, std::initializer_list<u32> versions, int apiKind,
+                            const char* (*nameOf)(u32), More more) const
+    {
+        for (u32 version : versions) {
+            for (u16 id : ids) {
+                const Built b = Build(id, version);
+                CApiCall* call = b.call.get();
+                ASSERT_NE(nullptr, call) << id << " version " << version;
+                EXPECT_EQ(id, call->m_id);
+                if (apiKind >= 0) {
+                    EXPECT_EQ(apiKind, call->m_apiKind) << id;
+                }
+                ASSERT_NE(nullptr, nameOf(id)) << id;
+                EXPECT_STREQ(nameOf(id), call->GetName()) << id;
+                more(id, b);
+            }
+        }
+    }
+
+    // A more() for ExpectEveryIdNamed: the draws among the IDs read client
+    // blocks (here empty ones) while a block head fits, leaving fewer than
+    // headBytes; every other call leaves some of the payload unread.
+    static auto DrawsReadBlocks(std::vector<u16> draws, long headBytes)
+    {
+        return [draws, headBytes](u16 id, const Built& b) {
+            if (std::find(draws.begin(), draws.end(), id) != draws.end()) {
+                EXPECT_GE(b.unread, 0) << id;
+                EXPECT_LT(b.unread, headBytes) << id;
+            } else {
+                EXPECT_GT(b.unread, 0) << id;
+            }
+        };
     }
 
     // What a record's visit shows: the field names in order, how many of them

@@ -20,8 +20,10 @@
 #include "core/Types.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Widths of the 33 API types as the recorder writes them (index 0 pointer,
@@ -66,6 +68,15 @@ enum TraceType : int {
     kTypeGLint64 = 30,
     kTypeGLuint64 = 31,
 };
+
+// The default widths with these types at widths of their own.
+inline std::vector<i8> TypeSizesWith(std::initializer_list<std::pair<TraceType, i8>> widths)
+{
+    std::vector<i8> sizes = DefaultTypeSizes();
+    for (const auto& w : widths)
+        sizes[w.first] = w.second;
+    return sizes;
+}
 
 class PayloadBuilder {
 public:
