@@ -137,8 +137,8 @@ template <typename State>
 u32 DrawBits(const State& s)
 {
     const i32 depth = State::EnableIndex(GL_DEPTH_TEST), stencil = State::EnableIndex(GL_STENCIL_TEST);
-    return kColorBit | (depth >= 0 && s.enabled[depth] ? kDepthBit : 0) |
-           (stencil >= 0 && s.enabled[stencil] ? kStencilBit : 0);
+    return kColorBit | (depth < 0 || s.enabled[depth] ? kDepthBit : 0) |
+           (stencil < 0 || s.enabled[stencil] ? kStencilBit : 0);
 }
 
 // A glCopyTexSubImage2D that writes every pixel of its image.
