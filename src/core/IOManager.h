@@ -16,7 +16,7 @@ struct IOManagerException
 
 // File access of the trace reader and the stream readers. Reading goes through
 // the shared read window, so only one trace is streamed at a time, or through
-// a window of its own that holds the whole file (a trace held in memory);
+// a window of its own that maps the whole file (a trace held in memory);
 // writing goes to a plain file.
 class IOManager
 {
@@ -26,7 +26,7 @@ public:
     IOManager(const IOManager&) = delete;
     IOManager& operator=(const IOManager&) = delete;
 
-    // whole: reading through a window of this manager's own that holds the whole file.
+    // whole: reading through a window of this manager's own that maps the whole file.
     bool Open(const CDulmString& name, bool read, bool whole = false);
     bool Read(void* buffer, u32 size, u32 count)
     {

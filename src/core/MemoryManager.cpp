@@ -1,5 +1,6 @@
 #include "core/MemoryManager.h"
 
+#include <sys/mman.h>
 #include <sys/types.h>
 
 #include <cstdlib>
@@ -28,7 +29,17 @@ MemoryManager::~MemoryManager()
 {
     if (m_file)
         fclose(m_file);
-    free(m_buffer);
+    ReleaseBuffer();
+}
+
+void MemoryManager::ReleaseBuffer()
+{
+    if (m_whole)
+        munmap(m_buffer, m_capacity);
+    else
+        free(m_buffer);
+    m_buffer = nullptr;
+    m_whole = 0;
 }
 
 bool MemoryManager::OpenFile(const CDulmString& name)
@@ -43,7 +54,6 @@ bool MemoryManager::OpenFile(const CDulmString& name)
     m_windowFill = 0;
     m_position = 0;
     m_fileSize = 0;
-    m_whole = 0;
 
     m_file = fopen(name.c_str(), "rb");
     if (!m_file)
@@ -67,7 +77,8 @@ bool MemoryManager::Open(const CDulmString& name)
 {
     if (!OpenFile(name))
         return false;
-    if (!m_buffer)
+    // A mapped window is read-only: the sliding one is a buffer of its own.
+    if (!m_buffer || m_whole)
         Allocate(kWindowSize);
     Refill(0);
     return true;
@@ -78,11 +89,21 @@ bool MemoryManager::OpenWhole(const CDulmString& name)
     if (!OpenFile(name))
         return false;
     const u32 size = m_fileSize;
-    Allocate(size);
-    Refill(0);
+    // Mapped, not read: the pages come from the file cache without a copy.
+    void* mapped = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(m_file), 0) : MAP_FAILED;
     fclose(m_file);
     m_file = nullptr;
+    // An empty file has nothing to read, as at the end of any file.
+    if (mapped == MAP_FAILED)
+        throw MemoryManagerException(3);
+    ReleaseBuffer();
+    m_buffer = static_cast<u8*>(mapped);
+    m_capacity = size;
     m_whole = 1;
+    m_windowStart = 0;
+    m_offsetInWindow = 0;
+    m_position = 0;
+    m_windowFill = size;
     return true;
 }
 
@@ -173,7 +194,7 @@ bool MemoryManager::Refill(u32 offset)
 
 void MemoryManager::Allocate(u32 capacity)
 {
-    free(m_buffer);
+    ReleaseBuffer();
     m_buffer = static_cast<u8*>(malloc(capacity ? capacity : 1));
     m_capacity = m_buffer ? capacity : 0;
     m_windowStart = kNotLoaded;
@@ -216,9 +237,7 @@ void MemoryManager::Close()
         fclose(m_file);
         m_file = nullptr;
     }
-    free(m_buffer);
-    m_buffer = nullptr;
-    m_whole = 0;
+    ReleaseBuffer();
     m_capacity = kWindowSize;
     m_windowStart = kNotLoaded;
     m_offsetInWindow = kNotLoaded;

@@ -17,7 +17,7 @@ struct MemoryManagerException
 // The process-wide read window over the open trace: at most 20 MiB of the file
 // is held at a time, so a streamed trace of any length plays in bounded memory.
 // A read larger than the window is served from the file directly. A trace
-// held in memory has a window of its own that holds the whole file
+// held in memory has a window of its own that maps the whole file, read-only
 // (OpenWhole): its bytes stay where they are until the window closes, so
 // values may point at them instead of copying them (HeldBytes).
 class MemoryManager
@@ -34,8 +34,8 @@ public:
     MemoryManager& operator=(const MemoryManager&) = delete;
 
     bool Open(const CDulmString& name);
-    // The whole file read at once into a window of its size; the file itself
-    // is closed again. Throws as Open does.
+    // The whole file mapped as the window; the file itself is closed again.
+    // Throws as Open does.
     bool OpenWhole(const CDulmString& name);
     // Whole window only: the next size bytes, where they lie, and the position
     // moved past them; null in a sliding window, which moves its bytes. Throws
@@ -87,6 +87,8 @@ private:
     bool ReadDirect(void* buffer, u32 size);
     // Opens the file and takes its size; throws code 1 for 4 GiB and more.
     bool OpenFile(const CDulmString& name);
+    // Frees or unmaps the window's bytes.
+    void ReleaseBuffer();
 
     u8* m_buffer;
     u32 m_windowStart;
@@ -97,5 +99,5 @@ private:
     FILE* m_file;
     u32 m_fileSize;
     CDulmString m_name;
-    u8 m_whole;  // the window holds the whole file (OpenWhole)
+    u8 m_whole;  // the window maps the whole file (OpenWhole)
 };

@@ -103,6 +103,12 @@ void PrintUsage(const char* program)
     puts("\t--iterations:\t\t  Number of renders to play back. (Default=10000.");
 }
 
+// --frame without a value (or with -1): every frame but the last, one after
+// the other.
+const int kEveryFrame = -1;
+// Random frames played without --iterations (the usage text says so too).
+const int kDefaultIterations = 10000;
+
 struct SOptions
 {
     bool inMemory = true;
@@ -111,8 +117,8 @@ struct SOptions
     bool skipRangeGiven = false;
     int skipStart = 0;
     int skipEnd = 0;
-    int frame = -1;
-    int iterations = 10000;
+    int frame = kEveryFrame;
+    int iterations = kDefaultIterations;
     bool random = false;
     bool advanced = false;
 };
@@ -191,7 +197,7 @@ int RunAdvanced(const char* path, const SOptions& opt)
             return playback.ReadWhole() ? 0 : kFailed;
         for (int i = 1; i < opt.iterations; ++i)
             played = playback.AnalyseFrame(static_cast<u32>(rand()) % frameCount + 1) && played;
-    } else if (opt.frame == -1) {
+    } else if (opt.frame == kEveryFrame) {
         for (u32 frame = 1; frame + 1 <= frameCount; ++frame)
             played = playback.AnalyseFrame(frame) && played;
     } else {

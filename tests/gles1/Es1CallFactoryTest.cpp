@@ -111,41 +111,33 @@ TEST(Es1PointerCalls, PlaybackPointerIsTheRecordedOne)
 // Field names and order of the records that are not a plain list of arguments.
 TEST(Es1CallVisit, FieldsOfTheIrregularRecords)
 {
-    struct Case
-    {
-        u16 id;
-        bool withData;
-        std::vector<std::string> names;
-        u32 params;
-        bool hasReturn;
-    };
     const std::vector<std::string> texImage = {"target", "level", "internalformat", "width", "height",
                                                "border", "format", "type", "pixels"};
     std::vector<std::string> texImageAligned = texImage;
     texImageAligned.push_back("alignment");
     const std::vector<std::string> texSubImage = {"target", "level", "xoffset", "yoffset", "width",
                                                   "height", "format", "type", "pixels", "alignment"};
-    const Case cases[] = {
-        {3133, true, texImageAligned, 9, false},
-        {3133, false, texImage, 9, false},
-        {3140, false, texSubImage, 10, false},
-        {3114, true, {"x", "y", "width", "height", "format", "type", "pixels"}, 7, false},
-        {3072, true, {"buffer"}, 1, true},
-        {3073, true, {"cap"}, 1, true},
-        {3074, true, {"texture"}, 1, true},
-        {3064, true, {"name"}, 1, true},
-        {3055, true, {}, 0, true},
-        {3085, true, {}, 0, false},
-        {3040, true, {}, 0, false},
-        {3051, true, {"pname", "eqn"}, 2, false},
-        {3036, false, {"mode", "first", "count"}, 3, false},
-        {3036, true, {"mode", "first", "count", "vertData", "vertIndex"}, 3, false},
-        {3037, false, {"mode", "count", "type", "indices"}, 4, false},
-        {3037, true, {"mode", "count", "type", "indices", "indicesOffset", "vertData", "vertIndex"}, 4, false},
+    // Every record here is recorded with data.
+    const std::vector<CallFactoryProbe::FieldCase> cases = {
+        {3133, true, true, texImageAligned, 9, false},
+        {3133, true, false, texImage, 9, false},
+        {3140, true, false, texSubImage, 10, false},
+        {3114, true, true, {"x", "y", "width", "height", "format", "type", "pixels"}, 7, false},
+        {3072, true, true, {"buffer"}, 1, true},
+        {3073, true, true, {"cap"}, 1, true},
+        {3074, true, true, {"texture"}, 1, true},
+        {3064, true, true, {"name"}, 1, true},
+        {3055, true, true, {}, 0, true},
+        {3085, true, true, {}, 0, false},
+        {3040, true, true, {}, 0, false},
+        {3051, true, true, {"pname", "eqn"}, 2, false},
+        {3036, true, false, {"mode", "first", "count"}, 3, false},
+        {3036, true, true, {"mode", "first", "count", "vertData", "vertIndex"}, 3, false},
+        {3037, true, false, {"mode", "count", "type", "indices"}, 4, false},
+        {3037, true, true, {"mode", "count", "type", "indices", "indicesOffset", "vertData", "vertIndex"}, 4, false},
     };
     for (u32 version : {13u, 14u})
-        for (const Case& c : cases)
-            kProbe.ExpectFields(c.id, version, true, c.withData, {c.names, c.params, c.hasReturn}, "ES1");
+        kProbe.ExpectFields(version, "ES1", cases);
 }
 
 // ---- records written from the record tables --------------------------------

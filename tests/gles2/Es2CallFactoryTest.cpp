@@ -66,20 +66,11 @@ TEST(Es2CallFactory, CallNames)
 // Field names and order of the records that are not a plain list of scalars.
 TEST(Es2CallVisit, FieldsOfTheIrregularRecords)
 {
-    struct Case
-    {
-        u16 id;
-        bool recorded;
-        bool withData;
-        std::vector<std::string> names;
-        u32 params;
-        bool hasReturn;
-    };
     const std::vector<std::string> texImage = {"target", "level", "internalformat", "width", "height",
                                                "border", "format", "type", "pixels"};
     std::vector<std::string> texImageAligned = texImage;
     texImageAligned.push_back("alignment");
-    const Case cases[] = {
+    kProbe.ExpectFields(14, "ES2", {
         {2022, true, true, {"target", "level", "internalformat", "width", "height", "border", "imageSize", "pixels "}, 8, false},
         {2022, false, true, {"target", "level", "internalformat", "width", "height", "border", "imageSize", "data"}, 8, false},
         {2106, true, true, texImageAligned, 9, false},
@@ -104,9 +95,7 @@ TEST(Es2CallVisit, FieldsOfTheIrregularRecords)
         {2042, true, false, {"mode", "count", "type", "indices"}, 4, false},
         {2042, true, true, {"mode", "count", "type", "indices", "indicesOffset", "vertexData", "vertexDataIndex"}, 4, false},
         {2042, false, true, {"mode", "count", "type", "indices"}, 4, false},
-    };
-    for (const Case& c : cases)
-        kProbe.ExpectFields(c.id, 14, c.recorded, c.withData, {c.names, c.params, c.hasReturn}, "ES2");
+    });
 }
 
 TEST(Es2CallVisit, RecordedErrorIsShownThroughItsValueType)

@@ -50,16 +50,7 @@ TEST(Es3CallVisit, FieldsOfTheIrregularRecords)
     const std::vector<std::string> instanced = {"mode", "count", "type", "instanceCount", "indices"};
     std::vector<std::string> instancedWithData = instanced;
     instancedWithData.push_back("indicesOffset");
-    struct Case
-    {
-        u16 id;
-        bool recorded;
-        bool withData;
-        std::vector<std::string> names;
-        u32 params;
-        bool hasReturn;
-    };
-    const Case cases[] = {
+    kProbe.ExpectFields(14, "ES3", {
         {5144, true, true, rangeWithData, 6, false},
         {5144, true, false, range, 6, false},
         {5144, false, true, range, 6, false},
@@ -79,9 +70,7 @@ TEST(Es3CallVisit, FieldsOfTheIrregularRecords)
         {5203, true, true, {"name", "index"}, 2, false},
         {5180, true, true, {"program", "count", "const* varyings", "bufferMode"}, 4, false},
         {5205, true, true, {"program", "uniformCount", "const* uniformNames", "uniformIndices"}, 4, false},
-    };
-    for (const Case& c : cases)
-        kProbe.ExpectFields(c.id, 14, c.recorded, c.withData, {c.names, c.params, c.hasReturn}, "ES3");
+    });
 }
 
 } // namespace

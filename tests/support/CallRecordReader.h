@@ -290,6 +290,23 @@ public:
         EXPECT_STREQ(apiName, v.info.GetApiName()) << where;
     }
 
+    // ExpectFields on records of one version: whether recorded with data,
+    // whether visited with data, then what the visit shows.
+    struct FieldCase
+    {
+        u16 id;
+        bool recorded;
+        bool withData;
+        std::vector<std::string> names;
+        u32 params;
+        bool hasReturn;
+    };
+    void ExpectFields(u32 version, const char* apiName, const std::vector<FieldCase>& cases) const
+    {
+        for (const FieldCase& c : cases)
+            ExpectFields(c.id, version, c.recorded, c.withData, {c.names, c.params, c.hasReturn}, apiName);
+    }
+
 private:
     CallRecordReader::Factory m_factory;
     size_t m_payloadSize;
