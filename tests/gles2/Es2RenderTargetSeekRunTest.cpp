@@ -14,19 +14,25 @@ namespace {
 
 using namespace rtscene;
 
-TEST(Es2RenderTargetSeekRun, MesaBringsBackTargetsDrawnInEarlierFrames)
+// The written trace's every seek against its full playback, and the probes.
+void ExpectSeeksOfWrittenTrace(const TraceWriter& w, int frames, const std::vector<SeekProbe>& probes)
 {
     GX_START_XVFB(xvfb);
     TempDir dir;
-    const std::string trace = dir.File("targets.trace");
-    ASSERT_TRUE(RenderTargetScene().WriteFile(trace));
+    const std::string trace = dir.File("t.trace");
+    ASSERT_TRUE(w.WriteFile(trace));
+    ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
+}
+
+TEST(Es2RenderTargetSeekRun, MesaBringsBackTargetsDrawnInEarlierFrames)
+{
     const Rgba red = {255, 0, 0, 255}, yellow = {255, 255, 0, 255}, cyan = {0, 255, 255, 255};
     const std::vector<SeekProbe> probes = {
         {1, 16, 36, red},  {1, 2, 46, yellow},  {2, 2, 46, {0, 255, 0, 255}}, {2, 16, 36, red},
         {3, 2, 46, cyan},  {3, 48, 36, red},    {4, 16, 12, yellow},          {5, 2, 46, {255, 0, 255, 255}},
         {6, 2, 46, cyan},  {6, 16, 12, red},
     };
-    ExpectEverySeekAsPlayed(trace, *xvfb, kRenderTargetSceneFrames, probes);
+    ExpectSeeksOfWrittenTrace(RenderTargetScene(), kRenderTargetSceneFrames, probes);
 }
 
 // Texture 42 drawn in frame 1 (yellow, a red triangle), its mipmaps made
@@ -60,15 +66,11 @@ void ExpectMipmapsOfADrawnTargetAsPlayed(bool redrawn)
         }
         egl.SwapBuffers(1, 2, static_cast<u32>(f), kWidth, kHeight);
     }
-    GX_START_XVFB(xvfb);
-    TempDir dir;
-    const std::string trace = dir.File("mipmaps.trace");
-    ASSERT_TRUE(egl.Writer().WriteFile(trace));
     const Rgba blue = {0, 0, 255, 255}, mixed = {255, 16, 0, 255}, cyan = {0, 255, 255, 255};
     std::vector<SeekProbe> probes = {{1, 5, 42, mixed}, {1, 9, 42, blue}, {3, 13, 42, mixed}};
     if (redrawn)
         probes.push_back({2, 40, 24, cyan});
-    ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
+    ExpectSeeksOfWrittenTrace(egl.Writer(), frames, probes);
 }
 
 TEST(Es2RenderTargetSeekRun, MesaBringsBackMipmapsMadeFromADrawnTarget)
@@ -110,13 +112,9 @@ TEST(Es2RenderTargetSeekRun, MesaDrawsOverAnUploadedTextureOnceEverySeek)
         s.Show(42, 0, 0);
         egl.SwapBuffers(1, 2, static_cast<u32>(f), kWidth, kHeight);
     }
-    GX_START_XVFB(xvfb);
-    TempDir dir;
-    const std::string trace = dir.File("uploaded.trace");
-    ASSERT_TRUE(egl.Writer().WriteFile(trace));
     const Rgba green4 = {0, 255, 0, 255}, half = {128, 255, 0, 255};
     const std::vector<SeekProbe> probes = {{1, 16, 36, green4}, {2, 16, 36, half}, {4, 16, 36, half}, {4, 2, 46, green4}};
-    ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
+    ExpectSeeksOfWrittenTrace(egl.Writer(), frames, probes);
 }
 
 // Texture 42 (framebuffer 41), grey at first, drawn in every frame and never
@@ -156,10 +154,6 @@ void ExpectRedrawnTargetAsPlayed(Redraw how)
         s.Show(42, 0, 0);
         egl.SwapBuffers(1, 2, static_cast<u32>(f), kWidth, kHeight);
     }
-    GX_START_XVFB(xvfb);
-    TempDir dir;
-    const std::string trace = dir.File("redrawn.trace");
-    ASSERT_TRUE(egl.Writer().WriteFile(trace));
     const Rgba red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
     const Rgba grey = {128, 128, 128, 255}, magenta = {255, 0, 255, 255};
     std::vector<SeekProbe> probes;
@@ -169,7 +163,7 @@ void ExpectRedrawnTargetAsPlayed(Redraw how)
         probes = {{1, 4, 36, red}, {1, 24, 36, grey}, {3, 4, 36, blue}, {6, 24, 36, grey}};
     else
         probes = {{1, 16, 36, {191, 191, 191, 255}}, {3, 16, 36, {216, 216, 216, 255}}};
-    ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
+    ExpectSeeksOfWrittenTrace(egl.Writer(), frames, probes);
 }
 
 TEST(Es2RenderTargetSeekRun, MesaBringsBackATargetRedrawnWholeEveryFrame)
