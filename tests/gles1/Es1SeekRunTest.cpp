@@ -426,14 +426,6 @@ const SeekScene kScenes[] = {
 TEST(Es1SeekScenes, MesaDrawsEverySoughtFrameAsTheFullPlaybackDrewIt)
 {
     GX_START_XVFB(xvfb);
-    // The driver's shader-cache writer, still busy when a run ends on shaders
-    // it has not cached, crashes the leak checker's thread tracer in sanitizer
-    // runs; the children inherit this.
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    struct CacheBack
-    {
-        ~CacheBack() { unsetenv("MESA_SHADER_CACHE_DISABLE"); }
-    } cacheBack;
     for (const SeekScene& scene : kScenes) {
         SCOPED_TRACE(scene.what);
         TempDir dir;
