@@ -82,8 +82,8 @@ V* FindField(const SEs1CallContext& call, size_t k)
 // for (-1 throughout when the blocks are used in order).
 struct SClientBlocks
 {
-    const std::vector<SDataPtr*>* blocks = nullptr;
-    const std::vector<int>* kinds = nullptr;
+    const CallVector<SDataPtr*>* blocks = nullptr;
+    const CallVector<int>* kinds = nullptr;
 
     size_t Count() const
     {

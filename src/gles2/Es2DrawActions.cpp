@@ -72,8 +72,8 @@ private:
 // recorded for (-1 throughout in layouts without locations).
 struct SClientBlocks
 {
-    const std::vector<SDataPtr*>* blocks = nullptr;
-    const std::vector<int>* locations = nullptr;
+    const CallVector<SDataPtr*>* blocks = nullptr;
+    const CallVector<int>* locations = nullptr;
 
     size_t Count() const
     {
@@ -331,7 +331,7 @@ bool CEs2VertexRange::Get(u64& vertices)
 
 bool Es2HasClientWalkEntryPoints(const SEs2Host* host) { return HasWalkEntryPoints(host); }
 
-bool Es2PointClientBlocks(SEs2Host* host, const std::vector<SDataPtr*>& blocks, CEs2VertexRange& range,
+bool Es2PointClientBlocks(SEs2Host* host, const CallVector<SDataPtr*>& blocks, CEs2VertexRange& range,
                           const char* message, const SEs2ClientWalk& walk, u32& pointed)
 {
     SClientBlocks sequential;

@@ -6,6 +6,7 @@
 
 #include "core/Types.h"
 #include "gles2/Es2Actions.h"
+#include "model/CallArena.h"
 
 class CPlayback;
 class SDataPtr;
@@ -86,7 +87,7 @@ struct SEs2ClientWalk
 // The array buffer is unbound meanwhile. False, after the message and with
 // nothing disabled, when a block does not hold what the draw reads.
 // `pointed`: the attributes given a block.
-bool Es2PointClientBlocks(SEs2Host* host, const std::vector<SDataPtr*>& blocks, CEs2VertexRange& range,
+bool Es2PointClientBlocks(SEs2Host* host, const CallVector<SDataPtr*>& blocks, CEs2VertexRange& range,
                           const char* message, const SEs2ClientWalk& walk, u32& pointed);
 // After the draw: the attributes the walk kept from it are enabled again.
 void Es2EnableDisabled(SEs2Host* host);

@@ -2,7 +2,7 @@
 // shader record keeps, and the call's place among the loaded calls.
 
 #include <algorithm>
-#include <string>
+#include <cstring>
 
 #include "gles2/Es2Calls.h"
 
@@ -12,16 +12,22 @@ void CEs2_glShaderSource_v1::JoinSource(CTrace& trace)
     m_callIndex = trace.CurrentCallNumber();
     if (!trace.IsRecordedWithData())
         return;
-    std::string joined;
-    if (m_string.m_items) {
-        // "count" and the array's own item count should agree; the items bound it.
-        const i32 count = m_count.GetValue();
-        const u32 n = count <= 0 ? 0u : std::min(static_cast<u32>(count), m_string.m_count);
-        for (u32 i = 0; i < n; ++i) {
-            // Each text up to its first NUL; an item without text adds nothing.
-            if (const char* text = m_string.m_items[i].GetData())
-                joined += text;
+    // "count" and the array's own item count should agree; the items bound it.
+    const i32 count = m_count.GetValue();
+    const u32 n = !m_string.m_items || count <= 0 ? 0u : std::min(static_cast<u32>(count), m_string.m_count);
+    // Each text up to its first NUL; an item without text adds nothing. The
+    // text is measured first so it is made in one piece.
+    u64 length = 0;
+    for (u32 i = 0; i < n; ++i)
+        if (const char* text = m_string.m_items[i].GetData())
+            length += strlen(text);
+    // Every item fits in the record, so their sum fits in a 32-bit size.
+    char* joined = m_source.NewText(static_cast<u32>(length));
+    for (u32 i = 0; i < n; ++i) {
+        if (const char* text = m_string.m_items[i].GetData()) {
+            const size_t part = strlen(text);
+            memcpy(joined, text, part);
+            joined += part;
         }
     }
-    m_source.SetText(joined.data(), static_cast<u32>(joined.size()));
 }

@@ -51,7 +51,7 @@ struct SIndexedDraw
     GLenum type;
     SDataPtr* block;  // the recorded index bytes, null when none
     u32 offset;       // the recorded pointer: an offset into a bound element-array buffer
-    const std::vector<SDataPtr*>* vertexBlocks;
+    const CallVector<SDataPtr*>* vertexBlocks;
     const char* message;
     const char* name;
     GLsizei instances;  // 1 for a draw that is not instanced
@@ -60,7 +60,7 @@ struct SIndexedDraw
 // Checks the buffer-backed attributes against their buffers, points the
 // client-side ones at the blocks, and bounds a draw that reads no array;
 // false after a message when the draw must not reach the driver.
-bool PointAttributes(SEs3CallContext& call, const SDrawReach& reach, const std::vector<SDataPtr*>* blocks,
+bool PointAttributes(SEs3CallContext& call, const SDrawReach& reach, const CallVector<SDataPtr*>* blocks,
                      CEs2VertexRange& range, const char* message, const char* name)
 {
     SEs2Host* host = call.SEs2CallContext::host;
@@ -69,7 +69,7 @@ bool PointAttributes(SEs3CallContext& call, const SDrawReach& reach, const std::
         return false;
     if (!perInstance && !GlInstancesAllowed(reach, name))
         return false;
-    static const std::vector<SDataPtr*> kNoBlocks;
+    static const CallVector<SDataPtr*> kNoBlocks;
     u32 pointed = 0;
     if (!Es2PointClientBlocks(host, blocks ? *blocks : kNoBlocks, range, message, WalkOf(call), pointed))
         return false;

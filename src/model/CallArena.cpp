@@ -13,6 +13,11 @@ const bool kPlainAllocator = false;
 
 const size_t kGrain = 8;
 const size_t kLargest = 512;
+// Larger objects (long texts: shader sources, extension strings) are carved
+// in powers of two up to this size; beyond it they come from the system.
+const size_t kLargestPooled = size_t(64) << 10;
+const size_t kSmallSlots = kLargest / kGrain + 1;
+const size_t kSlots = kSmallSlots + 7;   // 1 KiB .. 64 KiB
 const size_t kBlockBytes = size_t(1) << 20;
 
 struct SFreeSlot
@@ -24,7 +29,7 @@ struct SFreeSlot
 // static destructors at exit.
 struct SArena
 {
-    SFreeSlot* free[kLargest / kGrain + 1];
+    SFreeSlot* free[kSlots];
     char* cursor;
     char* end;
     char** blocks;
@@ -71,20 +76,34 @@ void Empty()
     a.end = a.blocks[0] + kBlockBytes;
 }
 
+// The free list of an object of `size` bytes and the bytes it is carved with.
+size_t SlotOf(size_t size, size_t& bytes)
+{
+    if (size <= kLargest) {
+        const size_t slot = size ? (size + kGrain - 1) / kGrain : 1;
+        bytes = slot * kGrain;
+        return slot;
+    }
+    size_t slot = kSmallSlots;
+    for (bytes = 1024; bytes < size; bytes <<= 1)
+        ++slot;
+    return slot;
+}
+
 } // namespace
 
 void* CallArenaAllocate(size_t size)
 {
-    if (kPlainAllocator || size > kLargest)
+    if (kPlainAllocator || size > kLargestPooled)
         return ::operator new(size);
-    const size_t slot = size ? (size + kGrain - 1) / kGrain : 1;
+    size_t bytes = 0;
+    const size_t slot = SlotOf(size, bytes);
     SArena& a = g_arena;
     if (SFreeSlot* reused = a.free[slot]) {
         a.free[slot] = reused->next;
         ++a.live;
         return reused;
     }
-    const size_t bytes = slot * kGrain;
     if (static_cast<size_t>(a.end - a.cursor) < bytes)
         NewBlock();
     void* p = a.cursor;
@@ -97,11 +116,12 @@ void CallArenaFree(void* p, size_t size) noexcept
 {
     if (!p)
         return;
-    if (kPlainAllocator || size > kLargest) {
+    if (kPlainAllocator || size > kLargestPooled) {
         ::operator delete(p);
         return;
     }
-    const size_t slot = size ? (size + kGrain - 1) / kGrain : 1;
+    size_t bytes = 0;
+    const size_t slot = SlotOf(size, bytes);
     SArena& a = g_arena;
     SFreeSlot* freed = static_cast<SFreeSlot*>(p);
     freed->next = a.free[slot];

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 // Storage of the call objects and call records of a trace: about a million
 // small objects that live as long as the loaded trace. They are carved from
@@ -37,3 +38,23 @@ void DeleteCallArray(T* items, size_t count) noexcept
         items[k].~T();
     CallArenaFree(items, count * sizeof(T));
 }
+
+// A container of a call's values carved the same way, so a draw call's block
+// lists grow without the system once the arena is warm.
+template <typename T>
+struct CallArenaAllocator
+{
+    using value_type = T;
+    CallArenaAllocator() = default;
+    template <typename U>
+    CallArenaAllocator(const CallArenaAllocator<U>&) noexcept {}
+    T* allocate(size_t count) { return static_cast<T*>(CallArenaAllocate(count * sizeof(T))); }
+    void deallocate(T* p, size_t count) noexcept { CallArenaFree(p, count * sizeof(T)); }
+    template <typename U>
+    bool operator==(const CallArenaAllocator<U>&) const noexcept { return true; }
+    template <typename U>
+    bool operator!=(const CallArenaAllocator<U>&) const noexcept { return false; }
+};
+
+template <typename T>
+using CallVector = std::vector<T, CallArenaAllocator<T>>;

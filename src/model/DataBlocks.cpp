@@ -141,21 +141,50 @@ CTrace& operator>>(CTrace& trace, SDataPtr& value)
 
 // ---- SString ----
 
-SString::SString() : m_length(0), m_text(nullptr), m_textAt(0) {}
+namespace {
+
+void ReleaseText(SString& s)
+{
+    if (s.m_textBytes)
+        CallArenaFree(s.m_text, s.m_textBytes);
+    s.m_text = nullptr;
+    s.m_textBytes = 0;
+}
+
+// Room for length bytes and a NUL, from the call arena: a call built again
+// while playing asks the system for nothing.
+char* TakeText(SString& s, u32 length)
+{
+    const size_t bytes = static_cast<size_t>(length) + 1;
+    char* text = static_cast<char*>(CallArenaAllocate(bytes));
+    ReleaseText(s);
+    text[length] = '\0';
+    s.m_text = text;
+    s.m_textBytes = static_cast<u32>(bytes);
+    return text;
+}
+
+} // namespace
+
+SString::SString() : m_length(0), m_text(nullptr), m_textAt(0), m_textBytes(0) {}
 
 SString::~SString()
 {
-    delete[] m_text;
+    ReleaseText(*this);
+}
+
+char* SString::NewText(u32 length)
+{
+    char* text = TakeText(*this, length);
+    m_length = length + 1;
+    return text;
 }
 
 void SString::SetText(const char* text, u32 length)
 {
-    char* copy = new char[static_cast<size_t>(length) + 1];
+    char* copy = TakeText(*this, length);
     if (length)
         memcpy(copy, text, length);
-    copy[length] = '\0';
-    delete[] m_text;
-    m_text = copy;
     m_length = length + 1;
 }
 
@@ -201,12 +230,20 @@ CTrace& operator>>(CTrace& trace, SString& value)
     if (value.m_pointer.GetValue() != 0 && value.m_length != 0) {
         gx_detail::CheckRecordedBytes(trace, value.m_length);
         value.m_textAt = io.Tell();
-        std::unique_ptr<char[]> text(new char[static_cast<size_t>(value.m_length) + 1]);
-        if (!io.Read(text.get(), value.m_length, 1))
-            memset(text.get(), 0, value.m_length);
-        text[value.m_length] = '\0';
-        delete[] value.m_text;
-        value.m_text = text.release();
+        const u32 length = value.m_length;
+        if (const u8* held = io.HeldBytes(length)) {
+            // A text recorded with its NUL is used where the trace holds it.
+            if (held[length - 1] == 0) {
+                ReleaseText(value);
+                value.m_text = const_cast<char*>(reinterpret_cast<const char*>(held));
+            } else {
+                memcpy(TakeText(value, length), held, length);
+            }
+        } else {
+            char* text = TakeText(value, length);
+            if (!io.Read(text, length, 1))
+                memset(text, 0, length);
+        }
     }
     return trace;
 }
@@ -314,7 +351,7 @@ CTrace& operator>>(CTrace& trace, SImage3D& value)
 // load).
 namespace {
 
-void ReadBlocksTo(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>* ids, bool withIds)
+void ReadBlocksTo(CTrace& trace, CallVector<SDataPtr*>& blocks, CallVector<int>* ids, bool withIds)
 {
     const u64 idWidth = withIds ? gx_detail::RecordedWidth(trace, 17) : 0;
     const u64 head = idWidth + gx_detail::RecordedWidth(trace, 0) + 4;
@@ -343,17 +380,17 @@ void ReadBlocksTo(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int
 
 } // namespace
 
-void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>& ids, bool withIds)
+void ReadDrawBlocks(CTrace& trace, CallVector<SDataPtr*>& blocks, CallVector<int>& ids, bool withIds)
 {
     ReadBlocksTo(trace, blocks, &ids, withIds);
 }
 
-void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks)
+void ReadDrawBlocks(CTrace& trace, CallVector<SDataPtr*>& blocks)
 {
     ReadBlocksTo(trace, blocks, nullptr, false);
 }
 
-void DeleteDrawBlocks(std::vector<SDataPtr*>& blocks)
+void DeleteDrawBlocks(CallVector<SDataPtr*>& blocks)
 {
     for (SDataPtr* block : blocks)
         delete block;

@@ -68,11 +68,15 @@ public:
     uintptr_t GetDataValue() const { return m_text ? m_textAt : 0; }
     // Keeps a private copy of length bytes plus a NUL; the stored length counts the NUL.
     void SetText(const char* text, u32 length);
+    // A private text of length bytes, then a NUL, for the caller to fill; the
+    // stored length counts the NUL.
+    char* NewText(u32 length);
 
     TPointer m_pointer;
     u32 m_length;
-    char* m_text;      // new[m_length + 1], NUL-terminated, owned; null when none was read
+    char* m_text;      // NUL-terminated; null when none was read
     u32 m_textAt;      // stream position of the recorded text
+    u32 m_textBytes;   // m_text is a call-arena copy of this many bytes; 0 when it is the trace's own
 };
 
 // The log's multi-line form of a long text: quoted, broken at blanks near
@@ -129,9 +133,9 @@ public:
         if (raw)
             raw->assign("", 0);
     }
-    std::vector<T>& GetVector() { return m_vector; }
+    CallVector<T>& GetVector() { return m_vector; }
 
-    std::vector<T> m_vector;
+    CallVector<T> m_vector;
 };
 
 CTrace& operator>>(CTrace& trace, SDataPtr& value);
@@ -143,7 +147,7 @@ CTrace& operator>>(CTrace& trace, SImage3D& value);
 // (withIds: a GLint); recorded pointer; u32 size; size bytes}. Each block read
 // is appended to `blocks` (owned by the caller, freed with DeleteDrawBlocks)
 // and its id, or -1 without ids, to `ids`.
-void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks, std::vector<int>& ids, bool withIds);
+void ReadDrawBlocks(CTrace& trace, CallVector<SDataPtr*>& blocks, CallVector<int>& ids, bool withIds);
 // The same for records whose blocks carry no ids and that keep none.
-void ReadDrawBlocks(CTrace& trace, std::vector<SDataPtr*>& blocks);
-void DeleteDrawBlocks(std::vector<SDataPtr*>& blocks);
+void ReadDrawBlocks(CTrace& trace, CallVector<SDataPtr*>& blocks);
+void DeleteDrawBlocks(CallVector<SDataPtr*>& blocks);

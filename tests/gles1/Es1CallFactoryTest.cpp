@@ -413,9 +413,9 @@ void ExpectBlocks(CApiCall* call, const std::vector<u32>& sizes, const std::vect
 {
     Draw* draw = dynamic_cast<Draw*>(call);
     ASSERT_NE(nullptr, draw);
-    const std::vector<SDataPtr*>& data = draw->m_vertData.m_vector;
+    const auto& data = draw->m_vertData.m_vector;
     ASSERT_EQ(sizes.size(), data.size());
-    EXPECT_EQ(ids, draw->m_vertIndex.m_vector);
+    EXPECT_EQ(ids, std::vector<int>(draw->m_vertIndex.m_vector.begin(), draw->m_vertIndex.m_vector.end()));
     for (size_t k = 0; k < sizes.size(); ++k) {
         EXPECT_EQ(sizes[k], data[k]->GetSize()) << k;
         EXPECT_EQ(0x1000u * (k + 1), data[k]->m_pointer.GetValue()) << k;

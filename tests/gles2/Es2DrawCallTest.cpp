@@ -55,8 +55,8 @@ void AppendBlocks(PayloadBuilder& p, const std::vector<Block>& blocks, bool with
 template <typename Draw>
 void ExpectBlocks(Draw* draw, const std::vector<Block>& blocks, bool withIndices)
 {
-    const std::vector<SDataPtr*>& data = draw->m_vertexData.GetVector();
-    const std::vector<int>& index = draw->m_vertexDataIndex.GetVector();
+    const auto& data = draw->m_vertexData.GetVector();
+    const auto& index = draw->m_vertexDataIndex.GetVector();
     ASSERT_EQ(blocks.size(), data.size());
     ASSERT_EQ(blocks.size(), index.size());
     for (size_t k = 0; k < blocks.size(); ++k) {

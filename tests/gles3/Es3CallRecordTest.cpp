@@ -188,7 +188,7 @@ TEST(Es3DrawRecord, InstancedBlocksRunToTheRecordEnd)
     EXPECT_EQ(2, call->m_instanceCount.GetValue());
     EXPECT_EQ(6u, call->m_indices.GetSize());
     EXPECT_EQ(0x1000u, call->m_indicesOffset.GetValue());
-    const std::vector<SDataPtr*>& blocks = call->m_vertexBlocks.m_vector;
+    const auto& blocks = call->m_vertexBlocks.m_vector;
     ASSERT_EQ(2u, blocks.size());
     EXPECT_EQ(0x2000u, blocks[0]->m_pointer.GetValue());
     EXPECT_EQ(std::vector<u8>({1, 2, 3, 4}), std::vector<u8>(blocks[0]->GetData(), blocks[0]->GetData() + 4));

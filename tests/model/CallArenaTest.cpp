@@ -54,6 +54,32 @@ TEST(CallArena, ObjectsOfEverySizeStayApartAcrossReuseAndEmptying)
     }
 }
 
+// Long texts are carved in powers of two: sizes on and around each class, and
+// beyond the largest, stay apart when they are freed and taken again.
+TEST(CallArena, LongObjectsStayApartAcrossReuse)
+{
+    const size_t sizes[] = {513, 1024, 1025, 3790, 4096, 40000, 65536, 65537, 200000};
+    for (int round = 0; round < 3; ++round) {
+        std::vector<SBlock> blocks;
+        for (size_t i = 0; i < 40; ++i) {
+            const size_t size = sizes[(i + round) % (sizeof sizes / sizeof sizes[0])];
+            SBlock b = {static_cast<unsigned char*>(CallArenaAllocate(size)), size,
+                        static_cast<unsigned char>(i + 7 * round)};
+            memset(b.p, b.fill, size);
+            blocks.push_back(b);
+        }
+        // A small object among them keeps the arena from emptying between rounds.
+        unsigned char* small = static_cast<unsigned char*>(CallArenaAllocate(24));
+        memset(small, 0x5C, 24);
+        Check(blocks);
+        for (const SBlock& b : blocks)
+            CallArenaFree(b.p, b.size);
+        for (size_t i = 0; i < 24; ++i)
+            ASSERT_EQ(0x5C, small[i]);
+        CallArenaFree(small, 24);
+    }
+}
+
 // A streamed trace holds a few objects at a time and frees them all after
 // each call: what the arena reuses then never overlaps what it carves, also
 // once the first block is full and a second one comes and goes.

@@ -173,6 +173,36 @@ TEST_F(Strings, ReadRules)
     EXPECT_EQ(nullptr, refused.GetData());
 }
 
+// A text is NUL-terminated however it was recorded and wherever it is read
+// from: one recorded with its NUL is used where a mapped trace holds it, any
+// other is a copy of its own; both outlive the reading of the next value.
+TEST_F(Strings, TextsEndWithTheirNulMappedOrStreamed)
+{
+    struct Case { const char* what; std::string recorded; bool whole; bool inFile; };
+    const Case cases[] = {
+        {"mapped, without NUL", "uColor", true, false},
+        {"mapped, with NUL", std::string("uColor\0", 7), true, true},
+        {"streamed, without NUL", "uColor", false, false},
+        {"streamed, with NUL", std::string("uColor\0", 7), false, false},
+    };
+    for (const Case& c : cases) {
+        m_whole = c.whole;
+        Payload p;
+        const u32 length = static_cast<u32>(c.recorded.size());
+        // The byte after the text is not a NUL, and a second value follows.
+        p.Head(0x10, length).Text(c.recorded).Head(0x20, 4).Text("next");
+        CTrace& trace = Open(p);
+        SString text, next;
+        trace >> text >> next;
+        ASSERT_NE(nullptr, text.GetData()) << c.what;
+        EXPECT_STREQ("uColor", text.GetData()) << c.what;
+        EXPECT_STREQ("next", next.GetData()) << c.what;
+        EXPECT_EQ(length, text.m_length) << c.what;
+        EXPECT_EQ(8u, text.GetDataValue()) << c.what;
+        EXPECT_EQ(c.inFile, text.m_textBytes == 0) << c.what;
+    }
+}
+
 TEST_F(Strings, ListingAndSetText)
 {
     Texts t = Read(0x10, "line 1\r\nline 2\r\n");

@@ -106,7 +106,7 @@ protected:
             fclose(f);
         }
         m_io.reset(new IOManager);
-        EXPECT_TRUE(m_io->Open(CDulmString(m_path.c_str()), true));
+        EXPECT_TRUE(m_io->Open(CDulmString(m_path.c_str()), true, m_whole));
         m_trace.reset(new CTrace(m_io.get(), 10, 1, m_table.data(), static_cast<i8>(m_table.size())));
         m_trace->SetBlockSize(blockSize);
         return *m_trace;
@@ -115,6 +115,8 @@ protected:
     u32 Tell() const { return m_io->Tell(); }
 
     std::vector<i8> m_table;
+    // The next Open maps the whole file, as a trace held in memory is read.
+    bool m_whole = false;
 
 private:
     std::string m_dir;
