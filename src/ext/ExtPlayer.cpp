@@ -75,9 +75,9 @@ void NoteMappedWrite(const SExtEntries& host, GLenum target, u32 bytes, const vo
 {
     const GLuint buffer = BoundBuffer(host, target);
     if (buffer)
-        CEs2ElementBuffers::Update(buffer, 0, bytes, data);
+        CGlElementBuffers::Update(buffer, 0, bytes, data);
     else
-        CEs2ElementBuffers::ForgetAll();
+        CGlElementBuffers::ForgetAll();
 }
 
 // The recorded sample count, or the platform's largest when it asks for more.

@@ -280,7 +280,7 @@ void CEs2ObjectMaps::RestoreSyncs(const u32* handles, u32 count, u32 unnamed, vo
 
 void CEs2ObjectMaps::Reset()
 {
-    CEs2ElementBuffers::ForgetAll();
+    CGlElementBuffers::ForgetAll();
     Es2BufferSizes().ForgetAll();
     CEs2ProgramInputs::ForgetAll();
     delete g_extLoader;

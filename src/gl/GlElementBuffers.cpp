@@ -78,7 +78,7 @@ std::unordered_map<GLuint, SElementStore>& Stores()
 
 }  // namespace
 
-void CEs2ElementBuffers::Store(GLuint buffer, i64 size, const void* data)
+void CGlElementBuffers::Store(GLuint buffer, i64 size, const void* data)
 {
     // A negative size is refused by the driver, which keeps the old store.
     if (size < 0)
@@ -99,7 +99,7 @@ void CEs2ElementBuffers::Store(GLuint buffer, i64 size, const void* data)
     }
 }
 
-void CEs2ElementBuffers::Update(GLuint buffer, i64 offset, i64 size, const void* data)
+void CGlElementBuffers::Update(GLuint buffer, i64 offset, i64 size, const void* data)
 {
     auto found = Stores().find(buffer);
     if (found == Stores().end() || offset < 0 || size < 0)
@@ -120,7 +120,7 @@ void CEs2ElementBuffers::Update(GLuint buffer, i64 offset, i64 size, const void*
     }
 }
 
-void CEs2ElementBuffers::Forget(GLuint buffer)
+void CGlElementBuffers::Forget(GLuint buffer)
 {
     auto found = Stores().find(buffer);
     if (found == Stores().end())
@@ -129,15 +129,15 @@ void CEs2ElementBuffers::Forget(GLuint buffer)
     Stores().erase(found);
 }
 
-void CEs2ElementBuffers::ForgetAll()
+void CGlElementBuffers::ForgetAll()
 {
     Stores().clear();
     g_keptBytes = 0;
 }
 
-bool CEs2ElementBuffers::Empty() { return Stores().empty(); }
+bool CGlElementBuffers::Empty() { return Stores().empty(); }
 
-bool CEs2ElementBuffers::LargestIndex(GLuint buffer, i64 liveSize, u64 offset, u32 type, u32 count, u32& largest)
+bool CGlElementBuffers::LargestIndex(GLuint buffer, i64 liveSize, u64 offset, u32 type, u32 count, u32& largest)
 {
     auto found = Stores().find(buffer);
     if (found == Stores().end())

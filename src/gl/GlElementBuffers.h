@@ -13,7 +13,7 @@
 // into a buffer (a mapped write, a copy, transform feedback, a restore) must
 // Forget it, or Store what it wrote; a buffer nothing was stored for has no
 // known indices and such draws are refused.
-class CEs2ElementBuffers
+class CGlElementBuffers
 {
 public:
     // glBufferData into the buffer: its whole store, undefined where data is null.

@@ -82,11 +82,11 @@ GLsizeiptr RestoreBufferStore(Host* h, const CBufferRecord& buffer, GLuint live)
     if (!whole && usable != 0)
         GX_RESTORE_CALL(h, glBufferSubData, buffer.target, 0, static_cast<GLsizeiptr>(usable), buffer.data);
     if (buffer.target == GL_ELEMENT_ARRAY_BUFFER && !buffer.mapped) {
-        CEs2ElementBuffers::Store(live, size, whole ? buffer.data : nullptr);
+        CGlElementBuffers::Store(live, size, whole ? buffer.data : nullptr);
         if (!whole && usable != 0)
-            CEs2ElementBuffers::Update(live, 0, static_cast<i64>(usable), buffer.data);
+            CGlElementBuffers::Update(live, 0, static_cast<i64>(usable), buffer.data);
     } else {
-        CEs2ElementBuffers::Forget(live);
+        CGlElementBuffers::Forget(live);
     }
     if (buffer.mapped && h->glMapBufferOES)
         h->glMapBufferOES(buffer.target, GL_WRITE_ONLY_OES);

@@ -124,7 +124,7 @@ struct SVertexReach
             if (host->glGetBufferParameteriv)
                 host->glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
             u32 largest = 0;
-            known = CEs2ElementBuffers::LargestIndex(buffer, size, offset, type, count, largest);
+            known = CGlElementBuffers::LargestIndex(buffer, size, offset, type, count, largest);
             vertices = static_cast<u64>(largest) + 1;
         }
         out = vertices;

@@ -56,7 +56,7 @@ void NoteUpload(SEs1CallContext& call, const SBufferUpload& upload)
         return;
     if (!call.host->glGetIntegerv) {
         // Which buffer took it is not known.
-        CEs2ElementBuffers::ForgetAll();
+        CGlElementBuffers::ForgetAll();
         Es1BufferSizes().ForgetAll();
         return;
     }
@@ -68,18 +68,18 @@ void NoteUpload(SEs1CallContext& call, const SBufferUpload& upload)
     if (upload.whole)
         Es1BufferSizes().NoteBufferData(live, upload.size, upload.usage);
     if (!element)
-        CEs2ElementBuffers::Forget(live);
+        CGlElementBuffers::Forget(live);
     else if (upload.whole)
-        CEs2ElementBuffers::Store(live, upload.size, upload.data);
+        CGlElementBuffers::Store(live, upload.size, upload.data);
     else
-        CEs2ElementBuffers::Update(live, upload.offset, upload.size, upload.data);
+        CGlElementBuffers::Update(live, upload.offset, upload.size, upload.data);
 }
 
 // A live buffer name the driver hands out (again) has no store yet.
 void ForgetBuffer(u32 recorded, u32 live)
 {
     CEs1ObjectMaps::SetBuffer(recorded, live);
-    CEs2ElementBuffers::Forget(live);
+    CGlElementBuffers::Forget(live);
     Es1BufferSizes().Forget(live);
 }
 
@@ -177,7 +177,7 @@ EEs1ActionResult PlayEs1DeleteBuffers(SEs1CallContext& call)
     // live name again, which the driver takes as a new buffer.
     for (u32 name : recorded) {
         const GLuint live = CEs1ObjectMaps::GetBuffer(name);
-        CEs2ElementBuffers::Forget(live);
+        CGlElementBuffers::Forget(live);
         Es1BufferSizes().Forget(live);
         call.host->glDeleteBuffers(1, &live);
     }

@@ -61,10 +61,3 @@ EEs2ActionResult Es2Getter(SEs2CallContext& call);
 EEs2ActionResult Es2RefuseShortData(SEs2CallContext& call, u64 held, u64 needed, const char* unit = "bytes");
 EEs2ActionResult Es2RefuseMissingData(SEs2CallContext& call, const char* what);
 
-// The ES2 spellings of the shared counts (gl/GlRecordedCounts.h).
-template <typename T, int a, int b>
-u32 Es2ItemCount(const SArrayPtr<T, a, b>& array)
-{
-    return GlItemCount(array);
-}
-inline u32 Es2BoundedCount(i32 count, u32 items) { return GlBoundedCount(count, items); }

@@ -44,12 +44,12 @@ void Es2NoteUpload(SEs2CallContext& call, const SBufferUpload& upload)
     const GLenum target = upload.target;
     const bool whole = upload.whole;
     const bool element = target == GL_ELEMENT_ARRAY_BUFFER;
-    if (!whole && !element && CEs2ElementBuffers::Empty())
+    if (!whole && !element && CGlElementBuffers::Empty())
         return;
     const GLenum query = Es2BufferBindingQuery(target);
     if (!query || !call.host->glGetIntegerv) {
         // Which buffer took it is not known.
-        CEs2ElementBuffers::ForgetAll();
+        CGlElementBuffers::ForgetAll();
         if (whole)
             Es2BufferSizes().ForgetAll();
         return;
@@ -62,26 +62,26 @@ void Es2NoteUpload(SEs2CallContext& call, const SBufferUpload& upload)
     if (whole)
         Es2BufferSizes().NoteBufferData(live, upload.size, upload.usage);
     if (!element)
-        CEs2ElementBuffers::Forget(live);
+        CGlElementBuffers::Forget(live);
     else if (whole)
-        CEs2ElementBuffers::Store(live, upload.size, upload.data);
+        CGlElementBuffers::Store(live, upload.size, upload.data);
     else
-        CEs2ElementBuffers::Update(live, upload.offset, upload.size, upload.data);
+        CGlElementBuffers::Update(live, upload.offset, upload.size, upload.data);
 }
 
 void Es2ForgetBoundBuffer(SEs2CallContext& call, GLenum target)
 {
-    if (CEs2ElementBuffers::Empty())
+    if (CGlElementBuffers::Empty())
         return;
     const GLenum query = Es2BufferBindingQuery(target);
     if (!query || !call.host->glGetIntegerv) {
-        CEs2ElementBuffers::ForgetAll();
+        CGlElementBuffers::ForgetAll();
         return;
     }
     GLint buffer = 0;
     call.host->glGetIntegerv(query, &buffer);
     if (buffer != 0)
-        CEs2ElementBuffers::Forget(static_cast<GLuint>(buffer));
+        CGlElementBuffers::Forget(static_cast<GLuint>(buffer));
 }
 
 namespace {

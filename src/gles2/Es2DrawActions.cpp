@@ -321,7 +321,7 @@ bool CEs2VertexRange::Get(u64& vertices)
         if (m_host->glGetBufferParameteriv)
             m_host->glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
         u32 largest = 0;
-        const bool known = CEs2ElementBuffers::LargestIndex(m_buffer, size, m_offset, m_type, m_count, largest);
+        const bool known = CGlElementBuffers::LargestIndex(m_buffer, size, m_offset, m_type, m_count, largest);
         m_vertices = static_cast<u64>(largest) + 1;
         m_state = known ? kKnown : kUnknown;
     }

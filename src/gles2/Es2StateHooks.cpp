@@ -24,13 +24,13 @@ const u32 kGlDepthStencilAttachment = 0x821A;
 template <typename Array>
 u32 NameCount(i32 n, const Array& names)
 {
-    return Es2BoundedCount(n, Es2ItemCount(names));
+    return GlBoundedCount(n, GlItemCount(names));
 }
 
 template <typename Array>
 const u32* Names(Array& names)
 {
-    return Es2ItemCount(names) ? names.GetData() : nullptr;
+    return GlItemCount(names) ? names.GetData() : nullptr;
 }
 
 // Generated names get fresh records, replacing what their names held.
@@ -514,7 +514,7 @@ bool CEs2_glBindRenderbuffer_v1::UpdateState(CEs2AnalysisState* state)
 // The delete calls walk the array the record holds ("n" is not consulted).
 bool CEs2_glDeleteFramebuffers_v1::UpdateState(CEs2AnalysisState* state)
 {
-    const u32 count = Es2ItemCount(m_framebuffers);
+    const u32 count = GlItemCount(m_framebuffers);
     const u32* names = Names(m_framebuffers);
     for (u32 i = 0; i < count; ++i) {
         if (names[i] == state->boundFramebuffer)
@@ -527,7 +527,7 @@ bool CEs2_glDeleteFramebuffers_v1::UpdateState(CEs2AnalysisState* state)
 
 bool CEs2_glDeleteRenderbuffers_v1::UpdateState(CEs2AnalysisState* state)
 {
-    const u32 count = Es2ItemCount(m_renderbuffers);
+    const u32 count = GlItemCount(m_renderbuffers);
     const u32* names = Names(m_renderbuffers);
     for (u32 i = 0; i < count; ++i) {
         if (names[i] == state->boundRenderbuffer)

@@ -32,7 +32,7 @@ struct SEs2Names
 inline void Es2RemoveBuffer(u32 recorded)
 {
     const u32 live = CEs2ObjectMaps::GetBuffer(recorded);
-    CEs2ElementBuffers::Forget(live);
+    CGlElementBuffers::Forget(live);
     Es2BufferSizes().Forget(live);
     CEs2ObjectMaps::RemoveBuffer(recorded);
 }

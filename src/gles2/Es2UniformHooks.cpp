@@ -62,7 +62,7 @@ bool ArrayUniform(CEs2AnalysisState* state, const CApiCall& call, const Location
                   SArrayPtr<T, a, b>& array, EArrayForm form)
 {
     typedef typename SArrayPtr<T, a, b>::Native V;
-    const u32 items = Es2ItemCount(array);
+    const u32 items = GlItemCount(array);
     if (form == kMatrix && (location.GetValue() == kNoLocation || items == 0))
         return false;
     if (form == kVector && !Es2RecordedWithData(call))
@@ -72,7 +72,7 @@ bool ArrayUniform(CEs2AnalysisState* state, const CApiCall& call, const Location
     const u32 components = SArrayPtr<T, a, b>::kValuesPerItem;
     const u32 kind = form == kMatrix ? static_cast<u32>(CEs2UniformRecord::kMatrix) : ValueKind<V>();
     CGrowArray<V>& list = UniformValues<V>(state, location.GetValue(), kind, components);
-    const u32 values = Es2BoundedCount(count.GetValue(), items) * components;
+    const u32 values = GlBoundedCount(count.GetValue(), items) * components;
     list.Reserve(values);
     for (u32 k = 0; k < values; ++k) {
         const V value = static_cast<V>(array.m_items[k].GetValue());

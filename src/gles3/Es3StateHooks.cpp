@@ -37,7 +37,7 @@ CEs2LevelMap* VolumeLevels(CEs2AnalysisState* state, u32 target)
 template <typename Array>
 u32 HeldItems(const Array& array, i32 n)
 {
-    return Es2BoundedCount(n, Es2ItemCount(array));
+    return GlBoundedCount(n, GlItemCount(array));
 }
 
 // The indexed binding points of a target, null for a target without them.
@@ -270,7 +270,7 @@ bool SetSamplerParameter(CEs2AnalysisState* state, u32 sampler, u32 pname, const
 template <typename Array>
 auto FirstValue(Array& array) -> decltype(array.GetData())
 {
-    return Es2ItemCount(array) ? array.GetData() : nullptr;
+    return GlItemCount(array) ? array.GetData() : nullptr;
 }
 
 }  // namespace
@@ -487,7 +487,7 @@ bool SetIntAttrib(CEs2AnalysisState* state, u32 index, bool isUnsigned, const u3
 template <typename Array>
 bool SetIntAttribVector(CEs2AnalysisState* state, u32 index, bool isUnsigned, Array& array)
 {
-    if (Es2ItemCount(array) < 4)
+    if (GlItemCount(array) < 4)
         return false;
     u32 values[4];
     for (u32 k = 0; k < 4; ++k)
@@ -605,7 +605,7 @@ bool UintVectorUniform(CEs2AnalysisState* state, const CApiCall& call, i32 locat
         return false;
     if (location == kNoLocation)
         return true;
-    const u32 values = Es2BoundedCount(count, Es2ItemCount(array) / components) * components;
+    const u32 values = GlBoundedCount(count, GlItemCount(array) / components) * components;
     CGrowArray<i32>& list = UniformEntry(state, location, kEs3Uints, components)->ints;
     list.Reserve(values);
     for (u32 k = 0; k < values; ++k) {
@@ -622,7 +622,7 @@ bool NonSquareMatrixUniform(CEs2AnalysisState* state, i32 location, i32 count, b
                             u32 kind, u32 columns, u32 rows)
 {
     const u32 size = columns * rows;
-    const u32 matrices = Es2BoundedCount(count, Es2ItemCount(array) / size);
+    const u32 matrices = GlBoundedCount(count, GlItemCount(array) / size);
     if (location == kNoLocation || matrices == 0)
         return false;
     CGrowArray<float>& list = UniformEntry(state, location, kind, size)->floats;

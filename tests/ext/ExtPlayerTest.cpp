@@ -84,7 +84,7 @@ protected:
         m_driver.reset();
         CEs1ObjectMaps::Reset();
         CEs2ObjectMaps::Reset();
-        CEs2ElementBuffers::ForgetAll();
+        CGlElementBuffers::ForgetAll();
         testing::internal::CaptureStdout();
         SEs1Host* es1 = GetEs1Host();
         SEs2Host* es2 = GetEs2Host();
@@ -350,12 +350,12 @@ TEST_F(ExtPlay, UnmapWritesTheRecordedBytesThatFitTheLiveBuffer)
 
     // The index bytes kept for a live element buffer follow the write.
     const u8 before[4] = {1, 0, 2, 0};
-    CEs2ElementBuffers::Store(9, 4, before);
+    CGlElementBuffers::Store(9, 4, before);
     g_mapped = 1;
     g_bufferSize = 4;
     EXPECT_TRUE(play(kElementArrayBuffer, {7, 0, 3, 0}));
     u32 largest = 0;
-    EXPECT_TRUE(CEs2ElementBuffers::LargestIndex(9, 4, 0, GL_UNSIGNED_SHORT, 2, largest));
+    EXPECT_TRUE(CGlElementBuffers::LargestIndex(9, 4, 0, GL_UNSIGNED_SHORT, 2, largest));
     EXPECT_EQ(7u, largest);
     host->glGetBufferParameteriv = realParameter;
 }

@@ -607,41 +607,41 @@ TEST_F(Es2Draw, IndexedDrawsFromAnElementBufferReadAsFarAsItsStoredIndices)
         const char* message = kElementsMessage;  // when refused
     };
     const Case cases[] = {
-        {"whole store", [&] { CEs2ElementBuffers::Store(kBuffer, 12, store.data()); }, 4, 2, 32, true},
-        {"largest index beyond the block", [&] { CEs2ElementBuffers::Store(kBuffer, 12, store.data()); }, 0, 6, 32,
+        {"whole store", [&] { CGlElementBuffers::Store(kBuffer, 12, store.data()); }, 4, 2, 32, true},
+        {"largest index beyond the block", [&] { CGlElementBuffers::Store(kBuffer, 12, store.data()); }, 0, 6, 32,
          false},
         {"allocated, then filled in part",
          [&] {
-             CEs2ElementBuffers::Store(kBuffer, 12, nullptr);
-             CEs2ElementBuffers::Update(kBuffer, 4, 4, store.data() + 4);
+             CGlElementBuffers::Store(kBuffer, 12, nullptr);
+             CGlElementBuffers::Update(kBuffer, 4, 4, store.data() + 4);
          },
          4, 2, 32, true},
         {"a byte never written", [&] {
-             CEs2ElementBuffers::Store(kBuffer, 12, nullptr);
-             CEs2ElementBuffers::Update(kBuffer, 4, 3, store.data() + 4);
+             CGlElementBuffers::Store(kBuffer, 12, nullptr);
+             CGlElementBuffers::Update(kBuffer, 4, 3, store.data() + 4);
          },
          4, 2, 32, false},
         {"an update past the store changes nothing", [&] {
-             CEs2ElementBuffers::Store(kBuffer, 12, store.data());
-             CEs2ElementBuffers::Update(kBuffer, 10, 4, Ushorts({0, 0}).data());
+             CGlElementBuffers::Store(kBuffer, 12, store.data());
+             CGlElementBuffers::Update(kBuffer, 10, 4, Ushorts({0, 0}).data());
          },
          0, 4, 32, true},
         {"nothing stored", [] {}, 4, 2, 32, false},
         {"forgotten", [&] {
-             CEs2ElementBuffers::Store(kBuffer, 12, store.data());
-             CEs2ElementBuffers::Forget(kBuffer);
+             CGlElementBuffers::Store(kBuffer, 12, store.data());
+             CGlElementBuffers::Forget(kBuffer);
          },
          4, 2, 32, false},
-        {"a store of another size than the live one", [&] { CEs2ElementBuffers::Store(kBuffer, 14, nullptr); }, 4, 2,
+        {"a store of another size than the live one", [&] { CGlElementBuffers::Store(kBuffer, 14, nullptr); }, 4, 2,
          32, false},
-        {"indices past the store", [&] { CEs2ElementBuffers::Store(kBuffer, 12, store.data()); }, 8, 4, 80, false,
+        {"indices past the store", [&] { CGlElementBuffers::Store(kBuffer, 12, store.data()); }, 8, 4, 80, false,
          "GANDOLEX(M) glDrawElements: the indices reach byte 16 of element-array buffer 5, which holds 12. "
          "Not played.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_gl = ModelGl();
-        CEs2ElementBuffers::ForgetAll();
+        CGlElementBuffers::ForgetAll();
         ClientAttribute(0, 2, GL_FLOAT, 0x1000);
         g_gl.elementBuffer = static_cast<GLint>(kBuffer);
         g_gl.elementBytes = store;
@@ -657,7 +657,7 @@ TEST_F(Es2Draw, IndexedDrawsFromAnElementBufferReadAsFarAsItsStoredIndices)
             EXPECT_EQ(reinterpret_cast<const void*>(static_cast<uintptr_t>(c.offset)), g_gl.draws[0].indices);
         }
     }
-    CEs2ElementBuffers::ForgetAll();
+    CGlElementBuffers::ForgetAll();
 }
 
 std::string BufferMessage(const char* call, GLuint location, u64 end, GLuint buffer, i64 held)
@@ -750,7 +750,7 @@ TEST_F(Es2Draw, IndexedDrawsAreCheckedAgainstTheElementBufferAndTheVertexBuffers
         g_gl.elementBuffer = 5;
         g_gl.elementBytes = store;
         if (c.stored)
-            CEs2ElementBuffers::Store(5, 12, store.data());
+            CGlElementBuffers::Store(5, 12, store.data());
         std::unique_ptr<RecordedDraw> draw = DrawElements(c.count, GL_UNSIGNED_SHORT, {}, c.offset, {});
         std::string out;
         // Twice: the second draw of the range takes its largest index as known.
