@@ -81,7 +81,11 @@ XvfbStart XvfbServer::Start(double timeoutSeconds)
         return result;
     }
     std::string fdText = std::to_string(fds[1]);
-    std::vector<std::string> args = {exe, "-displayfd", fdText, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    // -noreset: by default the server resets when its last client leaves, and
+    // a client that connects during the reset is dropped; runs of a test
+    // connect one after another.
+    std::vector<std::string> args = {exe,  "-displayfd", fdText, "-screen", "0", "1024x768x24",
+                                     "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(&a[0]);

@@ -1,6 +1,6 @@
 #pragma once
 // A private X server for real-driver tests:
-//   Xvfb -displayfd <fd> -screen 0 1024x768x24 -nolisten tcp
+//   Xvfb -displayfd <fd> -screen 0 1024x768x24 -nolisten tcp -noreset
 // The server picks a free display number itself, so tests run in parallel.
 //
 //   TEST(Egl, Window) {
