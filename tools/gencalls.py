@@ -2,7 +2,7 @@
 """Generates one family of call classes from its table (src/<folder>/calls.tbl).
 
 Writes into --out-dir, for the family prefix P (Egl, Es2, ...):
-  PCallNames.h / PCallNames.cpp     the call-name list
+  PCallNames.h / PCallNames.cpp     the call-name list and the call traits
   PCalls.h / PCalls.cpp             the leaf classes
   PCallFactory.h / PCallFactory.cpp the factory
   PCallTable.inc                    a description of every record for the tests
