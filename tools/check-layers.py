@@ -27,15 +27,11 @@ RANK = {"core": 0, "model": 0, "platform": 0, "state": 1, "gl": 2,
 ABOVE_BOTTOM = 3
 ALSO = {"gles3": {"gles2"}}
 
-# The ES2/ES3 restore and state hooks run the ES3 steps of the shared ES2/ES3
-# context; the ES2-side extension hooks reuse the ES2 hook steps.
+# The ES2/ES3 restore runs the ES3 steps of the shared ES2/ES3 context.
 KNOWN = {
     ("gles2/Es2Restore.cpp", "gles3/Es3Restore.h"),
     ("gles2/Es2RestoreObjects.cpp", "gles3/Es3Restore.h"),
     ("gles2/Es2RestorePrograms.cpp", "gles3/Es3Restore.h"),
-    ("gles2/Es2StateHooks.cpp", "gles3/Es3StateHooks.h"),
-    ("gles2/Es2PipelineHooks.cpp", "gles3/Es3StateHooks.h"),
-    ("ext/ExtStateHooks.cpp", "gles2/Es2StateHooks.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9]+)/([^"]+)"')
