@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """Checks that the includes of src/ run one way through the layers.
 
-  core, model, platform   the bottom (core still routes call IDs to the families)
+  core, model, platform   the bottom: reaches the families only through the
+                          registered family descriptions (core/CallFamily.h)
   state                   the tracked EGL/GL state
   gl                      what every GL family shares: host tables, name maps,
                           buffer and image bookkeeping, restore helpers
   egl, gles1, gles2, ext  the families, side by side
   gles3                   builds on gles2
+  families                the list of the registered families
 
 A file may include its own folder and any layer below its own; gles3 may also
-include gles2. Folders of the bottom layer are not checked. The few includes
-still known to cross are listed below. Prints every other crossing and exits 1
-when there is one; with --list, prints the include counts per folder.
+include gles2. The bottom folders may include one another, state and gl, but
+no family. The few includes still known to cross are listed below. Prints
+every other crossing and exits 1 when there is one; with --list, prints the
+include counts per folder.
 Arguments: the folders to read (src/ by default; the generated sources too).
 """
 import os
@@ -19,18 +22,21 @@ import re
 import sys
 
 RANK = {"core": 0, "model": 0, "platform": 0, "state": 1, "gl": 2,
-        "egl": 3, "gles1": 3, "gles2": 3, "ext": 3, "gles3": 4}
+        "egl": 3, "gles1": 3, "gles2": 3, "ext": 3, "gles3": 4, "families": 5}
+# What the bottom folders must not include.
+ABOVE_BOTTOM = 3
 ALSO = {"gles3": {"gles2"}}
 
-# The ES2/ES3 restore and state hooks run the ES3 steps of the shared ES2/ES3
-# context; the ES2-side extension hooks reuse the ES2 hook steps.
+# The ES2/ES3 restore runs the ES3 steps of the shared ES2/ES3 context.
 KNOWN = {
     ("gles2/Es2Restore.cpp", "gles3/Es3Restore.h"),
     ("gles2/Es2RestoreObjects.cpp", "gles3/Es3Restore.h"),
     ("gles2/Es2RestorePrograms.cpp", "gles3/Es3Restore.h"),
-    ("gles2/Es2StateHooks.cpp", "gles3/Es3StateHooks.h"),
-    ("gles2/Es2PipelineHooks.cpp", "gles3/Es3StateHooks.h"),
-    ("ext/ExtStateHooks.cpp", "gles2/Es2StateHooks.h"),
+    # The render-target history reads the calls that draw, clear and copy.
+    ("core/RenderTargetHistory.cpp", "ext/ExtCalls.h"),
+    ("core/RenderTargetHistory.cpp", "gles1/Es1Calls.h"),
+    ("core/RenderTargetHistory.cpp", "gles2/Es2Calls.h"),
+    ("core/RenderTargetHistory.cpp", "gles3/Es3Calls.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9]+)/([^"]+)"')
@@ -55,7 +61,7 @@ def main():
                         continue
                     to = m.group(1)
                     counts[(folder, to)] = counts.get((folder, to), 0) + 1
-                    if folder == to or RANK.get(folder, 0) == 0:
+                    if folder == to or (RANK.get(folder, 0) == 0 and RANK.get(to, 0) < ABOVE_BOTTOM):
                         continue
                     if to in RANK and (RANK[to] < RANK[folder] or to in ALSO.get(folder, ())):
                         continue

@@ -2,7 +2,7 @@
 """Generates one family of call classes from its table (src/<folder>/calls.tbl).
 
 Writes into --out-dir, for the family prefix P (Egl, Es2, ...):
-  PCallNames.h / PCallNames.cpp     the call-name list
+  PCallNames.h / PCallNames.cpp     the call-name list and the call traits
   PCalls.h / PCalls.cpp             the leaf classes
   PCallFactory.h / PCallFactory.cpp the factory
   PCallTable.inc                    a description of every record for the tests
@@ -135,6 +135,8 @@ class Family:
         self.missing = None     # what a pass action gives for a null entry point (missing)
         self.views = False      # the call actions take the typed argument view (views)
         self.hosts = []         # (list name, [(lo, hi)]): host-table entry lists
+        self.traits = {}        # call ID -> set of traits (draws, writes)
+        self.trait_lines = {}   # call ID -> line of the directive that first named it
         self.classes = []
         self.names = {}         # call ID -> function name
         self.name_lines = {}    # call ID -> line of its first row
@@ -353,8 +355,28 @@ def parse_directive(fam, line):
     elif key == "hook":
         name, _, decl = rest.partition(" ")
         fam.hook_decls[name] = decl.strip()
+    elif key in TRAITS:
+        parse_traits(fam, key, rest)
     else:
         raise TableError("unknown directive %r" % key)
+
+
+# What a call does to the picture, by ID, for the frame seeking: a draw it
+# counts against its draw limit (which writes the framebuffer too) and any
+# other call that writes the framebuffer (clears, blits, other draws).
+TRAITS = {"draws": ("kCallDraws", "kCallWritesFramebuffer"), "writes": ("kCallWritesFramebuffer",)}
+
+
+def parse_traits(fam, key, rest):
+    if not rest:
+        raise TableError("%s lists call IDs and ID ranges" % key)
+    for word in rest.split():
+        lo, hi = parse_versions(word)
+        if hi == ALWAYS_OPEN:
+            raise TableError("a %s range is closed" % key)
+        for call_id in range(lo, hi + 1):
+            fam.traits.setdefault(call_id, set()).add(key)
+            fam.trait_lines.setdefault(call_id, fam.line)
 
 
 def parse_row(fam, cells):
@@ -492,6 +514,7 @@ def check_family(fam):
             for call_id in range(lo, hi + 1):
                 if call_id not in fam.names:
                     raise TableError("%d: host list %s: ID %d has no name" % (line, list_name, call_id))
+    check_traits(fam)
     for i, (lo, hi, function, _) in enumerate(fam.aliases):
         line = fam.alias_lines[i]
         if not any(nlo <= lo and hi <= nhi for nlo, nhi in fam.name_ranges):
@@ -499,6 +522,12 @@ def check_family(fam):
         for olo, ohi, _, _ in fam.aliases[:i]:
             if lo <= ohi and olo <= hi:
                 raise TableError("%d: aliases %d-%d and %d-%d overlap" % (line, olo, ohi, lo, hi))
+
+
+def check_traits(fam):
+    for call_id in sorted(fam.traits):
+        if not any(lo <= call_id <= hi for lo, hi in fam.name_ranges):
+            raise TableError("%d: ID %d lies outside the name ranges" % (fam.trait_lines[call_id], call_id))
 
 
 # ---------------------------------------------------------------- C++ output
@@ -687,7 +716,7 @@ def emit_names(fam, table_name):
          "// The function name of a call ID (empty at the range starts), or null outside the ranges.",
          "const char* %s(u32 id);" % fam.names_function, ""]
     cpp = [HEADER_NOTE % table_name,
-           '#include "%s/%sCallNames.h"' % (fam.folder, fam.prefix), ""]
+           '#include "%s/%sCallNames.h"' % (fam.folder, fam.prefix), "", '#include "core/CallFamily.h"', ""]
     others = sorted({a[2] for a in fam.aliases if a[2] != fam.names_function})
     for function in others:
         cpp.append("const char* %s(u32 id);" % function)
@@ -722,6 +751,31 @@ def emit_names(fam, table_name):
         cpp += ["        return \"\";", "    }"]
     cpp += ["    return nullptr;", "}", ""]
     return "\n".join(h), "\n".join(cpp)
+
+
+def traits_function(fam):
+    return "Get%sCallTraits" % fam.prefix
+
+
+def emit_traits(fam):
+    """The declaration and the definition of the traits lookup, for the names files."""
+    h = ["// The ECallTrait bits of a call ID (core/CallFamily.h): 0 for an ID without any.",
+         "u8 %s(u32 id);" % traits_function(fam), ""]
+    cpp = ["u8 %s(u32 id)" % traits_function(fam), "{"]
+    by_bits = {}
+    for call_id in sorted(fam.traits):
+        bits = sorted({b for t in fam.traits[call_id] for b in TRAITS[t]})
+        by_bits.setdefault(" | ".join(bits), []).append(call_id)
+    if by_bits:
+        cpp.append("    switch (id) {")
+        for bits in sorted(by_bits):
+            cpp += ["    case %d:" % call_id for call_id in by_bits[bits]]
+            cpp.append("        return %s;" % bits)
+        cpp += ["    default:", "        return 0;", "    }"]
+    else:
+        cpp += ["    (void)id;", "    return 0;"]
+    cpp += ["}", ""]
+    return h, cpp
 
 
 def host_macro(list_name):
@@ -1178,8 +1232,9 @@ def main():
     os.makedirs(args.out_dir, exist_ok=True)
     base = os.path.join(args.out_dir, fam.prefix)
     h, cpp = emit_names(fam, table_name)
-    write(base + "CallNames.h", h)
-    write(base + "CallNames.cpp", cpp)
+    traits_h, traits_cpp = emit_traits(fam)
+    write(base + "CallNames.h", h + "\n".join(traits_h))
+    write(base + "CallNames.cpp", cpp + "\n".join(traits_cpp))
     if fam.hosts:
         host_dir = args.host_dir or args.out_dir
         os.makedirs(host_dir, exist_ok=True)

@@ -6,14 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/CallFamily.h"
 #include "core/CallStates.h"
 #include "core/Log.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
-#include "egl/EglRestore.h"
 #include "gl/Es2Host.h"
-#include "gles1/Es1Restore.h"
-#include "gles2/Es2Restore.h"
 #include "model/ApiCall.h"
 
 namespace {
@@ -36,31 +34,16 @@ void ClearScreen()
 CAnalysisPlayback::CAnalysisPlayback()
     : m_eglDirty(0), m_es1Dirty(0), m_es2Dirty(0), m_trackCheckErrors(1), m_swapRecord(nullptr)
 {
-    m_es1RestoreMaps.Reset();
-    m_es2RestoreMaps.Reset();
+    ForEachFamily(&SCallFamily::forgetLiveObjects);
     m_eglDirty = m_es1Dirty = m_es2Dirty = 0;
     m_sync = 1;
 }
 
 CAnalysisPlayback::~CAnalysisPlayback() {}
 
-bool CAnalysisPlayback::IsDrawCall(u16 id) { return id == 2041 || id == 2042 || id == 3036 || id == 3037; }
+bool CAnalysisPlayback::IsDrawCall(u16 id) { return (CallTraits(id) & kCallDraws) != 0; }
 
-bool CAnalysisPlayback::WritesFramebuffer(u16 id)
-{
-    switch (id) {
-    case 2016: case 2041: case 2042:              // ES2 glClear, glDrawArrays, glDrawElements
-    case 5016: case 5041: case 5042:              // the same recorded on ES3
-    case 3009: case 3036: case 3037:              // ES1 glClear, glDrawArrays, glDrawElements
-    case 5144: case 5166: case 5211: case 5212:   // glDrawRangeElements, glBlitFramebuffer, instanced draws
-    case 5199: case 5200: case 5201: case 5202:   // glClearBuffer*
-    case 4002: case 4003: case 4188: case 4189:   // multi-draws, instanced draws
-    case 4081: case 4082: case 4083: case 4084: case 4085: case 4086:  // glDrawTex*OES
-        return true;
-    default:
-        return false;
-    }
-}
+bool CAnalysisPlayback::WritesFramebuffer(u16 id) { return (CallTraits(id) & kCallWritesFramebuffer) != 0; }
 
 bool CAnalysisPlayback::Analyse(int frame)
 {
@@ -168,20 +151,19 @@ bool CAnalysisPlayback::RestoreFrameState(u32 frame)
                 // The next frame's start is where this one ends.
                 std::unique_ptr<CEglAnalysisState> end(new CEglAnalysisState());
                 const bool endKnown = m_traceModel->GetFrameEglState(frame + 1, *end);
-                RestoreEglState(*egl, frame16, m_eglState, endKnown ? end.get() : nullptr);
+                g_stateRestore.egl(*egl, frame16, m_eglState, endKnown ? end.get() : nullptr);
                 m_eglState = *egl;
                 m_eglDirty = 0;
             }
             // No current display at the frame's start: no GL object of the
             // recorded application survives.
             if (egl->currentDisplay == 0) {
-                m_es2RestoreMaps.Reset();
-                m_es1RestoreMaps.Reset();
+                ForEachFamily(&SCallFamily::forgetLiveObjects);
             }
         }
         if (m_es1Dirty && m_traceModel->GetFrameEs1State(frame, *es1)) {
             if (egl->currentDisplay != 0)
-                SetEs1ContextState(*es1, frame16, m_es1State);
+                g_stateRestore.es1(*es1, frame16, m_es1State);
             m_es1State = *es1;
             m_es1Dirty = 0;
         }
@@ -231,20 +213,20 @@ void CAnalysisPlayback::RestoreEs2Contexts(const CEglAnalysisState& egl, CEs2Ana
     restored.context = current;
     const bool single = contexts.empty() || current != egl.currentContext;
     for (u32 context : single ? std::vector<u32>() : contexts) {
-        if (!MakeRecordedContextCurrent(egl, context))
+        if (!g_stateRestore.makeContextCurrent(egl, context))
             continue;
         CEs2AnalysisState state = target;
         const CEs2AnalysisState* own = others.saved.Find(context);
         TakeContextParts(state, own ? *own : CEs2AnalysisState());
         CEs2AnalysisState live = liveOf(context);
-        SetEs2ContextState(state, frame, live);
+        g_stateRestore.es2(state, frame, live);
         objects = state;
         TakeContextParts(*restored.saved.GetOrInsert(context), state);
     }
     if (!single)
-        MakeRecordedContextCurrent(egl, current);
+        g_stateRestore.makeContextCurrent(egl, current);
     CEs2AnalysisState live = single ? m_es2State : liveOf(current);
-    SetEs2ContextState(target, frame, live);
+    g_stateRestore.es2(target, frame, live);
     m_es2Contexts = restored;
 }
 

@@ -5,8 +5,6 @@
 
 #include "core/Playback.h"
 #include "core/Types.h"
-#include "gl/Es1ObjectMaps.h"
-#include "gl/Es2ObjectMaps.h"
 #include "state/EglAnalysisState.h"
 #include "state/Es1AnalysisState.h"
 #include "state/Es2AnalysisState.h"
@@ -50,17 +48,15 @@ public:
     bool FindSwapCall();
     bool CallSwap();
     bool CheckUserAbort();
-    // glDrawArrays and glDrawElements of ES2 and ES1; nothing else counts.
+    // The draws the families' tables count against the draw limit.
     static bool IsDrawCall(u16 id);
-    // Every call that writes the framebuffer: clears, draws of any kind and
-    // blits. A frame without one gets a clear before its swap.
+    // Every call that writes the framebuffer, by the families' tables: clears,
+    // draws of any kind and blits. A frame without one gets a clear before its swap.
     static bool WritesFramebuffer(u16 id);
 
     u8 m_eglDirty;
     u8 m_es1Dirty;
     u8 m_es2Dirty;
-    CEs1ObjectMaps m_es1RestoreMaps;
-    CEs2ObjectMaps m_es2RestoreMaps;
     u8 m_trackCheckErrors;
     CCallRecord* m_swapRecord;  // borrowed from the model
     CEglAnalysisState m_eglState;

@@ -1,49 +1,61 @@
 #include "core/CallStates.h"
 
-#include "core/CallRanges.h"
-#include "egl/EglCall.h"
-#include "ext/ExtCall.h"
-#include "gles1/Es1Call.h"
-#include "gles2/Es2Call.h"
-#include "gles3/Es3Call.h"
+#include <array>
+
+#include "core/CallFamily.h"
+#include "model/ApiCall.h"
+
+namespace {
+
+// The routes of each API kind, looked up once: a kind one family claims goes
+// to it, a kind several share goes to the one whose records hold the call's ID.
+struct SKindRoutes
+{
+    const SCallStateRoute* route[2] = {nullptr, nullptr};
+    const SCallFamily* family[2] = {nullptr, nullptr};
+    u8 count = 0;
+};
+
+std::array<SKindRoutes, 256> CollectRoutes()
+{
+    std::array<SKindRoutes, 256> kinds;
+    for (const SCallFamily* const* f = g_callFamilies; *f; ++f) {
+        for (const SCallStateRoute& route : (*f)->states) {
+            SKindRoutes& k = kinds[route.apiKind];
+            if (route.apiKind != 0 && k.count < 2) {
+                k.route[k.count] = &route;
+                k.family[k.count++] = *f;
+            }
+        }
+    }
+    return kinds;
+}
+
+const SCallStateRoute* RouteOf(const CApiCall* call, bool withExtensions)
+{
+    static const std::array<SKindRoutes, 256> kinds = CollectRoutes();
+    const SKindRoutes& k = kinds[call->m_apiKind];
+    const SCallStateRoute* route = k.count == 1 ? k.route[0] : nullptr;
+    for (u8 i = 0; k.count > 1 && i < k.count; ++i) {
+        if (k.family[i]->read.Holds(call->m_id))
+            route = k.route[i];
+    }
+    return route && (withExtensions || !route->extensionsOnly) ? route : nullptr;
+}
+
+}  // namespace
 
 ETrackedApi TrackedApiOf(const CApiCall* call, bool withExtensions)
 {
-    switch (call->m_apiKind) {
-    case 1: return kTrackedEgl;
-    case 2: return kTrackedEs1;
-    case 3: return withExtensions ? kTrackedEs1 : kTrackedNone;
-    case 4:
-        return GxCallIds::kEs2Classes.Holds(call->m_id) || GxCallIds::kEs3Classes.Holds(call->m_id) ? kTrackedEs2
-                                                                                                     : kTrackedNone;
-    case 5: return withExtensions ? kTrackedEs2 : kTrackedNone;
-    default: return kTrackedNone;
-    }
+    const SCallStateRoute* route = RouteOf(call, withExtensions);
+    return route ? route->api : kTrackedNone;
 }
 
 ETrackedApi ApplyCallToState(CApiCall* call, const STrackedStates& states, bool withExtensions)
 {
-    const ETrackedApi api = TrackedApiOf(call, withExtensions);
-    switch (api) {
-    case kTrackedEgl:
-        static_cast<CEglCall*>(call)->UpdateState(states.egl);
-        break;
-    case kTrackedEs1:
-        if (call->m_apiKind == 2)
-            static_cast<CEs1Call*>(call)->UpdateState(states.es1);
-        else
-            static_cast<CExtCall*>(call)->UpdateState(states.es1);
-        break;
-    case kTrackedEs2:
-        if (call->m_apiKind == 5)
-            static_cast<CExtCall*>(call)->UpdateState2(states.es2);
-        else if (GxCallIds::kEs2Classes.Holds(call->m_id))
-            static_cast<CEs2Call*>(call)->UpdateState(states.es2);
-        else
-            static_cast<CEs3Call*>(call)->UpdateState(states.es2);
-        break;
-    case kTrackedNone:
-        break;
-    }
-    return api;
+    const SCallStateRoute* route = RouteOf(call, withExtensions);
+    if (!route)
+        return kTrackedNone;
+    route->apply(call, states);
+    return route->api;
 }

@@ -7,17 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/CallRanges.h"
+#include "core/CallFamily.h"
 #include "core/Log.h"
 #include "core/LogLine.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
-#include "gl/EglContextApi.h"
-#include "egl/EglPlayer.h"
-#include "ext/ExtPlayer.h"
-#include "gles1/Es1Player.h"
-#include "gles2/Es2Player.h"
-#include "gles3/Es3Player.h"
 #include "model/ApiCall.h"
 #include "model/ApiTypeBase.h"
 #include "model/CallInfo.h"
@@ -69,6 +63,7 @@ CPlayback::CPlayback()
       m_callsSincePump(kCallsPerPump - 1)
 {
     m_line.resize(1024);
+    ForEachFamily(&SCallFamily::engineMade);
 }
 
 CPlayback::~CPlayback() {}
@@ -93,9 +88,7 @@ void CPlayback::SetSkipFrameRange(int start, int end)
 
 bool CPlayback::PlayAllFrames()
 {
-    CEs2ObjectMaps::Reset();
-    CEs1ObjectMaps::Reset();
-    NoteEglContextCurrent(EGL_NO_CONTEXT);
+    ForEachFamily(&SCallFamily::startPlayback);
     if (!m_traceModel)
         return true;
     u32 frameCount = m_traceModel->GetFrameCount();
@@ -124,9 +117,7 @@ bool CPlayback::PlayAllFrames()
 
 bool CPlayback::PlayFirstFrame()
 {
-    CEs2ObjectMaps::Reset();
-    CEs1ObjectMaps::Reset();
-    NoteEglContextCurrent(EGL_NO_CONTEXT);
+    ForEachFamily(&SCallFamily::startPlayback);
     if (!m_traceModel)
         return true;
     if (PlayFrame(1))
@@ -182,16 +173,13 @@ void CPlayback::SizeWindowForFrame(u32 frame)
 {
     // Streamed, the whole file is one frame: its swaps and window creations
     // read ahead instead.
-    SRecordedSwap swap;
     CTraceModel* model = m_traceModel;
     const CTraceFrame* selected = model && !model->Streaming() ? model->GetFrame(frame) : nullptr;
-    if (selected) {
-        CCallRecord* last =
-            selected->m_lastCall != CTraceFrame::kNoCall ? model->GetCall(selected->m_lastCall + 1) : nullptr;
-        if (last)
-            GetRecordedSwap(last->m_call, swap);
-    }
-    FitWindowToFrame(m_platform, swap);
+    CCallRecord* last = selected && selected->m_lastCall != CTraceFrame::kNoCall
+                            ? model->GetCall(selected->m_lastCall + 1)
+                            : nullptr;
+    const CApiCall* frameEnd = last ? last->m_call : nullptr;
+    ForEachFamily(&SCallFamily::fitWindowToFrame, m_platform, frameEnd);
 }
 
 void CPlayback::LogCall(CCallRecord* record)
@@ -335,17 +323,8 @@ bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
     if (id == 2 || id == 3 || id == 4 || IsUnbuiltCall(call))
         return true;
 
-    bool played = false;
-    if (GxCallIds::kEglPlayed.Holds(id))
-        played = PlayEglCall(engine, record, false);
-    else if (GxCallIds::kEs1Played.Holds(id))
-        played = PlayEs1Call(engine, record);
-    else if (GxCallIds::kEs2Played.Holds(id))
-        played = PlayEs2Call(engine, record);
-    else if (GxCallIds::kEs3Played.Holds(id))
-        played = PlayEs3Call(engine, record);
-    else if (GxCallIds::kExtPlayed.Holds(id))
-        played = PlayExtCall(engine, record);
+    const SCallFamily* family = FamilyPlaying(id);
+    const bool played = family && family->play(engine, record);
 
     if (!played && !LogMuted()) {
         // "Error call:%s %d" behind the message prefix, built like the call line:

@@ -7,16 +7,14 @@
 #include "core/DulmString.h"
 #include "core/NativePlatform.h"
 #include "core/Types.h"
-#include "egl/EglHandleMap.h"
-#include "gl/Es1ObjectMaps.h"
-#include "gl/Es2ObjectMaps.h"
+#include "gl/EglHandleMap.h"
 
 class CCallRecord;
 class CTraceModel;
 
 // The playback engine: walks the frames of a loaded trace, logs one line per
-// call and hands each call to the player of its API. The players read and
-// write the public fields below.
+// call and hands each call to the player of its family (core/CallFamily.h).
+// The players read and write the public fields below.
 class CPlayback
 {
 public:
@@ -56,8 +54,6 @@ public:
     CTraceModel* m_traceModel;  // borrowed
     CNativePlatform m_platform;
     CEglHandleMap m_eglMaps;
-    CEs1ObjectMaps m_es1Maps;
-    CEs2ObjectMaps m_es2Maps;
     u32 m_defaultFramebuffer;
     u8 m_defaultFramebufferKnown;
     u32 m_lastError;

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "core/AnalysisPlayback.h"
+#include "core/CallFamily.h"
 #include "core/CallStates.h"
 #include "core/Log.h"
 #include "core/RenderTargetHistory.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
 #include "gl/Es2Host.h"
-#include "gles1/Es1Restore.h"
-#include "gles2/Es2Restore.h"
 #include "model/ApiCall.h"
 
 namespace {
@@ -303,14 +302,14 @@ void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
         if (r.es1) {
             if (!es1.To(*m_traceModel, r.first, &CTraceFrame::m_es1, kTrackedEs1))
                 return false;
-            SetEs1ContextState(*es1.state, frame16, m_es1State);
+            g_stateRestore.es1(*es1.state, frame16, m_es1State);
             m_es1State = *es1.state;
             usedEs1 = true;
         } else {
             if (!es2.To(*m_traceModel, r.first, &CTraceFrame::m_es2, kTrackedEs2))
                 return false;
             KeepChains(chains, *es2.state);
-            SetEs2ContextState(*es2.state, frame16, m_es2State);
+            g_stateRestore.es2(*es2.state, frame16, m_es2State);
             m_es2State = *es2.state;
             usedEs2 = true;
         }
@@ -401,13 +400,13 @@ void CAnalysisPlayback::RestoreRenderTargets(u32 frame)
         // The frame's own state again; the drawn images are left as they are.
         if (usedEs1 && f->m_es1) {
             *es1.state = *f->m_es1;
-            SetEs1ContextState(*es1.state, frame16, m_es1State);
+            g_stateRestore.es1(*es1.state, frame16, m_es1State);
             m_es1State = *es1.state;
         }
         if (usedEs2 && f->m_es2) {
             *es2.state = *f->m_es2;
             KeepChains(chains, *es2.state);
-            SetEs2ContextState(*es2.state, frame16, m_es2State);
+            g_stateRestore.es2(*es2.state, frame16, m_es2State);
             m_es2State = *es2.state;
         }
     } catch (...) {

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <memory>
 
-#include "core/CallRanges.h"
+#include "core/CallFamily.h"
 #include "core/IOManager.h"
 #include "core/ListenerRegistry.h"
 #include "core/MemoryManager.h"
@@ -13,11 +13,6 @@
 #include "core/Trace.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
-#include "egl/EglCallFactory.h"
-#include "ext/ExtCallFactory.h"
-#include "gles1/Es1CallFactory.h"
-#include "gles2/Es2CallFactory.h"
-#include "gles3/Es3CallFactory.h"
 #include "model/ApiCall.h"
 
 namespace {
@@ -615,9 +610,7 @@ int CTraceReader::ReadRecords()
 
 bool CTraceReader::RoutedToFamily(u16 id)
 {
-    using namespace GxCallIds;
-    return kEglRead.Holds(id) || kEs1Read.Holds(id) || kEs2Read.Holds(id) || kEs3Read.Holds(id) ||
-           kExtRead.Holds(id);
+    return FamilyReading(id) != nullptr;
 }
 
 CApiCall* CTraceReader::BuildRecordCall(u16 id, CTrace& trace)
@@ -632,18 +625,11 @@ CApiCall* CTraceReader::BuildRecordCall(u16 id, CTrace& trace)
 CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)
 {
     CApiCall* call = nullptr;
-    if (s_factory)
+    if (s_factory) {
         call = s_factory(trace, id);
-    else if (GxCallIds::kEglRead.Holds(id))
-        call = CreateEglCall(trace, id);
-    else if (GxCallIds::kEs1Read.Holds(id))
-        call = CreateEs1Call(trace, id);
-    else if (GxCallIds::kEs2Read.Holds(id))
-        call = CreateEs2Call(trace, id);
-    else if (GxCallIds::kEs3Read.Holds(id))
-        call = CreateEs3Call(trace, id);
-    else if (GxCallIds::kExtRead.Holds(id))
-        call = CreateExtCall(trace, id);
+    } else if (const SCallFamily* family = FamilyReading(id)) {
+        call = family->create(trace, id);
+    }
     if (call)
         call->m_id = id;
     return call;

@@ -4,13 +4,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/CallRanges.h"
 #include "core/DulmString.h"
 #include "core/Log.h"
 #include "core/Playback.h"
 #include "core/TraceModel.h"
 #include "egl/EglActions.h"
 #include "egl/EglCalls.h"
+#include "egl/EglFamily.h"
 #include "egl/EglPlayActions.h"
 #include "gl/EglContextApi.h"
 #include "gl/EglHost.h"
@@ -480,7 +480,7 @@ bool PlayEglCall(CPlayback* playback, CCallRecord* record, bool /*android*/)
             return true;
     }
     const u16 id = call->m_id;
-    if (!GxCallIds::kEglPlayed.Holds(id)) {
+    if (!g_eglFamily.played.Holds(id)) {
         LogMessage("EGL Unknown call");
         return false;
     }

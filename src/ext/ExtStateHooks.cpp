@@ -4,9 +4,9 @@
 #include <GLES2/gl2.h>
 
 #include "ext/ExtCalls.h"
-#include "gles2/Es2StateHooks.h"
 #include "state/Es1AnalysisState.h"
 #include "state/Es2AnalysisState.h"
+#include "state/Es2StateSteps.h"
 
 namespace {
 

@@ -8,10 +8,9 @@
 
 #include "gl/Es2Host.h"
 #include "gles2/Es2Calls.h"
-#include "gles2/Es2StateHooks.h"
-#include "gles3/Es3StateHooks.h"
 #include "model/UploadCheck.h"
 #include "state/Es2AnalysisState.h"
+#include "state/Es2StateSteps.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2Calls.h"
-#include "gles2/Es2StateHooks.h"
 #include "state/Es2AnalysisState.h"
+#include "state/Es2StateSteps.h"
 
 namespace {
 

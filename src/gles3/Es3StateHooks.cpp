@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "gles2/Es2ActionSupport.h"
-#include "gles2/Es2StateHooks.h"
 #include "gles3/Es3Calls.h"
-#include "gles3/Es3StateHooks.h"
 #include "model/UploadCheck.h"
 #include "state/Es2AnalysisState.h"
+#include "state/Es2StateSteps.h"
 
 namespace {
 
@@ -64,46 +63,8 @@ bool BindIndexed(CEs2AnalysisState* state, u32 target, u32 index, u32 buffer, i6
     return Es3BindBuffer(state, target, buffer);
 }
 
-void ForgetIndexed(CEs3IndexedBindings& bindings, u32 buffer)
-{
-    for (i32 i = 0; i < bindings.GetCount(); ++i) {
-        CEs3IndexedBinding* binding = bindings.ValueAt(i);
-        if (binding && binding->buffer == buffer)
-            *binding = CEs3IndexedBinding();
-    }
-}
-
 }  // namespace
 
-bool Es3BindBuffer(CEs2AnalysisState* state, u32 target, u32 buffer)
-{
-    const i32 slot = CEs3State::BufferTargetIndex(target);
-    if (slot < 0)
-        return false;
-    state->es3.used = 1;
-    state->es3.buffers[slot] = buffer;
-    return true;
-}
-
-bool Es3TargetBuffer(const CEs2AnalysisState* state, u32 target, u32* buffer)
-{
-    const i32 slot = CEs3State::BufferTargetIndex(target);
-    if (slot < 0)
-        return false;
-    *buffer = state->es3.buffers[slot];
-    return true;
-}
-
-void Es3ForgetBuffer(CEs2AnalysisState* state, u32 buffer)
-{
-    if (buffer == 0)
-        return;
-    for (u32& bound : state->es3.buffers)
-        if (bound == buffer)
-            bound = 0;
-    ForgetIndexed(state->es3.uniformBindings, buffer);
-    ForgetIndexed(state->es3.feedbackBindings, buffer);
-}
 
 bool CEs3_glTexImage3D_v1::UpdateState(CEs2AnalysisState* state)
 {
@@ -674,26 +635,6 @@ GX_MATRIX_UNIFORM(glUniformMatrix3x4fv_v1, kEs3Matrix3x4, 3, 4)
 GX_MATRIX_UNIFORM(glUniformMatrix4x3fv_v1, kEs3Matrix4x3, 4, 3)
 
 // ---- context state ----
-
-bool Es3SetEnabled(CEs2AnalysisState* state, u32 cap, u8 value)
-{
-    const i32 slot = CEs3State::EnableIndex(cap);
-    if (slot < 0)
-        return false;
-    state->es3.used = 1;
-    state->es3.enabled[slot] = value;
-    return true;
-}
-
-bool Es3PixelStore(CEs2AnalysisState* state, u32 pname, i32 value)
-{
-    const i32 slot = CEs3State::PackIndex(pname);
-    if (slot < 0)
-        return false;
-    state->es3.used = 1;
-    state->es3.packStore[slot] = value;
-    return true;
-}
 
 bool CEs3_glFramebufferTextureLayer_v1::UpdateState(CEs2AnalysisState* state)
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "egl/EglHandleMap.h"
+#include "gl/EglHandleMap.h"
 #include "gl/EglHost.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // what the maps, the drawable sizes and the initialised flag hold afterwards,
 // and what is printed.
 #include "EglPlayerFixture.h"
-#include "core/CallRanges.h"
+#include "egl/EglFamily.h"
 #include "egl/EglPlayActions.h"
 
 namespace eglplayer {
@@ -342,7 +342,7 @@ TEST_F(EglPlayerTest, AMissingEntryPointStopsThePlaybackInsteadOfCrashing)
 TEST(EglPlayDispatch, EveryPlayedIdHasAnActionAndTheUnplayedClassesNone)
 {
     for (u32 id = 1000; id <= 1110; ++id)
-        EXPECT_EQ(FindEglAction((u16)id) != nullptr, GxCallIds::kEglPlayed.Holds((u16)id)) << id;
+        EXPECT_EQ(FindEglAction((u16)id) != nullptr, g_eglFamily.played.Holds((u16)id)) << id;
 }
 
 }  // namespace

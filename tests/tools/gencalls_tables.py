@@ -82,6 +82,12 @@ class TableErrors(unittest.TestCase):
         ("a host list over an unnamed ID", HEAD + "host Tst 1-3\n",
          '| 1 | glA_v1 | 1- | "" | - | - | - |\n| 3 | glC |\n',
          "calls.tbl:5: host list Tst: ID 2 has no name"),
+        ("a trait outside the name ranges", HEAD + "writes 2 8-10\n", "",
+         "calls.tbl:5: ID 10 lies outside the name ranges"),
+        ("an open trait range", HEAD + "draws 3-\n", "",
+         "calls.tbl:5: a draws range is closed"),
+        ("a trait directive without IDs", HEAD + "writes\n", "",
+         "calls.tbl:5: writes lists call IDs and ID ranges"),
     ]
 
     def test_each_bad_table_gives_its_message(self):
@@ -209,6 +215,24 @@ class MissingEntryResult(unittest.TestCase):
         out, err = generate(HEAD + PLAY + "missing k Tst\n")
         self.assertIsNone(out)
         self.assertIn("missing names one action result", err)
+
+
+class CallTraits(unittest.TestCase):
+    def test_a_draw_writes_too_and_ids_without_rows_count(self):
+        out, err = generate(HEAD + "draws 2-3\nwrites 5 3\n" '| 2 | glA_v1 | 1- | "" | - | - | - |\n',
+                            ("TstCallNames.h", "TstCallNames.cpp"))
+        self.assertIsNotNone(out, err)
+        self.assertIn("u8 GetTstCallTraits(u32 id);", out["TstCallNames.h"])
+        text = out["TstCallNames.cpp"]
+        body = text[text.index("u8 GetTstCallTraits(u32 id)"):]
+        self.assertIn("    case 2:\n    case 3:\n        return kCallDraws | kCallWritesFramebuffer;", body)
+        self.assertIn("    case 5:\n        return kCallWritesFramebuffer;", body)
+        self.assertIn("    default:\n        return 0;", body)
+
+    def test_a_table_without_traits_answers_none(self):
+        out, err = generate(HEAD, ("TstCallNames.cpp",))
+        self.assertIsNotNone(out, err)
+        self.assertIn("u8 GetTstCallTraits(u32 id)\n{\n    (void)id;\n    return 0;\n}", out["TstCallNames.cpp"])
 
 
 class HostEntries(unittest.TestCase):

@@ -1,4 +1,4 @@
-#include "egl/EglHandleMap.h"
+#include "gl/EglHandleMap.h"
 
 #include <cstdint>
 

@@ -1,4 +1,7 @@
 #pragma once
+// What the hooks of several families (ES2, ES3, and the extensions recorded
+// on ES2) do to the tracked ES2/ES3 state. Bindings are read through the
+// state's checked lookups only.
 
 #include <vector>
 
@@ -8,10 +11,6 @@ class CApiCall;
 class CEs2AnalysisState;
 struct CEs2ShaderRecord;
 struct CEs2VertexArrayRecord;
-
-// Steps of the ES2 state hooks that several groups of hooks, and the
-// extension calls recorded on ES2, take. Bindings are read through the
-// state's checked lookups only.
 
 // The call's trace carries client data (arrays, blocks, strings).
 bool Es2RecordedWithData(const CApiCall& call);
@@ -70,3 +69,21 @@ bool Es2AttachTexture(CEs2AnalysisState* state, u32 target, u32 attachment, u32 
                       u32 samples);
 // glFramebufferTextureLayer, as Es2AttachTexture takes a texture.
 bool Es2AttachTextureLayer(CEs2AnalysisState* state, u32 target, u32 attachment, u32 texture, i32 level, i32 layer);
+
+// ---- the ES3 part of the state ----
+
+// What the ES2 hooks ask of the ES3 state: the binding points of the ES3
+// buffer targets (GL_UNIFORM_BUFFER, the copy, pixel and transform-feedback
+// targets), the ES3 capabilities and pixel-store names.
+
+// glBindBuffer on an ES3 target; false for a target that is not one.
+bool Es3BindBuffer(CEs2AnalysisState* state, u32 target, u32 buffer);
+// The buffer bound to an ES3 target; false for a target that is not one.
+bool Es3TargetBuffer(const CEs2AnalysisState* state, u32 target, u32* buffer);
+// A deleted buffer leaves every ES3 binding point that held it.
+void Es3ForgetBuffer(CEs2AnalysisState* state, u32 buffer);
+
+// glEnable/glDisable of an ES3 capability; false for another one.
+bool Es3SetEnabled(CEs2AnalysisState* state, u32 cap, u8 value);
+// glPixelStorei of an ES3 pack name; false for another one.
+bool Es3PixelStore(CEs2AnalysisState* state, u32 pname, i32 value);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "egl/EglHandleMap.h"
+#include "gl/EglHandleMap.h"
 
 namespace {
 

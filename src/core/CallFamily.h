@@ -1,0 +1,110 @@
+#pragma once
+// What core knows of a call family: one description per family, registered in
+// one list above the families (the families are named nowhere in core). The
+// reader, the frame loop, the call names, the tracked states and the frame
+// seeking look a call up here by its ID or API kind.
+
+#include "core/CallRanges.h"
+#include "core/CallStates.h"
+#include "core/Types.h"
+
+class CApiCall;
+class CCallRecord;
+class CNativePlatform;
+class CPlayback;
+class CTrace;
+
+// What a call does to the picture, from the family's table (draws, writes).
+enum ECallTrait : u8
+{
+    kCallDraws = 1,              // a draw the frame seeking counts against its draw limit
+    kCallWritesFramebuffer = 2,  // clears, draws and blits
+};
+
+// A tracked state the calls of one API kind update.
+struct SCallStateRoute
+{
+    u8 apiKind;           // 0: no route
+    ETrackedApi api;
+    bool extensionsOnly;  // updated only when extension calls are tracked
+    // Casts the call to the family's base and runs its state hook on the state.
+    void (*apply)(CApiCall* call, const STrackedStates& states);
+};
+
+struct SCallFamily
+{
+    // The records the reader hands to the factory, and the calls the player takes:
+    // a family may read more records than its player knows.
+    SCallIdRange read;
+    SCallIdRange played;
+    // Builds the call of this ID from the record (null when no layout fits).
+    CApiCall* (*create)(CTrace& trace, u16 id);
+    // Plays one call of the played range; true when played or skipped by rule.
+    bool (*play)(CPlayback* engine, CCallRecord* record);
+    // The function name of an ID, null outside the family's name ranges.
+    const char* (*name)(u32 id);
+    // The ECallTrait bits of an ID of the read range.
+    u8 (*traits)(u32 id);
+    SCallStateRoute states[2];
+    // Each may be null. When a playback engine is made:
+    void (*engineMade)();
+    // Before a whole playback starts:
+    void (*startPlayback)();
+    // When no live object of the recorded application survives (frame seeking):
+    void (*forgetLiveObjects)();
+    // Before a frame plays, with the frame's last call (null when not known).
+    void (*fitWindowToFrame)(CNativePlatform& platform, const CApiCall* frameEnd);
+};
+
+// The registered families, ending with null.
+extern const SCallFamily* const g_callFamilies[];
+
+// The family whose reader range holds the ID, or null.
+inline const SCallFamily* FamilyReading(u32 id)
+{
+    for (const SCallFamily* const* f = g_callFamilies; *f; ++f) {
+        if ((*f)->read.Holds(id))
+            return *f;
+    }
+    return nullptr;
+}
+
+// The family whose player takes the ID, or null.
+inline const SCallFamily* FamilyPlaying(u32 id)
+{
+    for (const SCallFamily* const* f = g_callFamilies; *f; ++f) {
+        if ((*f)->played.Holds(id))
+            return *f;
+    }
+    return nullptr;
+}
+
+// Runs a hook of every family that has it, in the families' order.
+template <typename... Params, typename... Args>
+void ForEachFamily(void (*SCallFamily::*hook)(Params...), Args&&... args)
+{
+    for (const SCallFamily* const* f = g_callFamilies; *f; ++f) {
+        if ((*f)->*hook)
+            ((*f)->*hook)(args...);
+    }
+}
+
+// The ECallTrait bits of any call ID (0 outside the families).
+inline u8 CallTraits(u32 id)
+{
+    const SCallFamily* family = FamilyReading(id);
+    return family ? family->traits(id) : 0;
+}
+
+// The restore steps of the tracked states, registered with the families.
+class CEglAnalysisState;
+class CEs1AnalysisState;
+class CEs2AnalysisState;
+struct SStateRestore
+{
+    void (*egl)(CEglAnalysisState& target, u16 frame, CEglAnalysisState& current, const CEglAnalysisState* frameEnd);
+    bool (*makeContextCurrent)(const CEglAnalysisState& state, u32 context);
+    void (*es1)(CEs1AnalysisState& target, u16 frame, const CEs1AnalysisState& current);
+    void (*es2)(CEs2AnalysisState& target, u16 frame, CEs2AnalysisState& current);
+};
+extern const SStateRestore g_stateRestore;
