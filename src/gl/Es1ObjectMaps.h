@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Types.h"
+#include "gl/GlNameMaps.h"
 
 class CExtLoader;
 
@@ -59,3 +60,27 @@ public:
 
     static i32 GetCount(EEs1Table table);
 };
+
+// The ES1 maps by object kind (buffers, whose stores follow their names, are
+// the ES1 player's). Unmapped says when a bind generates a live name first.
+struct SEs1TextureNames
+    : SGlNames<ENameKind::kTexture, CEs1ObjectMaps::GetTexture, CEs1ObjectMaps::SetTexture,
+               CEs1ObjectMaps::RemoveTexture>
+{
+    // Texture 0 is the default texture, never generated.
+    static bool Unmapped(Name recorded, u32 live) { return recorded.Recorded() != 0 && live == 0; }
+};
+struct SEs1FramebufferNames
+    : SGlNames<ENameKind::kFramebuffer, CEs1ObjectMaps::GetFramebuffer, CEs1ObjectMaps::SetFramebuffer, GlKeepName>
+{
+    static bool Unmapped(Name, u32 live) { return live == 0xFFFFFFFFu; }
+};
+struct SEs1RenderbufferNames
+    : SGlNames<ENameKind::kRenderbuffer, CEs1ObjectMaps::GetRenderbuffer, CEs1ObjectMaps::SetRenderbuffer,
+               GlKeepName>
+{
+    static bool Unmapped(Name, u32 live) { return live == 0xFFFFFFFFu; }
+};
+typedef SGlNames<ENameKind::kVertexArray, CEs1ObjectMaps::GetVertexArray, CEs1ObjectMaps::SetVertexArray,
+                 CEs1ObjectMaps::RemoveVertexArray>
+    SEs1VertexArrayNames;

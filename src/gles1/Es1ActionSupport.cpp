@@ -2,22 +2,9 @@
 
 #include "core/Playback.h"
 #include "core/TraceModel.h"
-#include "gl/GlRecordedCounts.h"
+#include "gles1/Es1PlayActions.h"
 #include "model/ApiCall.h"
-#include "model/ScalarTypes.h"
 #include "model/UploadCheck.h"
-
-void Es1RecordedNames(const CEs1Args& args, std::vector<u32>& names)
-{
-    typedef SArrayPtr<TuintType<21>, 1, 1> TNameArray;
-    const TNameArray& array = args.Get<TNameArray>(1);
-    const u32 n = GlBoundedCount(args.Get<TintType<18>>(0).GetValue(), GlItemCount(array));
-    names.resize(n);
-    for (u32 i = 0; i < n; ++i)
-        names[i] = array.m_items[i].GetValue();
-}
-
-EEs1ActionResult Es1Accept(SEs1CallContext&) { return kEs1ReturnTrue; }
 
 u8& Es1TextureMatrixMode()
 {
@@ -38,11 +25,11 @@ void Es1KeepTextureMatrices(SEs1Host* host)
     host->glActiveTexture(static_cast<GLenum>(active));
 }
 
-EEs1ActionResult PlayEs1MatrixMode(SEs1CallContext& call)
+EEs1ActionResult PlayEs1MatrixMode(SEs1CallContext& call, const SEs1Args_glMatrixMode& args)
 {
     if (!call.host || !call.host->glMatrixMode)
         return kEs1ReturnFalse;
-    const GLenum mode = CEs1Args(call).Get<TGLenum>(0).GetValue();
+    const GLenum mode = args.mode();
     call.host->glMatrixMode(mode);
     Es1TextureMatrixMode() = mode == GL_TEXTURE ? 1 : 0;
     return kEs1Continue;

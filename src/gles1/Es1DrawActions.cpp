@@ -13,6 +13,7 @@
 #include "gl/GlElementBuffers.h"
 #include "gl/ViewportRescale.h"
 #include "gles1/Es1ActionSupport.h"
+#include "gles1/Es1PlayActions.h"
 #include "model/DataBlocks.h"
 #include "model/NamedTypes.h"
 #include "model/ScalarTypes.h"
@@ -69,15 +70,6 @@ const SArrayKind& KindOf(u32 kind) { return kArrayKinds[kind < 6 ? kind : 6]; }
 
 SViewportRescale g_es1Viewport;
 
-// The recorded arguments of a draw, by visit position; the block lists may be absent.
-template <typename V>
-V* FindField(const SEs1CallContext& call, size_t k)
-{
-    if (!call.fields || k >= call.fields->size())
-        return nullptr;
-    return dynamic_cast<V*>((*call.fields)[k]);
-}
-
 // The client blocks of a draw record and the array kind each was recorded
 // for (-1 throughout when the blocks are used in order).
 struct SClientBlocks
@@ -93,13 +85,15 @@ struct SClientBlocks
     }
 };
 
-SClientBlocks BlocksOf(const SEs1CallContext& call, size_t dataField)
+// The blocks of a draw whose trace holds client data.
+template <typename Args>
+SClientBlocks BlocksOf(const Args& args)
 {
     SClientBlocks blocks;
-    if (SVectorData<SDataPtr*>* data = FindField<SVectorData<SDataPtr*>>(call, dataField))
-        blocks.blocks = &data->m_vector;
-    if (SVectorData<int>* kinds = FindField<SVectorData<int>>(call, dataField + 1))
-        blocks.kinds = &kinds->m_vector;
+    if (args.recorded()) {
+        blocks.blocks = &args.vertData().m_vector;
+        blocks.kinds = &args.vertIndex().m_vector;
+    }
     return blocks;
 }
 
@@ -377,21 +371,20 @@ void RescaleEs1Viewport(CPlayback* playback)
 
 void NoteEs1Viewport(i32 x, i32 y, i32 width, i32 height) { g_es1Viewport.NoteRecorded(x, y, width, height); }
 
-EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call)
+EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call, const SEs1Args_glDrawArrays& args)
 {
     SEs1Host* host = call.host;
     if (!HasWalkEntryPoints(host) || !host->glDrawArrays || !DrawFitsCurrentContext(1, "glDrawArrays"))
         return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    const GLenum mode = args.Get<TGLBeginMode>(0).GetValue();
-    const GLint first = args.Get<TintType<17>>(1).GetValue();
-    const GLsizei count = args.Get<TintType<18>>(2).GetValue();
+    const GLenum mode = args.mode();
+    const GLint first = args.first();
+    const GLsizei count = args.count();
 
     // Vertices first to first + count - 1; a negative first or count the
     // driver refuses without reading.
     SVertexReach reach;
     reach.vertices = count > 0 && first >= 0 ? static_cast<u64>(first) + static_cast<u64>(count) : 0;
-    if (!PointClientArrays(call, BlocksOf(call, 3), reach, false, kDrawArraysNoData,
+    if (!PointClientArrays(call, BlocksOf(args), reach, false, kDrawArraysNoData,
                            count > 0 ? static_cast<u64>(count) : 0))
         return kEs1ReturnFalse;
     RescaleEs1Viewport(call.playback);
@@ -400,17 +393,16 @@ EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call)
     return kEs1Continue;
 }
 
-EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call)
+EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call, const SEs1Args_glDrawElements& args)
 {
     SEs1Host* host = call.host;
     if (!HasWalkEntryPoints(host) || !host->glDrawElements || !DrawFitsCurrentContext(1, "glDrawElements"))
         return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    const GLenum mode = args.Get<TGLBeginMode>(0).GetValue();
-    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
-    const GLenum type = args.Get<TGLenum>(2).GetValue();
-    SDataPtr& indexBlock = args.Get<SDataPtr>(3);
-    const u32 offset = args.Get<TPointer>(4).GetValue();
+    const GLenum mode = args.mode();
+    const GLsizei count = args.count();
+    const GLenum type = args.type();
+    SDataPtr& indexBlock = args.indices();
+    const u32 offset = args.indicesOffset();
 
     GLint elementBuffer = 0;
     host->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
@@ -448,7 +440,7 @@ EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call)
         indices = indexBlock.GetData();
     }
 
-    if (!PointClientArrays(call, BlocksOf(call, 5), reach, true, kDrawElementsNoData,
+    if (!PointClientArrays(call, BlocksOf(args), reach, true, kDrawElementsNoData,
                            count > 0 ? static_cast<u64>(count) : 0))
         return kEs1ReturnFalse;
     RescaleEs1Viewport(call.playback);

@@ -15,8 +15,7 @@ class CPlayback;
 // driver: the message, and the draw fails. So does an array, or an index
 // range, that reads past the end of its buffer object, and a draw of very
 // many vertices with no array at all.
-EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call);
-EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call);
+// (Their actions are declared with the other generated ones, gles1/Es1PlayActions.h.)
 
 // The ES1 viewport rescale the draws run: consumes CEs1ObjectMaps::ViewportChanged.
 void RescaleEs1Viewport(CPlayback* playback);

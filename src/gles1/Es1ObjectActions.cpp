@@ -17,29 +17,13 @@
 #include "gles1/Es1TableActions.h"
 #include "model/ApiCall.h"
 #include "model/DataBlocks.h"
-#include "model/NamedTypes.h"
-#include "model/ScalarTypes.h"
+#include "model/RecordedName.h"
 #include "model/UploadCheck.h"
 
 namespace {
 
-const u32 kNoName = 0xFFFFFFFFu;
-
 // A pixel read larger than this is refused rather than given a scratch buffer.
 const u64 kMostReadPixelBytes = u64(1) << 28;
-
-// Kept from call to call: a warm call allocates nothing.
-std::vector<u32>& RecordedScratch()
-{
-    static std::vector<u32> names;
-    return names;
-}
-
-std::vector<GLuint>& LiveScratch()
-{
-    static std::vector<GLuint> names;
-    return names;
-}
 
 EEs1ActionResult Es1Result(EUploadResult result)
 {
@@ -75,108 +59,53 @@ void NoteUpload(SEs1CallContext& call, const SBufferUpload& upload)
         CGlElementBuffers::Update(live, upload.offset, upload.size, upload.data);
 }
 
-// A live buffer name the driver hands out (again) has no store yet.
-void ForgetBuffer(u32 recorded, u32 live)
+}  // namespace
+
+void Es1SetBuffer(u32 recorded, u32 live)
 {
     CEs1ObjectMaps::SetBuffer(recorded, live);
     CGlElementBuffers::Forget(live);
     Es1BufferSizes().Forget(live);
 }
 
-typedef void(GL_APIENTRYP PFNES1GENPROC)(GLsizei n, GLuint* names);
-
-// glGenBuffers and glGenTextures: each recorded name gets a live one; with
-// keptLive nothing is generated when it maps the first name already.
-EEs1ActionResult GenNames(SEs1CallContext& call, PFNES1GENPROC gen, void (*setLive)(u32, u32),
-                          u32 (*keptLive)(u32) = nullptr)
+std::vector<GLuint>& Es1LiveNames()
 {
-    if (!gen)
+    static std::vector<GLuint> names;
+    return names;
+}
+
+EEs1ActionResult PlayEs1BindBuffer(SEs1CallContext& call, const SEs1Args_glBindBuffer& args)
+{
+    return Es1BindName<SEs1BufferNames>(args.target(), args.buffer(), call.host->glBindBuffer,
+                                        call.host->glGenBuffers);
+}
+
+EEs1ActionResult PlayEs1BindTexture(SEs1CallContext& call, const SEs1Args_glBindTexture& args)
+{
+    return Es1BindName<SEs1TextureNames>(args.target(), args.texture(), call.host->glBindTexture,
+                                         call.host->glGenTextures);
+}
+
+EEs1ActionResult PlayEs1GenTextures(SEs1CallContext& call, const SEs1Args_glGenTextures& args)
+{
+    if (!call.host->glGenTextures)
         return kEs1ReturnFalse;
-    std::vector<u32>& recorded = RecordedScratch();
-    Es1RecordedNames(CEs1Args(call), recorded);
-    if (recorded.empty() || (keptLive && keptLive(recorded[0]) != 0))
-        return kEs1Continue;
-    std::vector<GLuint>& live = LiveScratch();
-    live.assign(recorded.size(), 0);
-    gen(static_cast<GLsizei>(live.size()), live.data());
-    for (size_t i = 0; i < recorded.size(); ++i)
-        setLive(recorded[i], live[i]);
-    return kEs1Continue;
-}
-
-}  // namespace
-
-EEs1ActionResult PlayEs1BindBuffer(SEs1CallContext& call)
-{
-    SEs1Host* host = call.host;
-    if (!host->glBindBuffer || !host->glGenBuffers)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    const u32 recorded = args.Get<TuintType<21>>(1).GetValue();
-    GLuint live = CEs1ObjectMaps::GetBuffer(recorded);
-    if (live == kNoName) {
-        host->glGenBuffers(1, &live);
-        ForgetBuffer(recorded, live);
-    }
-    host->glBindBuffer(args.Get<TGLenum>(0).GetValue(), live);
-    return kEs1Continue;
-}
-
-EEs1ActionResult PlayEs1BindTexture(SEs1CallContext& call)
-{
-    SEs1Host* host = call.host;
-    if (!host->glBindTexture || !host->glGenTextures)
-        return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    const u32 recorded = args.Get<TuintType<21>>(1).GetValue();
-    GLuint live = CEs1ObjectMaps::GetTexture(recorded);
-    if (recorded != 0 && live == 0) {
-        host->glGenTextures(1, &live);
-        CEs1ObjectMaps::SetTexture(recorded, live);
-    }
-    host->glBindTexture(args.Get<TGLenum>(0).GetValue(), live);
-    return kEs1Continue;
-}
-
-EEs1ActionResult PlayEs1GenBuffers(SEs1CallContext& call)
-{
-    return GenNames(call, call.host->glGenBuffers, ForgetBuffer);
-}
-
-EEs1ActionResult PlayEs1GenTextures(SEs1CallContext& call)
-{
     // Names already mapped (a frame played again) keep their textures.
-    return GenNames(call, call.host->glGenTextures, CEs1ObjectMaps::SetTexture, CEs1ObjectMaps::GetTexture);
-}
-
-EEs1ActionResult PlayEs1DeleteTextures(SEs1CallContext& call)
-{
-    if (!call.host->glDeleteTextures)
-        return kEs1ReturnFalse;
-    std::vector<u32>& recorded = RecordedScratch();
-    Es1RecordedNames(CEs1Args(call), recorded);
-    if (recorded.empty())
+    const TRecordedNames<ENameKind::kTexture> recorded = args.textures();
+    if (recorded.empty() || SEs1TextureNames::Get(recorded[0]) != 0)
         return kEs1Continue;
-    std::vector<GLuint>& live = LiveScratch();
-    live.resize(recorded.size());
-    for (size_t i = 0; i < recorded.size(); ++i) {
-        live[i] = CEs1ObjectMaps::GetTexture(recorded[i]);
-        CEs1ObjectMaps::RemoveTexture(recorded[i]);
-    }
-    call.host->glDeleteTextures(static_cast<GLsizei>(live.size()), live.data());
-    return kEs1Continue;
+    return Es1GenNames<SEs1TextureNames>(call, args, call.host->glGenTextures);
 }
 
-EEs1ActionResult PlayEs1DeleteBuffers(SEs1CallContext& call)
+EEs1ActionResult PlayEs1DeleteBuffers(SEs1CallContext& call, const SEs1Args_glDeleteBuffers& args)
 {
     if (!call.host->glDeleteBuffers)
         return kEs1ReturnFalse;
-    std::vector<u32>& recorded = RecordedScratch();
-    Es1RecordedNames(CEs1Args(call), recorded);
+    const TRecordedNames<ENameKind::kBuffer> recorded = args.buffers();
     // The map keeps its entries: a later bind of the name binds the deleted
     // live name again, which the driver takes as a new buffer.
-    for (u32 name : recorded) {
-        const GLuint live = CEs1ObjectMaps::GetBuffer(name);
+    for (u32 i = 0; i < recorded.size(); ++i) {
+        const GLuint live = SEs1BufferNames::Get(recorded[i]);
         CGlElementBuffers::Forget(live);
         Es1BufferSizes().Forget(live);
         call.host->glDeleteBuffers(1, &live);
@@ -184,72 +113,68 @@ EEs1ActionResult PlayEs1DeleteBuffers(SEs1CallContext& call)
     return kEs1Continue;
 }
 
-EEs1ActionResult PlayEs1VertexPointer(SEs1CallContext& call)
+EEs1ActionResult PlayEs1VertexPointer(SEs1CallContext& call, const SEs1Args_glVertexPointer& args)
 {
     // An error pending from earlier calls is not this call's; nor is the one
     // read right after it (the closing check then sees none).
     CheckEs1Error(call.playback);
-    const EEs1ActionResult result =
-        Es1SizedPointer(call, SEs1Args_glVertexPointer::From(*call.record->m_call), call.host->glVertexPointer);
+    const EEs1ActionResult result = Es1SizedPointer(call, args, call.host->glVertexPointer);
     CheckEs1Error(call.playback);
     return result;
 }
 
-EEs1ActionResult PlayEs1PointSizePointer(SEs1CallContext& call)
+EEs1ActionResult PlayEs1PointSizePointer(SEs1CallContext& call, const SEs1Args_glPointSizePointerOES& args)
 {
     CEs1ObjectMaps::LoadEs1Extensions();
-    return Es1UnsizedPointer(call, SEs1Args_glPointSizePointerOES::From(*call.record->m_call),
-                             call.host->glPointSizePointerOES);
+    return Es1UnsizedPointer(call, args, call.host->glPointSizePointerOES);
 }
 
-EEs1ActionResult PlayEs1Viewport(SEs1CallContext& call)
+EEs1ActionResult PlayEs1Viewport(SEs1CallContext& call, const SEs1Args_glViewport& args)
 {
-    return PlayGlViewport(call, SEs1Args_glViewport::From(*call.record->m_call), CEs1ObjectMaps::ViewportChanged(),
-                          NoteEs1Viewport);
+    return PlayGlViewport(call, args, CEs1ObjectMaps::ViewportChanged(), NoteEs1Viewport);
 }
 
-EEs1ActionResult PlayEs1BufferData(SEs1CallContext& call)
+EEs1ActionResult PlayEs1BufferData(SEs1CallContext& call, const SEs1Args_glBufferData& args)
 {
-    return Es1Result(PlayGlBufferData(call, SEs1Args_glBufferData::From(*call.record->m_call), NoteUpload));
+    return Es1Result(PlayGlBufferData(call, args, NoteUpload));
 }
 
-EEs1ActionResult PlayEs1BufferSubData(SEs1CallContext& call)
+EEs1ActionResult PlayEs1BufferSubData(SEs1CallContext& call, const SEs1Args_glBufferSubData& args)
 {
-    return Es1Result(PlayGlBufferSubData(call, SEs1Args_glBufferSubData::From(*call.record->m_call), NoteUpload));
+    return Es1Result(PlayGlBufferSubData(call, args, NoteUpload));
 }
 
-EEs1ActionResult PlayEs1CompressedTexImage2D(SEs1CallContext& call)
+EEs1ActionResult PlayEs1CompressedTexImage2D(SEs1CallContext& call, const SEs1Args_glCompressedTexImage2D& args)
 {
-    const SEs1Args_glCompressedTexImage2D args = SEs1Args_glCompressedTexImage2D::From(*call.record->m_call);
     return Es1Result(PlayGlCompressedTexImage2D(call, args, args.data()));
 }
 
-EEs1ActionResult PlayEs1CompressedTexSubImage2D(SEs1CallContext& call)
+EEs1ActionResult PlayEs1CompressedTexSubImage2D(SEs1CallContext& call,
+                                               const SEs1Args_glCompressedTexSubImage2D& args)
 {
-    return Es1Result(PlayGlCompressedTexSubImage2D(call, SEs1Args_glCompressedTexSubImage2D::From(*call.record->m_call)));
+    return Es1Result(PlayGlCompressedTexSubImage2D(call, args));
 }
 
-EEs1ActionResult PlayEs1TexImage2D(SEs1CallContext& call)
+EEs1ActionResult PlayEs1TexImage2D(SEs1CallContext& call, const SEs1Args_glTexImage2D& args)
 {
-    return Es1Result(PlayGlTexImage2D(call, SEs1Args_glTexImage2D::From(*call.record->m_call)));
+    return Es1Result(PlayGlTexImage2D(call, args));
 }
 
-EEs1ActionResult PlayEs1TexSubImage2D(SEs1CallContext& call)
+EEs1ActionResult PlayEs1TexSubImage2D(SEs1CallContext& call, const SEs1Args_glTexSubImage2D& args)
 {
     // An error left pending by earlier calls is not charged to this one.
     CheckEs1Error(call.playback);
-    return Es1Result(PlayGlTexSubImage2D(call, SEs1Args_glTexSubImage2D::From(*call.record->m_call)));
+    return Es1Result(PlayGlTexSubImage2D(call, args));
 }
 
-EEs1ActionResult PlayEs1ReadPixels(SEs1CallContext& call)
+EEs1ActionResult PlayEs1ReadPixels(SEs1CallContext& call, const SEs1Args_glReadPixels& args)
 {
     if (!call.host->glReadPixels)
         return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    const i32 width = args.Get<TintType<18>>(2).GetValue();
-    const i32 height = args.Get<TintType<18>>(3).GetValue();
-    const GLenum format = args.Get<TGLenum>(4).GetValue();
-    const GLenum type = args.Get<TGLenum>(5).GetValue();
+    const i32 width = args.width();
+    const i32 height = args.height();
+    const GLenum format = args.format();
+    const GLenum type = args.type();
     // The live pixels go to a buffer of the size the read writes, whatever the
     // recorded block holds.
     u64 needed = 0;
@@ -262,7 +187,6 @@ EEs1ActionResult PlayEs1ReadPixels(SEs1CallContext& call)
     static std::vector<u8> scratch;
     if (scratch.size() < needed)
         scratch.resize(static_cast<size_t>(needed));
-    call.host->glReadPixels(args.Get<TintType<17>>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(), width, height,
-                            format, type, scratch.empty() ? nullptr : scratch.data());
+    call.host->glReadPixels(args.x(), args.y(), width, height, format, type, scratch.empty() ? nullptr : scratch.data());
     return kEs1Continue;
 }

@@ -1,17 +1,21 @@
 #pragma once
 // The shared actions that ES1 call-table rows name with "use": each gets the
-// row's entry point, reads the arguments of its group of calls and calls it.
+// call's argument view and the row's entry point; and the generation, deletion
+// and binding of names, one template over the maps of each kind.
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
+#include <type_traits>
+#include <vector>
 
+#include "gl/Es1ObjectMaps.h"
 #include "gl/GlBufferSizes.h"
 #include "gl/GlImageLimits.h"
 #include "gl/GlPointerActions.h"
 #include "gles1/Es1ActionSupport.h"
 #include "model/ArrayPtr.h"
 #include "model/Ptr.h"
+#include "model/RecordedName.h"
 #include "model/ScalarTypes.h"
 
 // No parameter of the fog, light, light-model, material, point, texture
@@ -32,76 +36,88 @@ const typename Array::Native* Es1ParamValues(Array& params, typename Array::Nati
     return padded;
 }
 
-// entry(arguments K... as Item values, more...).
-template <typename Item, typename Entry, int... K, typename... More>
-void Es1CallWithValues(Entry entry, const CEs1Args& args, std::integer_sequence<int, K...>, More... more)
+// glFogfv, glLightModelfv, glPointParameterfv and their fixed forms: pname, values.
+template <typename Args, typename Entry>
+EEs1ActionResult Es1PnameParams(SEs1CallContext&, const Args& args, Entry entry)
 {
-    (void)args;
-    entry(args.Get<Item>(K).GetValue()..., more...);
-}
-
-// The first `enums` arguments, then the recorded values of a parameter array.
-template <typename Item, int enums, typename Entry>
-EEs1ActionResult Es1EnumsParams(SEs1CallContext& call, Entry entry)
-{
-    typedef SArrayPtr<Item, 1, 1> TArray;
     if (!entry)
         return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    typename TArray::Native padded[kEs1MostParamValues];
-    Es1CallWithValues<TGLenum>(entry, args, std::make_integer_sequence<int, enums>(),
-                               Es1ParamValues(args.Get<TArray>(enums), padded));
+    typename std::remove_reference_t<decltype(args.params())>::Native padded[kEs1MostParamValues];
+    entry(args.pname(), Es1ParamValues(args.params(), padded));
     return kEs1Continue;
 }
 
-// glFogfv, glLightModelfv, glPointParameterfv and their fixed forms: pname, values.
-template <typename Item, typename Args, typename Entry>
-EEs1ActionResult Es1PnameParams(SEs1CallContext& call, const Args&, Entry entry)
+// The light, face or target that a parameter call sets a value of.
+template <typename Args>
+auto Es1ParamObject(const Args& args) -> decltype(args.light())
 {
-    return Es1EnumsParams<Item, 1>(call, entry);
+    return args.light();
+}
+template <typename Args>
+auto Es1ParamObject(const Args& args) -> decltype(args.face())
+{
+    return args.face();
+}
+template <typename Args>
+auto Es1ParamObject(const Args& args) -> decltype(args.target())
+{
+    return args.target();
 }
 
 // glLightfv, glMaterialfv, glTexEnvfv, glTexParameterfv and their integer and
 // fixed forms: light, face or target; pname; values.
-template <typename Item, typename Args, typename Entry>
-EEs1ActionResult Es1TargetPnameParams(SEs1CallContext& call, const Args&, Entry entry)
+template <typename Args, typename Entry>
+EEs1ActionResult Es1TargetPnameParams(SEs1CallContext&, const Args& args, Entry entry)
 {
-    return Es1EnumsParams<Item, 2>(call, entry);
+    if (!entry)
+        return kEs1ReturnFalse;
+    typename std::remove_reference_t<decltype(args.params())>::Native padded[kEs1MostParamValues];
+    entry(Es1ParamObject(args), args.pname(), Es1ParamValues(args.params(), padded));
+    return kEs1Continue;
 }
 
 // glLoadMatrix and glMultMatrix: the 16 recorded values (zeros for a null
 // recorded pointer).
-template <typename Item, typename Args, typename Entry>
-EEs1ActionResult Es1Matrix(SEs1CallContext& call, const Args&, Entry entry)
+template <typename Args, typename Entry>
+EEs1ActionResult Es1Matrix(SEs1CallContext& call, const Args& args, Entry entry)
 {
     if (!entry)
         return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    entry(args.Get<SPtr<Item, 4, 4>>(0).GetData());
+    entry(args.m().GetData());
     Es1KeepTextureMatrices(call.host);
     return kEs1Continue;
 }
 
-// The other calls that change the current matrix (glTranslatef, glRotatex,
-// glFrustumf, glLoadIdentity, glPopMatrix ...): N values of one type.
-template <typename Item, int N, typename Args, typename Entry>
-EEs1ActionResult Es1MatrixOp(SEs1CallContext& call, const Args&, Entry entry)
+// The other calls that change the current matrix, by their N values:
+// glFrustum and glOrtho 6, glRotate 4, glTranslate and glScale 3,
+// glLoadIdentity and glPopMatrix none.
+template <int N, typename Args, typename Entry>
+EEs1ActionResult Es1MatrixOp(SEs1CallContext& call, const Args& args, Entry entry)
 {
     if (!entry)
         return kEs1ReturnFalse;
-    Es1CallWithValues<Item>(entry, CEs1Args(call), std::make_integer_sequence<int, N>());
+    if constexpr (N == 6) {
+        entry(args.left(), args.right(), args.bottom(), args.top(), args.zNear(), args.zFar());
+    } else if constexpr (N == 4) {
+        entry(args.angle(), args.x(), args.y(), args.z());
+    } else if constexpr (N == 3) {
+        entry(args.x(), args.y(), args.z());
+    } else {
+        static_assert(N == 0, "a matrix call takes 6, 4, 3 or no values");
+        (void)args;
+        entry();
+    }
     Es1KeepTextureMatrices(call.host);
     return kEs1Continue;
 }
 
 // glClipPlane: plane, the 4 recorded coefficients.
-template <typename Item, typename Args, typename Entry>
-EEs1ActionResult Es1ClipPlane(SEs1CallContext& call, const Args&, Entry entry)
+template <typename Args, typename Entry>
+EEs1ActionResult Es1ClipPlane(SEs1CallContext&, const Args& args, Entry entry)
 {
     if (!entry)
         return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    entry(args.Get<TGLenum>(0).GetValue(), args.Get<SPtr<Item, 4, 1>>(1).GetData());
+    entry(args.plane(), args.equation().GetData());
     return kEs1Continue;
 }
 
@@ -118,12 +134,77 @@ EEs1ActionResult Es1SizedPointer(SEs1CallContext& call, const Args& args, Entry 
 // glNormalPointer, glPointSizePointerOES: type, stride, the pointer as
 // recorded, the pointer value.
 template <typename Args, typename Entry>
-EEs1ActionResult Es1UnsizedPointer(SEs1CallContext& call, const Args&, Entry entry)
+EEs1ActionResult Es1UnsizedPointer(SEs1CallContext& call, const Args& args, Entry entry)
 {
     if (!entry)
         return kEs1ReturnFalse;
-    const CEs1Args args(call);
-    entry(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<18>>(1).GetValue(),
-          LiveArrayPointer(args.Get<TPointer>(3).GetValue(), call.host->glGetIntegerv));
+    entry(args.type(), args.stride(), LiveArrayPointer(args.pointerPlayback(), call.host->glGetIntegerv));
+    return kEs1Continue;
+}
+
+// ES1 buffers: a live name the driver hands out (again) has no store yet. A
+// deleted buffer keeps its entry (see PlayEs1DeleteBuffers).
+void Es1SetBuffer(u32 recorded, u32 live);
+struct SEs1BufferNames
+    : SGlNames<ENameKind::kBuffer, CEs1ObjectMaps::GetBuffer, Es1SetBuffer, GlKeepName>
+{
+    static bool Unmapped(Name, u32 live) { return live == 0xFFFFFFFFu; }
+};
+
+// The live names a call hands the driver, kept from call to call: a warm call
+// allocates nothing.
+std::vector<GLuint>& Es1LiveNames();
+
+// glGen*: each recorded name of the call's name array (args.names()) gets a
+// live one.
+template <typename Names, typename Args, typename Entry>
+EEs1ActionResult Es1GenNames(SEs1CallContext&, const Args& args, Entry gen)
+{
+    if (!gen)
+        return kEs1ReturnFalse;
+    const TRecordedNames<Names::Name::kKind> recorded = args.names();
+    if (recorded.empty())
+        return kEs1Continue;
+    std::vector<GLuint>& live = Es1LiveNames();
+    live.assign(recorded.size(), 0);
+    gen(static_cast<GLsizei>(live.size()), live.data());
+    for (u32 i = 0; i < recorded.size(); ++i)
+        Names::Set(recorded[i], live[i]);
+    return kEs1Continue;
+}
+
+// glDelete*: the live names of the recorded ones, which leave the map; the
+// driver ignores the miss values of names never mapped.
+template <typename Names, typename Args, typename Entry>
+EEs1ActionResult Es1DeleteNames(SEs1CallContext&, const Args& args, Entry del)
+{
+    if (!del)
+        return kEs1ReturnFalse;
+    const TRecordedNames<Names::Name::kKind> recorded = args.names();
+    if (recorded.empty())
+        return kEs1Continue;
+    std::vector<GLuint>& live = Es1LiveNames();
+    live.resize(recorded.size());
+    for (u32 i = 0; i < recorded.size(); ++i) {
+        live[i] = Names::Get(recorded[i]);
+        Names::Remove(recorded[i]);
+    }
+    del(static_cast<GLsizei>(live.size()), live.data());
+    return kEs1Continue;
+}
+
+// glBind*: a name the map does not hold (Names::Unmapped) gets a live one
+// first, kept for the next bind.
+template <typename Names, typename Bind, typename Gen>
+EEs1ActionResult Es1BindName(GLenum target, typename Names::Name recorded, Bind bind, Gen gen)
+{
+    if (!bind || !gen)
+        return kEs1ReturnFalse;
+    GLuint live = Names::Get(recorded);
+    if (Names::Unmapped(recorded, live)) {
+        gen(1, &live);
+        Names::Set(recorded, live);
+    }
+    bind(target, live);
     return kEs1Continue;
 }

@@ -143,6 +143,49 @@ TEST(Es1PlayerRun, CallsGoToTheDriverAsRecordedOrNotAtAll)
     EXPECT_EQ("NULL", run.log.Find("glTexImage2D")->args.at(8));
 }
 
+// The shared actions of the matrix, parameter, clip-plane and pointer calls
+// read their fields by name: each value reaches the driver in its place.
+TEST(Es1PlayerRun, TheSharedActionsHandTheDriverEachFieldInItsPlace)
+{
+    GX_START_XVFB(xvfb);
+    EglRecords egl;
+    Es1Calls gl(egl.Writer());
+    StartEs1(egl, 64, 48);
+    const u32 kFront = 0x0404, kAmbient = 0x1200, kLight1 = 0x4001, kFogColor = 0x0B66, kTexEnv = 0x2300;
+    const u32 kTexEnvMode = 0x2200, kClipPlane1 = 0x3001, kShort = 0x1402;
+    auto fixed = [&](u16 id, const std::vector<i32>& values) {
+        PayloadBuilder p = gl.Fields();
+        for (i32 v : values)
+            p.I32(kTypeGLfixed, v);
+        return gl.Call(id, p);
+    };
+    fixed(3048, {1, 2, 3, 4, 5, 6});                      // glFrustumx
+    gl.Floats(3101, {-2, 2, -1, 1, 3, 4})                 // glOrthof
+        .Floats(3115, {90, 1, 2, 3});                     // glRotatef
+    fixed(3116, {7, 8, 9, 10});                           // glRotatex
+    gl.Floats(3119, {1, 2, 3})                            // glScalef
+        .LoadIdentity()
+        .Params(3080, {kLight1, kAmbient}, {1, 2, 3, 4})  // glLightfv
+        .Call(3092, gl.Fields().U32(kTypeGLenum, kFront).U32(kTypeGLenum, kAmbient).ArrayI32(kTypeGLfixed, 0x5000, {1}))
+        .Call(3130, gl.Fields().U32(kTypeGLenum, kTexEnv).U32(kTypeGLenum, kTexEnvMode).ArrayI32(kTypeGLint, 0x5000, {1}))
+        .Call(3045, gl.Fields().U32(kTypeGLenum, kFogColor).ArrayI32(kTypeGLfixed, 0x5000, {1, 2, 3, 4}))
+        .Call(3017, gl.Fields().U32(kTypeGLenum, kClipPlane1).ItemI32(kTypeGLfixed, 0x6000, {1, 2, 3, 4}))
+        .Call(3100, gl.Fields().U32(kTypeGLenum, kShort).I32(kTypeGLsizei, 12).Pointer(0x40));
+    FakeRun run = PlayOnFake(egl, *xvfb);
+    ASSERT_TRUE(run.result.Succeeded()) << run.result.Describe();
+    const std::vector<std::string> expected = {
+        "glFrustumx(1, 2, 3, 4, 5, 6)", "glOrthof(-2, 2, -1, 1, 3, 4)", "glRotatef(90, 1, 2, 3)",
+        "glRotatex(7, 8, 9, 10)",       "glScalef(1, 2, 3)",            "glLoadIdentity()",
+        "glLightfv(0x4001, 0x1200, ",   "glMaterialxv(0x0404, 0x1200, ", "glTexEnviv(0x2300, 0x2200, ",
+        "glFogxv(0x0b66, ",             "glClipPlanex(0x3001, ",        "glNormalPointer(0x1402, 12, "};
+    const std::vector<std::string> lines =
+        LinesOf(run.log, {"glFrustumx", "glOrthof", "glRotatef", "glRotatex", "glScalef", "glLoadIdentity", "glLightfv",
+                          "glMaterialxv", "glTexEnviv", "glFogxv", "glClipPlanex", "glNormalPointer"});
+    ASSERT_EQ(expected.size(), lines.size()) << run.result.out;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(0u, lines[i].find(expected[i])) << lines[i];
+}
+
 // Recorded on a 320x240 window, played on the fake's 640x480 surface: the
 // first draw after glViewport(10, 20, 100, 50) sets (20, 40, 200, 100), the
 // next draw leaves it.
