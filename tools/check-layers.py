@@ -27,11 +27,7 @@ RANK = {"core": 0, "model": 0, "platform": 0, "state": 1, "gl": 2,
 ABOVE_BOTTOM = 3
 ALSO = {"gles3": {"gles2"}}
 
-# The ES2/ES3 restore runs the ES3 steps of the shared ES2/ES3 context.
 KNOWN = {
-    ("gles2/Es2Restore.cpp", "gles3/Es3Restore.h"),
-    ("gles2/Es2RestoreObjects.cpp", "gles3/Es3Restore.h"),
-    ("gles2/Es2RestorePrograms.cpp", "gles3/Es3Restore.h"),
     # The render-target history reads the calls that draw, clear and copy.
     ("core/RenderTargetHistory.cpp", "ext/ExtCalls.h"),
     ("core/RenderTargetHistory.cpp", "gles1/Es1Calls.h"),
