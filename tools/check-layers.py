@@ -32,11 +32,6 @@ KNOWN = {
     ("gles2/Es2Restore.cpp", "gles3/Es3Restore.h"),
     ("gles2/Es2RestoreObjects.cpp", "gles3/Es3Restore.h"),
     ("gles2/Es2RestorePrograms.cpp", "gles3/Es3Restore.h"),
-    # The render-target history reads the calls that draw, clear and copy.
-    ("core/RenderTargetHistory.cpp", "ext/ExtCalls.h"),
-    ("core/RenderTargetHistory.cpp", "gles1/Es1Calls.h"),
-    ("core/RenderTargetHistory.cpp", "gles2/Es2Calls.h"),
-    ("core/RenderTargetHistory.cpp", "gles3/Es3Calls.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9]+)/([^"]+)"')
