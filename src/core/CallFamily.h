@@ -14,7 +14,7 @@ class CEglAnalysisState;
 class CEs1AnalysisState;
 class CEs2AnalysisState;
 class CNativePlatform;
-class CPlayback;
+class CPlayerEngine;
 class CRenderTargetHistory;
 class CTrace;
 
@@ -48,7 +48,7 @@ struct SCallFamily
     // Builds the call of this ID from the record (null when no layout fits).
     CApiCall* (*create)(CTrace& trace, u16 id);
     // Plays one call of the played range; true when played or skipped by rule.
-    bool (*play)(CPlayback* engine, CCallRecord* record);
+    bool (*play)(CPlayerEngine* engine, CCallRecord* record);
     // The function name of an ID, null outside the family's name ranges.
     const char* (*name)(u32 id);
     // The ECallTrait bits of an ID of the read range.

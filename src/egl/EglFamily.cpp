@@ -8,7 +8,7 @@
 
 namespace {
 
-bool Play(CPlayback* engine, CCallRecord* record) { return PlayEglCall(engine, record, false); }
+bool Play(CPlayerEngine* engine, CCallRecord* record) { return PlayEglCall(engine, record, false); }
 
 void Apply(CApiCall* call, const STrackedStates& states) { static_cast<CEglCall*>(call)->UpdateState(states.egl); }
 
