@@ -133,6 +133,7 @@ class Family:
         self.hook_decls = {}    # hook name -> declaration text
         self.play_header = None # header declaring what the generated actions use
         self.missing = None     # what a pass action gives for a null entry point (missing)
+        self.views = False      # the call actions take the typed argument view (views)
         self.hosts = []         # (list name, [(lo, hi)]): host-table entry lists
         self.traits = {}        # call ID -> set of traits (draws, writes)
         self.trait_lines = {}   # call ID -> line of the directive that first named it
@@ -226,10 +227,13 @@ def parse_return(text):
         return None
     ctype, _, rest = text.partition(" ")
     ctype = resolve_type(ctype)
-    flags, bare = parse_flags(rest)
+    kinds = []
+    flags, bare = parse_flags(rest, kinds)
     if bare or "twin" in flags:
         raise TableError("a return value has no bare-pointer form")
-    return Item("", "m_return", ctype, flags, None)
+    if kinds and scalar_form(ctype) is None:
+        raise TableError("the return value holds a %s name but is a %s" % (kinds[0], ctype))
+    return Item("", "m_return", ctype, flags, None, kinds[0] if kinds else None)
 
 
 def parse_versions(text):
@@ -327,6 +331,10 @@ def parse_directive(fam, line):
         if not rest:
             raise TableError("play names the headers the actions need")
         fam.play_header = rest.split()
+    elif key == "views":
+        if rest:
+            raise TableError("views takes nothing after it")
+        fam.views = True
     elif key == "missing":
         if not re.match(r"^[A-Za-z_]\w*$", rest):
             raise TableError("missing names one action result")
@@ -479,6 +487,12 @@ def check_family(fam):
             if a != b:
                 raise TableError("%d: pass over %s and %s, whose arguments differ: %s against %s" % (
                     cls.line, fam.class_name(first), fam.class_name(cls), describe_args(a), describe_args(b)))
+    if fam.play_header is not None:
+        for call_id, views in view_groups(fam).items():
+            play = views[0][1][0].play
+            if play.kind == "use" and len(views) > 1:
+                raise TableError("%d: use over layouts of ID %d whose arguments differ" % (
+                    views[1][1][0].line, call_id))
     by_id = {}
     for cls in fam.classes:
         name = fam.class_name(cls)
@@ -797,41 +811,92 @@ def emit_play_header(fam, table_name):
     p = fam.prefix
     out = [HEADER_NOTE % table_name, "#pragma once", ""]
     out += ['#include "%s"' % h for h in fam.play_header]
-    named = []
-    for cls in play_rows(fam):
-        if cls.play.kind == "call" and cls.play.function not in named:
-            named.append(cls.play.function)
+    out.append('#include "%s/%sCallArgs.h"' % (fam.folder, p))
     out += ["", "// The hand-written actions the table names; each is defined beside the table."]
-    out += ["E%sActionResult %s(S%sCallContext& call);" % (p, f, p) for f in named]
+    out += call_declarations(fam)
     out += ["", "// The action of a call ID; null for an ID without one, which fails.",
             "%sAction Find%sAction(u16 id);" % (p, p), ""]
     return "\n".join(out)
+
+
+def call_declarations(fam):
+    """The hand-written call actions: with views, each named by one ID takes the
+    view of the call (one overload per view of the ID); one named by several IDs
+    is a template the play headers declare."""
+    p = fam.prefix
+    ids = {}
+    for cls in play_rows(fam):
+        if cls.play.kind == "call":
+            ids.setdefault(cls.play.function, []).append(cls.call_id)
+    if not fam.views:
+        return ["E%sActionResult %s(S%sCallContext& call);" % (p, f, p) for f in ids]
+    views = view_groups(fam)
+    out = []
+    for function, call_ids in ids.items():
+        if len(call_ids) > 1:
+            continue
+        for name, _, _ in views[call_ids[0]]:
+            out.append("E%sActionResult %s(S%sCallContext& call, const %s& args);" % (p, function, p, name))
+    return out
+
+
+def pass_through_view(fam, cls, name, entry, views):
+    """A pass action of a family with views: the fields read by name from the
+    call's view, names through their kind's live-name function."""
+    p = fam.prefix
+    args = []
+    for k, it in enumerate(played_fields(cls)):
+        value = "args.%s()" % accessor_name(it.member)
+        if k in cls.play.maps:
+            value = "%s(%s)" % (cls.play.maps[k], value)
+        elif it.name_kind:
+            value = "%s(%s)" % (live_function(p, it.name_kind), value)
+        args.append(value)
+    call = "    %s(%s);" % (entry, ",\n        ".join(args) if len(args) > 2 else ", ".join(args))
+    missing = ["    if (!call.host || !%s)" % entry, "        return %s;" % (fam.missing or "k%sReturnFalse" % p)]
+    if len(views) == 1:
+        body = missing[:]
+        if args:
+            body.append("    const %s args = %s::From(*call.record->m_call);" % (views[0][0], views[0][0]))
+        return ["E%sActionResult %s(S%sCallContext& call)" % (p, name, p), "{"] + body + [
+            call, "    return k%sContinue;" % p, "}", ""]
+    helper = "Play_%s" % cls.function
+    return (["template <typename Args>",
+             "E%sActionResult %s(S%sCallContext& call, const Args& args)" % (p, helper, p), "{", call,
+             "    return k%sContinue;" % p, "}", "",
+             "E%sActionResult %s(S%sCallContext& call)" % (p, name, p), "{"] + missing +
+            view_call(fam, views, helper) + ["}", ""])
 
 
 def emit_play(fam, table_name):
     p = fam.prefix
     out = [HEADER_NOTE % table_name,
            '#include "%s/%sPlayActions.h"' % (fam.folder, p), "",
-           '#include "%s/%sCalls.h"' % (fam.folder, p), "",
+           '#include "core/TraceModel.h"', '#include "%s/%sCalls.h"' % (fam.folder, p), "",
            "namespace {", ""]
     rows = play_rows(fam)
+    views = view_groups(fam)
     actions = {}
     for cls in rows:
         kind = cls.play.kind
         entry = "call.host->%s" % cls.function
         if kind == "none":
             continue
-        if kind == "call":
+        if kind == "call" and not fam.views:
             actions[cls.call_id] = cls.play.function
             continue
-        if kind == "use":
-            name = "Use_%s" % cls.function
-            out += ["E%sActionResult %s(S%sCallContext& call)" % (p, name, p), "{",
-                    "    return %s(call, %s);" % (cls.play.function, entry), "}", ""]
+        if kind in ("call", "use"):
+            name = ("Use_%s" if kind == "use" else "Call_%s") % cls.function
+            out += ["E%sActionResult %s(S%sCallContext& call)" % (p, name, p), "{"]
+            out += view_call(fam, views[cls.call_id], cls.play.function, ", " + entry if kind == "use" else "")
+            out += ["}", ""]
             actions[cls.call_id] = name
             continue
         name = "Pass_%s" % cls.function
         actions[cls.call_id] = name
+        if fam.views:
+            out += pass_through_view(fam, cls, name, entry, views[cls.call_id])
+            continue
         args = []
         for k, it in enumerate(played_fields(cls)):
             value = "args.Get<%s>(%d).GetValue()" % (it.ctype, k)
@@ -863,6 +928,170 @@ def emit_play(fam, table_name):
     else:
         out += ["}  // namespace", "", "%sAction Find%sAction(u16) { return nullptr; }" % (p, p), ""]
     return "\n".join(out)
+
+
+# ------------------------------------------------------- argument views
+
+# Scalar types whose value is exactly a GL or EGL type; the others give the
+# value type of their class.
+VIEW_SCALARS = {
+    "TintType<1>": "EGLint", "TintType<17>": "GLint", "TintType<18>": "GLsizei", "TuintType<21>": "GLuint",
+    "TfloatType<22>": "GLfloat", "TfloatType<23>": "GLclampf", "TGLenum": "GLenum", "TGLbitfield": "GLbitfield",
+    "TGLBeginMode": "GLenum", "TEGLenum": "EGLenum", "TEGLBoolean": "EGLBoolean",
+}
+NAME_ARRAY = "SArrayPtr<TuintType<21>,1,1>"
+VIEW_RESERVED = {"recorded", "names", "result", "From"}
+
+
+def kind_enum(kind):
+    return "ENameKind::k%s" % (kind[0].upper() + kind[1:])
+
+
+def accessor_name(member):
+    name = member[2:] if member.startswith("m_") else member
+    return name
+
+
+class ViewField:
+    """One accessor of a view: what it is called, what it gives, how it reads."""
+
+    def __init__(self, name, member, ctype, decl, body, guarded):
+        self.name, self.member, self.ctype = name, member, ctype
+        self.decl, self.body, self.guarded = decl, body, guarded
+
+    def key(self):
+        return (self.name, self.member, self.ctype, self.decl, self.guarded)
+
+
+def view_fields(cls):
+    """The accessors of a layout's view, in record order (the return value first)."""
+    out = []
+    items = ([cls.ret] if cls.ret else []) + cls.fields
+    for i, it in enumerate(items):
+        name = "result" if it is cls.ret else accessor_name(it.member)
+        guarded = it.has("twin") or it.has("recorded")
+        ref = "m_" + name + "_"
+        read = "gx_view::Held(m_recorded, %s)" % ref if guarded else ref
+        wide = it.ctype.startswith("TuintWideType<")
+        if it.ctype in PLAIN_TYPES:
+            decl, body = it.ctype, ref
+        elif it.name_kind and scalar_form(it.ctype) and not wide:
+            decl = "TRecordedName<%s>" % kind_enum(it.name_kind)
+            body = "%s(%s.GetValue())" % (decl, read)
+        elif it.name_kind and it.ctype == NAME_ARRAY:
+            decl = "TRecordedNames<%s>" % kind_enum(it.name_kind)
+            prev = items[i - 1] if i > 0 and items[i - 1] is not cls.ret else None
+            array = read
+            if prev is not None and prev.ctype == "TintType<18>" and not prev.name_kind:
+                count = "GlBoundedCount(m_%s_.GetValue(), GlItemCount(%s))" % (accessor_name(prev.member), array)
+            else:
+                count = "GlItemCount(%s)" % array
+            body = "%s(%s.m_items, %s)" % (decl, array, count)
+        elif scalar_form(it.ctype) and not wide:
+            decl = VIEW_SCALARS.get(it.ctype, "auto")
+            body = "%s.GetValue()" % read
+        else:
+            decl, body = it.ctype + "&", read
+        out.append(ViewField(name, it.member, it.ctype, decl, body, guarded))
+        if it.has("twin"):
+            out.append(ViewField(name + "Ptr", it.twin_member, "TPointer", "TPointer&", "m_%sPtr_" % name, False))
+    names = [f.name for f in out]
+    for f in out:
+        if names.count(f.name) > 1 or (f.name in VIEW_RESERVED and f.name != "result") or \
+                (f.name == "result" and f.member != "m_return"):
+            raise TableError("%d: %s_v%d: the view would give %s() twice" % (cls.line, cls.function, cls.version, f.name))
+    arrays = [f for f in out if f.decl.startswith("TRecordedNames<")]
+    if len(arrays) == 1:
+        out.append(ViewField("names", None, None, arrays[0].decl, arrays[0].name + "()", False))
+    return out
+
+
+def view_groups(fam):
+    """Per played call ID (none left out): its views, each with the layouts it
+    reads and its accessors. Layouts with the same accessors share one view,
+    named for the function; else each view is named for its first layout."""
+    by_id = {}
+    for cls in fam.classes:
+        if cls.play and cls.play.kind != "none":
+            by_id.setdefault(cls.call_id, []).append(cls)
+    groups = {}
+    for call_id, classes in sorted(by_id.items()):
+        views = []
+        for cls in classes:
+            fields = view_fields(cls)
+            key = [f.key() for f in fields]
+            for v in views:
+                if v[2] == key:
+                    v[1].append(cls)
+                    break
+            else:
+                views.append([None, [cls], key, fields])
+        for v in views:
+            v[0] = "S%sArgs_%s" % (fam.prefix, classes[0].function)
+            if len(views) > 1:
+                v[0] += "_v%d" % v[1][0].version
+        groups[call_id] = [(v[0], v[1], v[3]) for v in views]
+    return groups
+
+
+def emit_view(fam, name, classes, fields):
+    out = ["// The arguments of %s as the call holds them." % ", ".join(fam.class_name(c) for c in classes),
+           "class %s" % name, "{", "public:"]
+    for cls in classes:
+        out.append("    explicit %s(%s& call) : %s(call, 0) {}" % (name, fam.class_name(cls), name))
+    out += ["    // The view of a call of this ID; a call of another class throws std::logic_error.",
+            "    static %s From(CApiCall& call)" % name, "    {"]
+    for cls in sorted(classes, key=lambda c: -c.lo):
+        cn = fam.class_name(cls)
+        out += ["        if (%s* layout = gx_view::CallAs<%s>(call))" % (cn, cn),
+                "            return %s(*layout);" % name]
+    out += ["        gx_view::WrongClass();", "    }", "",
+            "    // Whether the trace holds the client data (the fields it alone records).",
+            "    bool recorded() const { return m_recorded; }"]
+    for f in fields:
+        out.append("    %s %s() const { return %s; }" % (f.decl, f.name, f.body))
+    held = [f for f in fields if f.member]
+    out += ["", "private:", "    template <typename Call>",
+            "    %s(Call& call, int)" % name,
+            "        : m_recorded(call.m_trace.IsRecordedWithData() != 0)%s" % (
+                "".join(", m_%s_(call.%s)" % (f.name, f.member) for f in held)),
+            "    {", "    }", "", "    bool m_recorded;"]
+    for f in held:
+        out.append("    %s& m_%s_;" % (f.ctype if f.ctype not in PLAIN_TYPES else f.ctype, f.name))
+    out += ["};", ""]
+    return out
+
+
+def emit_views(fam, table_name):
+    body = []
+    for call_id, views in view_groups(fam).items():
+        for name, classes, fields in views:
+            body += emit_view(fam, name, classes, fields)
+    text = "\n".join(body)
+    apis = [h for h, used in (("EGL/egl.h", re.search(r"\bEGL\w+ \w+\(\) const", text)),
+                               ("GLES2/gl2.h", re.search(r"\bGL\w+ \w+\(\) const", text))) if used]
+    out = [HEADER_NOTE % table_name, "#pragma once",
+           "// The typed argument views: one per call ID (per layout where the layouts of",
+           "// an ID differ), reading the fields of the call by name.", ""]
+    out += ["#include <%s>" % h for h in apis] + ([""] if apis else [])
+    out += ['#include "gl/GlRecordedCounts.h"', '#include "model/ApiCall.h"', '#include "model/RecordedName.h"',
+            '#include "%s/%sCalls.h"' % (fam.folder, fam.prefix), ""]
+    return "\n".join(out) + "\n" + text
+
+
+def view_call(fam, views, function, extra=""):
+    """The statements that build the call's view and hand it to function."""
+    if len(views) == 1:
+        return ["    return %s(call, %s::From(*call.record->m_call)%s);" % (function, views[0][0], extra)]
+    out = ["    CApiCall& layout = *call.record->m_call;"]
+    # The newest layout first: most traces are recent.
+    layouts = sorted([(cls, name) for name, classes, _ in views for cls in classes], key=lambda v: -v[0].lo)
+    for cls, name in layouts:
+        cn = fam.class_name(cls)
+        out += ["    if (%s* c = gx_view::CallAs<%s>(layout))" % (cn, cn),
+                "        return %s(call, %s(*c)%s);" % (function, name, extra)]
+    out.append("    gx_view::WrongClass();")
+    return out
 
 
 # ------------------------------------------------------- test description
@@ -1020,6 +1249,7 @@ def main():
     write(base + "CallFactory.cpp", cpp)
     write(base + "CallTable.inc", emit_test_table(fam, table_name))
     if fam.play_header is not None:
+        write(base + "CallArgs.h", emit_views(fam, table_name))
         write(base + "PlayActions.h", emit_play_header(fam, table_name))
         write(base + "PlayActions.cpp", emit_play(fam, table_name))
 

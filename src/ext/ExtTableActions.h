@@ -90,16 +90,16 @@ std::vector<u32> ExtRecordedNames(const CExtArgs& args, size_t first = 0)
 }
 
 // Only the entry point is asked for; nothing is replayed.
-template <typename Entry>
-EExtActionResult ExtEntryOnly(SExtCallContext&, const Entry& entry)
+template <typename Args, typename Entry>
+EExtActionResult ExtEntryOnly(SExtCallContext&, const Args&, const Entry& entry)
 {
     return entry ? kExtContinue : kExtMissing;
 }
 
 // glDiscardFramebufferEXT: target, count, attachments; never more of them
 // than the record holds.
-template <typename Entry>
-EExtActionResult ExtDiscardFramebuffer(SExtCallContext& call, const Entry& entry)
+template <typename Args, typename Entry>
+EExtActionResult ExtDiscardFramebuffer(SExtCallContext& call, const Args&, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
@@ -112,19 +112,19 @@ EExtActionResult ExtDiscardFramebuffer(SExtCallContext& call, const Entry& entry
 
 // glMatrixIndexPointerOES, glWeightPointerOES: size, type, stride, pointer
 // (gl/GlPointerActions.h), the buffer binding asked of the ES1 context.
-template <typename Entry>
-EExtActionResult ExtArrayPointer(SExtCallContext& call, const Entry& entry)
+template <typename Args, typename Entry>
+EExtActionResult ExtArrayPointer(SExtCallContext&, const Args& args, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
     const SEs1Host* es1 = GetEs1Host();
-    PassSizedArrayPointer(CExtArgs(call), entry, es1 ? es1->glGetIntegerv : nullptr);
+    PassSizedArrayPointer(args, entry, es1 ? es1->glGetIntegerv : nullptr);
     return kExtContinue;
 }
 
 // glGen*: each recorded name gets a live one. Item is the recorded names' type.
-template <typename Names, typename Item, typename Entry>
-EExtActionResult ExtGenNames(SExtCallContext& call, const Entry& entry)
+template <typename Names, typename Item, typename Args, typename Entry>
+EExtActionResult ExtGenNames(SExtCallContext& call, const Args&, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
@@ -138,8 +138,8 @@ EExtActionResult ExtGenNames(SExtCallContext& call, const Entry& entry)
 
 // glDelete*: the live names of the recorded ones; the driver ignores the
 // miss values of names never mapped.
-template <typename Names, typename Entry>
-EExtActionResult ExtDeleteNames(SExtCallContext& call, const Entry& entry)
+template <typename Names, typename Args, typename Entry>
+EExtActionResult ExtDeleteNames(SExtCallContext& call, const Args&, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
@@ -154,8 +154,8 @@ EExtActionResult ExtDeleteNames(SExtCallContext& call, const Entry& entry)
 }
 
 // glBindVertexArrayOES: the live name on the recorded API.
-template <typename Entry>
-EExtActionResult ExtBindVertexArray(SExtCallContext& call, const Entry& entry)
+template <typename Args, typename Entry>
+EExtActionResult ExtBindVertexArray(SExtCallContext& call, const Args&, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
@@ -166,8 +166,8 @@ EExtActionResult ExtBindVertexArray(SExtCallContext& call, const Entry& entry)
 // glBindRenderbufferOES, glBindFramebufferOES: target, name. A name never
 // generated gets a live one here, kept for the next bind. Without the
 // generating entry point of the same extension the call is missing too.
-template <typename Names, typename Entry>
-EExtActionResult ExtBindMadeOnDemand(SExtCallContext& call, const Entry& entry)
+template <typename Names, typename Args, typename Entry>
+EExtActionResult ExtBindMadeOnDemand(SExtCallContext& call, const Args&, const Entry& entry)
 {
     if (!entry || !Names::Gen(*call.host))
         return kExtMissing;
@@ -186,8 +186,8 @@ EExtActionResult ExtBindMadeOnDemand(SExtCallContext& call, const Entry& entry)
 
 // glGetFramebufferAttachmentParameterivOES: replayed, the live value kept in
 // the params field (or dropped when the record holds no room for it).
-template <typename Entry>
-EExtActionResult ExtFramebufferAttachmentParameter(SExtCallContext& call, const Entry& entry)
+template <typename Args, typename Entry>
+EExtActionResult ExtFramebufferAttachmentParameter(SExtCallContext& call, const Args&, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;

@@ -10,9 +10,6 @@
 
 #include "core/CallActions.h"
 #include "core/Types.h"
-#include "model/CallArgs.h"
-#include "model/NamedTypes.h"
-#include "model/ScalarTypes.h"
 
 typedef void(GL_APIENTRYP GlGetIntegervFn)(GLenum pname, GLint* data);
 typedef GLenum(GL_APIENTRYP GlGetErrorFn)();
@@ -84,131 +81,106 @@ EActionResult ImageCallResult(const SCallContext<Host>&, EImageCall result)
     return result == EImageCall::kPlayed ? kActionContinue : kActionReturnFalse;
 }
 
-namespace gx_image {
-
-template <typename Call>
-CCallArgs ArgsOf(const Call& call)
-{
-    return CCallArgs(call.fields, call.info);
-}
-inline u32 Enum(const CCallArgs& args, size_t k) { return args.Get<TGLenum>(k).GetValue(); }
-inline i32 Int(const CCallArgs& args, size_t k) { return args.Get<TintType<17>>(k).GetValue(); }
-inline i32 Size(const CCallArgs& args, size_t k) { return args.Get<TintType<18>>(k).GetValue(); }
-
-}  // namespace gx_image
-
 // The name of the call being played, for the messages.
 const char* PlayedCallName(CCallRecord* record);
 
+// Each takes the call's argument view (the fields by their names).
+
 // glCopyTexImage2D: target, level, internalformat, x, y, width, height, border.
-template <typename Call, typename Entry>
-auto GlCopyTexImage2D(Call& call, Entry entry)
+template <typename Call, typename Args, typename Entry>
+auto GlCopyTexImage2D(Call& call, const Args& args, Entry entry)
 {
-    using namespace gx_image;
     if (!entry)
         return ImageCallResult(call, EImageCall::kMissing);
-    const CCallArgs args = ArgsOf(call);
-    const u32 target = Enum(args, 0);
-    const i32 width = Size(args, 5), height = Size(args, 6);
+    const u32 target = args.target();
+    const i32 width = args.width(), height = args.height();
     if (!TextureFitsLimits(LimitQueriesOf(call), PlayedCallName(call.record), target, width, height))
         return ImageCallResult(call, EImageCall::kRefused);
-    entry(target, Int(args, 1), Enum(args, 2), Int(args, 3), Int(args, 4), width, height, Int(args, 7));
+    entry(target, args.level(), args.internalformat(), args.x(), args.y(), width, height, args.border());
     return ImageCallResult(call, EImageCall::kPlayed);
 }
 
 // glCopyTexSubImage2D: target, level, xoffset, yoffset, x, y, width, height.
-template <typename Call, typename Entry>
-auto GlCopyTexSubImage2D(Call& call, Entry entry)
+template <typename Call, typename Args, typename Entry>
+auto GlCopyTexSubImage2D(Call& call, const Args& args, Entry entry)
 {
-    using namespace gx_image;
     if (!entry)
         return ImageCallResult(call, EImageCall::kMissing);
-    const CCallArgs args = ArgsOf(call);
-    const u32 target = Enum(args, 0);
-    const i32 xoffset = Int(args, 2), yoffset = Int(args, 3), width = Size(args, 6), height = Size(args, 7);
+    const u32 target = args.target();
+    const i32 xoffset = args.xoffset(), yoffset = args.yoffset(), width = args.width(), height = args.height();
     if (!TextureFitsLimits(LimitQueriesOf(call), PlayedCallName(call.record), target, i64(xoffset) + width,
                            i64(yoffset) + height))
         return ImageCallResult(call, EImageCall::kRefused);
-    entry(target, Int(args, 1), xoffset, yoffset, Int(args, 4), Int(args, 5), width, height);
+    entry(target, args.level(), xoffset, yoffset, args.x(), args.y(), width, height);
     return ImageCallResult(call, EImageCall::kPlayed);
 }
 
 // glCopyTexSubImage3D: target, level, xoffset, yoffset, zoffset, x, y, width, height.
-template <typename Call, typename Entry>
-auto GlCopyTexSubImage3D(Call& call, Entry entry)
+template <typename Call, typename Args, typename Entry>
+auto GlCopyTexSubImage3D(Call& call, const Args& args, Entry entry)
 {
-    using namespace gx_image;
     if (!entry)
         return ImageCallResult(call, EImageCall::kMissing);
-    const CCallArgs args = ArgsOf(call);
-    const u32 target = Enum(args, 0);
-    const i32 xoffset = Int(args, 2), yoffset = Int(args, 3), zoffset = Int(args, 4);
-    const i32 width = Size(args, 7), height = Size(args, 8);
+    const u32 target = args.target();
+    const i32 xoffset = args.xoffset(), yoffset = args.yoffset(), zoffset = args.zoffset();
+    const i32 width = args.width(), height = args.height();
     if (!TextureFitsLimits(LimitQueriesOf(call), PlayedCallName(call.record), target, i64(xoffset) + width,
                            i64(yoffset) + height, i64(zoffset) + 1))
         return ImageCallResult(call, EImageCall::kRefused);
-    entry(target, Int(args, 1), xoffset, yoffset, zoffset, Int(args, 5), Int(args, 6), width, height);
+    entry(target, args.level(), xoffset, yoffset, zoffset, args.x(), args.y(), width, height);
     return ImageCallResult(call, EImageCall::kPlayed);
 }
 
 // glRenderbufferStorage (and its OES form): target, internalformat, width, height.
-template <typename Call, typename Entry>
-auto GlRenderbufferStorage(Call& call, Entry entry)
+template <typename Call, typename Args, typename Entry>
+auto GlRenderbufferStorage(Call& call, const Args& args, Entry entry)
 {
-    using namespace gx_image;
     if (!entry)
         return ImageCallResult(call, EImageCall::kMissing);
-    const CCallArgs args = ArgsOf(call);
-    const i32 width = Size(args, 2), height = Size(args, 3);
+    const i32 width = args.width(), height = args.height();
     if (!RenderbufferFitsLimits(LimitQueriesOf(call), PlayedCallName(call.record), width, height))
         return ImageCallResult(call, EImageCall::kRefused);
-    entry(Enum(args, 0), Enum(args, 1), width, height);
+    entry(args.target(), args.internalformat(), width, height);
     return ImageCallResult(call, EImageCall::kPlayed);
 }
 
 // glRenderbufferStorageMultisample: target, samples, internalformat, width, height.
-template <typename Call, typename Entry>
-auto GlRenderbufferStorageMultisample(Call& call, Entry entry)
+template <typename Call, typename Args, typename Entry>
+auto GlRenderbufferStorageMultisample(Call& call, const Args& args, Entry entry)
 {
-    using namespace gx_image;
     if (!entry)
         return ImageCallResult(call, EImageCall::kMissing);
-    const CCallArgs args = ArgsOf(call);
-    const i32 width = Size(args, 3), height = Size(args, 4);
+    const i32 width = args.width(), height = args.height();
     if (!RenderbufferFitsLimits(LimitQueriesOf(call), PlayedCallName(call.record), width, height))
         return ImageCallResult(call, EImageCall::kRefused);
-    entry(Enum(args, 0), Size(args, 1), Enum(args, 2), width, height);
+    entry(args.target(), args.samples(), args.internalformat(), width, height);
     return ImageCallResult(call, EImageCall::kPlayed);
 }
 
 // glTexStorage2D: target, levels, internalformat, width, height.
-template <typename Call, typename Entry>
-auto GlTexStorage2D(Call& call, Entry entry)
+template <typename Call, typename Args, typename Entry>
+auto GlTexStorage2D(Call& call, const Args& args, Entry entry)
 {
-    using namespace gx_image;
     if (!entry)
         return ImageCallResult(call, EImageCall::kMissing);
-    const CCallArgs args = ArgsOf(call);
-    const u32 target = Enum(args, 0);
-    const i32 width = Size(args, 3), height = Size(args, 4);
+    const u32 target = args.target();
+    const i32 width = args.width(), height = args.height();
     if (!TextureFitsLimits(LimitQueriesOf(call), PlayedCallName(call.record), target, width, height))
         return ImageCallResult(call, EImageCall::kRefused);
-    entry(target, Size(args, 1), Enum(args, 2), width, height);
+    entry(target, args.levels(), args.internalformat(), width, height);
     return ImageCallResult(call, EImageCall::kPlayed);
 }
 
 // glTexStorage3D: target, levels, internalformat, width, height, depth.
-template <typename Call, typename Entry>
-auto GlTexStorage3D(Call& call, Entry entry)
+template <typename Call, typename Args, typename Entry>
+auto GlTexStorage3D(Call& call, const Args& args, Entry entry)
 {
-    using namespace gx_image;
     if (!entry)
         return ImageCallResult(call, EImageCall::kMissing);
-    const CCallArgs args = ArgsOf(call);
-    const u32 target = Enum(args, 0);
-    const i32 width = Size(args, 3), height = Size(args, 4), depth = Size(args, 5);
+    const u32 target = args.target();
+    const i32 width = args.width(), height = args.height(), depth = args.depth();
     if (!TextureFitsLimits(LimitQueriesOf(call), PlayedCallName(call.record), target, width, height, depth))
         return ImageCallResult(call, EImageCall::kRefused);
-    entry(target, Size(args, 1), Enum(args, 2), width, height, depth);
+    entry(target, args.levels(), args.internalformat(), width, height, depth);
     return ImageCallResult(call, EImageCall::kPlayed);
 }

@@ -6,14 +6,12 @@
 // array its recorded block.
 
 #include "gl/GlBufferSizes.h"
-#include "model/CallArgs.h"
 #include "model/ScalarTypes.h"
 
-// glColorPointer, glMatrixIndexPointerOES and the like: size, type, stride,
-// the pointer as recorded, the pointer value.
-template <typename Entry>
-void PassSizedArrayPointer(const CCallArgs& args, Entry entry, CLiveBufferSizes::GetIntegervFn getIntegerv)
+// glColorPointer, glMatrixIndexPointerOES and the like, given the call's
+// argument view: size, type, stride, the pointer as recorded, the pointer value.
+template <typename Args, typename Entry>
+void PassSizedArrayPointer(const Args& args, Entry entry, CLiveBufferSizes::GetIntegervFn getIntegerv)
 {
-    entry(args.Get<TintType<17>>(0).GetValue(), args.Get<TGLenum>(1).GetValue(), args.Get<TintType<18>>(2).GetValue(),
-          LiveArrayPointer(args.Get<TPointer>(4).GetValue(), getIntegerv));
+    entry(args.size(), args.type(), args.stride(), LiveArrayPointer(args.pointerPlayback(), getIntegerv));
 }

@@ -9,7 +9,6 @@
 #include "core/TraceModel.h"
 #include "gl/GlImageLimits.h"
 #include "model/ApiCall.h"
-#include "model/CallArgs.h"
 #include "model/DataBlocks.h"
 #include "model/NamedTypes.h"
 #include "model/ScalarTypes.h"
@@ -54,133 +53,120 @@ bool Refused(Call& call, const SUploadBytes& bytes, u32 format = 0, u32 type = 0
     return true;
 }
 
-// Whether a 2D image of the recorded target and sizes (argument positions;
-// for a sub-image also its offsets) fits the live limits.
+// Whether a 2D image of the recorded target and extent (offset + size for a
+// sub-image) fits the live limits.
 template <typename Call>
-bool Fits(Call& call, const CCallArgs& args, size_t target, size_t width, size_t height, int xoffset = -1,
-          int yoffset = -1)
+bool Fits(Call& call, u32 target, i64 width, i64 height)
 {
-    i64 w = args.Get<TintType<18>>(width).GetValue();
-    i64 h = args.Get<TintType<18>>(height).GetValue();
-    if (xoffset >= 0) {
-        w += args.Get<TintType<17>>(static_cast<size_t>(xoffset)).GetValue();
-        h += args.Get<TintType<17>>(static_cast<size_t>(yoffset)).GetValue();
-    }
-    return TextureFitsLimits(LimitQueriesOf(call), call.record->m_call->GetName(),
-                             args.Get<TGLenum>(target).GetValue(), w, h);
+    return TextureFitsLimits(LimitQueriesOf(call), call.record->m_call->GetName(), target, width, height);
 }
 
 }  // namespace gx_upload
 
+// Each takes the call's argument view (the fields by their names).
+
 // glBufferData: target, size, data, usage; `note` gets the SBufferUpload.
-template <typename Call, typename Note>
-EUploadResult PlayGlBufferData(Call& call, Note note)
+template <typename Call, typename Args, typename Note>
+EUploadResult PlayGlBufferData(Call& call, const Args& args, Note note)
 {
     if (!call.host->glBufferData)
         return EUploadResult::kRefused;
-    const CCallArgs args(call.fields, call.info);
-    const i32 size = args.Get<TintType<26>>(1).GetValue();
-    const SUploadBytes bytes = CheckUpload(args.Get<SDataPtr>(2), gx_upload::SizeRead(size), true);
+    const i32 size = args.size();
+    const SUploadBytes bytes = CheckUpload(args.data(), gx_upload::SizeRead(size), true);
     if (gx_upload::Refused(call, bytes))
         return EUploadResult::kRefused;
-    const u32 target = args.Get<TGLenum>(0).GetValue();
-    const u32 usage = args.Get<TGLenum>(3).GetValue();
+    const u32 target = args.target();
+    const u32 usage = args.usage();
     call.host->glBufferData(target, size, bytes.data, usage);
     note(call, SBufferUpload{target, true, 0, size, bytes.data, usage});
     return EUploadResult::kPlayed;
 }
 
 // glBufferSubData: target, offset, size, data.
-template <typename Call, typename Note>
-EUploadResult PlayGlBufferSubData(Call& call, Note note)
+template <typename Call, typename Args, typename Note>
+EUploadResult PlayGlBufferSubData(Call& call, const Args& args, Note note)
 {
     if (!call.host->glBufferSubData)
         return EUploadResult::kRefused;
-    const CCallArgs args(call.fields, call.info);
-    const i32 size = args.Get<TintType<26>>(2).GetValue();
-    const SUploadBytes bytes = CheckUpload(args.Get<SDataPtr>(3), gx_upload::SizeRead(size), false);
+    const i32 size = args.size();
+    const SUploadBytes bytes = CheckUpload(args.data(), gx_upload::SizeRead(size), false);
     if (gx_upload::Refused(call, bytes))
         return EUploadResult::kRefused;
-    const u32 target = args.Get<TGLenum>(0).GetValue();
-    const i32 offset = args.Get<TintType<25>>(1).GetValue();
+    const u32 target = args.target();
+    const i32 offset = args.offset();
     call.host->glBufferSubData(target, offset, size, bytes.data);
     note(call, SBufferUpload{target, false, offset, size, bytes.data, 0});
     return EUploadResult::kPlayed;
 }
 
-// glCompressedTexImage2D; the internal format is recorded as InternalFormat.
-template <typename InternalFormat, typename Call>
-EUploadResult PlayGlCompressedTexImage2D(Call& call)
+// glCompressedTexImage2D, with the image field of the family's table.
+template <typename Call, typename Args>
+EUploadResult PlayGlCompressedTexImage2D(Call& call, const Args& args, SImage2D& image)
 {
     if (!call.host->glCompressedTexImage2D)
         return EUploadResult::kRefused;
-    const CCallArgs args(call.fields, call.info);
-    const i32 imageSize = args.Get<TintType<18>>(6).GetValue();
-    const SUploadBytes bytes = CheckUpload(args.Get<SImage2D>(7), gx_upload::SizeRead(imageSize), true);
-    if (gx_upload::Refused(call, bytes) || !gx_upload::Fits(call, args, 0, 3, 4))
+    const i32 imageSize = args.imageSize();
+    const SUploadBytes bytes = CheckUpload(image, gx_upload::SizeRead(imageSize), true);
+    const i32 width = args.width(), height = args.height();
+    if (gx_upload::Refused(call, bytes) || !gx_upload::Fits(call, args.target(), width, height))
         return EUploadResult::kRefused;
-    call.host->glCompressedTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                                      static_cast<u32>(args.Get<InternalFormat>(2).GetValue()),
-                                      args.Get<TintType<18>>(3).GetValue(), args.Get<TintType<18>>(4).GetValue(),
-                                      args.Get<TintType<17>>(5).GetValue(), imageSize, bytes.data);
+    call.host->glCompressedTexImage2D(args.target(), args.level(), static_cast<u32>(args.internalformat()), width,
+                                      height, args.border(), imageSize, bytes.data);
     return EUploadResult::kPlayed;
 }
 
-template <typename Call>
-EUploadResult PlayGlCompressedTexSubImage2D(Call& call)
+template <typename Call, typename Args>
+EUploadResult PlayGlCompressedTexSubImage2D(Call& call, const Args& args)
 {
     if (!call.host->glCompressedTexSubImage2D)
         return EUploadResult::kRefused;
-    const CCallArgs args(call.fields, call.info);
-    const i32 imageSize = args.Get<TintType<18>>(7).GetValue();
-    const SUploadBytes bytes = CheckUpload(args.Get<SImage2D>(8), gx_upload::SizeRead(imageSize), false);
-    if (gx_upload::Refused(call, bytes) || !gx_upload::Fits(call, args, 0, 4, 5, 2, 3))
+    const i32 imageSize = args.imageSize();
+    const SUploadBytes bytes = CheckUpload(args.data(), gx_upload::SizeRead(imageSize), false);
+    const i32 xoffset = args.xoffset(), yoffset = args.yoffset(), width = args.width(), height = args.height();
+    if (gx_upload::Refused(call, bytes) ||
+        !gx_upload::Fits(call, args.target(), i64(width) + xoffset, i64(height) + yoffset))
         return EUploadResult::kRefused;
-    call.host->glCompressedTexSubImage2D(
-        args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(), args.Get<TintType<17>>(2).GetValue(),
-        args.Get<TintType<17>>(3).GetValue(), args.Get<TintType<18>>(4).GetValue(),
-        args.Get<TintType<18>>(5).GetValue(), args.Get<TGLenum>(6).GetValue(), imageSize, bytes.data);
+    call.host->glCompressedTexSubImage2D(args.target(), args.level(), xoffset, yoffset, width, height, args.format(),
+                                         imageSize, bytes.data);
     return EUploadResult::kPlayed;
 }
 
 // glTexImage2D; a null recorded pointer only allocates.
-template <typename InternalFormat, typename Call>
-EUploadResult PlayGlTexImage2D(Call& call)
+template <typename Call, typename Args>
+EUploadResult PlayGlTexImage2D(Call& call, const Args& args)
 {
     if (!call.host->glTexImage2D)
         return EUploadResult::kRefused;
-    const CCallArgs args(call.fields, call.info);
-    const i32 width = args.Get<TintType<18>>(3).GetValue();
-    const i32 height = args.Get<TintType<18>>(4).GetValue();
-    const i32 border = args.Get<TintType<17>>(5).GetValue();
-    const u32 format = args.Get<TGLenum>(6).GetValue();
-    const u32 type = args.Get<TGLenum>(7).GetValue();
-    const SUploadBytes bytes = CheckImageUpload(args.Get<SImage2D>(8), format, type, width, height, border,
+    const i32 width = args.width();
+    const i32 height = args.height();
+    const i32 border = args.border();
+    const u32 format = args.format();
+    const u32 type = args.type();
+    const SUploadBytes bytes = CheckImageUpload(args.pixels(), format, type, width, height, border,
                                                 LiveAlignment(call.host, gx_upload::kUnpackAlignment), true);
-    if (gx_upload::Refused(call, bytes, format, type) || !gx_upload::Fits(call, args, 0, 3, 4))
+    if (gx_upload::Refused(call, bytes, format, type) || !gx_upload::Fits(call, args.target(), width, height))
         return EUploadResult::kRefused;
-    call.host->glTexImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                            static_cast<i32>(args.Get<InternalFormat>(2).GetValue()), width, height, border, format,
-                            type, bytes.data);
+    call.host->glTexImage2D(args.target(), args.level(), static_cast<i32>(args.internalformat()), width, height,
+                            border, format, type, bytes.data);
     return EUploadResult::kPlayed;
 }
 
-template <typename Call>
-EUploadResult PlayGlTexSubImage2D(Call& call)
+template <typename Call, typename Args>
+EUploadResult PlayGlTexSubImage2D(Call& call, const Args& args)
 {
     if (!call.host->glTexSubImage2D)
         return EUploadResult::kRefused;
-    const CCallArgs args(call.fields, call.info);
-    const i32 width = args.Get<TintType<18>>(4).GetValue();
-    const i32 height = args.Get<TintType<18>>(5).GetValue();
-    const u32 format = args.Get<TGLenum>(6).GetValue();
-    const u32 type = args.Get<TGLenum>(7).GetValue();
-    const SUploadBytes bytes = CheckImageUpload(args.Get<SImage2D>(8), format, type, width, height, 0,
+    const i32 width = args.width();
+    const i32 height = args.height();
+    const u32 format = args.format();
+    const u32 type = args.type();
+    const SUploadBytes bytes = CheckImageUpload(args.pixels(), format, type, width, height, 0,
                                                 LiveAlignment(call.host, gx_upload::kUnpackAlignment), false);
-    if (gx_upload::Refused(call, bytes, format, type) || !gx_upload::Fits(call, args, 0, 4, 5, 2, 3))
+    const i32 xoffset = args.xoffset(), yoffset = args.yoffset();
+    if (gx_upload::Refused(call, bytes, format, type) ||
+        !gx_upload::Fits(call, args.target(), i64(width) + xoffset, i64(height) + yoffset))
         return EUploadResult::kRefused;
-    call.host->glTexSubImage2D(args.Get<TGLenum>(0).GetValue(), args.Get<TintType<17>>(1).GetValue(),
-                               args.Get<TintType<17>>(2).GetValue(), args.Get<TintType<17>>(3).GetValue(), width,
-                               height, format, type, bytes.data);
+    call.host->glTexSubImage2D(args.target(), args.level(), xoffset, yoffset, width, height, format, type,
+                               bytes.data);
     return EUploadResult::kPlayed;
 }

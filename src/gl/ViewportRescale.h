@@ -2,8 +2,6 @@
 
 #include "core/CallActions.h"
 #include "core/Types.h"
-#include "model/CallArgs.h"
-#include "model/ScalarTypes.h"
 
 class CPlayerEngine;
 
@@ -45,19 +43,20 @@ void RescaleHostViewport(CPlayerEngine* playback, u8& viewportChanged, SViewport
                     host ? host->glViewport : nullptr);
 }
 
-// glViewport of a family whose call context is Call: x, y, width, height,
-// noted as recorded and handed on; the next draw rescales them.
-template <typename Call>
-EActionResult PlayGlViewport(Call& call, u8& viewportChanged, void (*note)(i32 x, i32 y, i32 width, i32 height))
+// glViewport of a family whose call context is Call, given the call's argument
+// view: x, y, width, height, noted as recorded and handed on; the next draw
+// rescales them.
+template <typename Call, typename Args>
+EActionResult PlayGlViewport(Call& call, const Args& args, u8& viewportChanged,
+                             void (*note)(i32 x, i32 y, i32 width, i32 height))
 {
     if (!call.host->glViewport)
         return kActionReturnFalse;
-    const CCallArgs args(call.fields, call.info);
     viewportChanged = 1;
-    const i32 x = args.Get<TintType<17>>(0).GetValue();
-    const i32 y = args.Get<TintType<17>>(1).GetValue();
-    const i32 width = args.Get<TintType<18>>(2).GetValue();
-    const i32 height = args.Get<TintType<18>>(3).GetValue();
+    const i32 x = args.x();
+    const i32 y = args.y();
+    const i32 width = args.width();
+    const i32 height = args.height();
     note(x, y, width, height);
     call.host->glViewport(x, y, width, height);
     return kActionContinue;

@@ -189,7 +189,8 @@ EEs1ActionResult PlayEs1VertexPointer(SEs1CallContext& call)
     // An error pending from earlier calls is not this call's; nor is the one
     // read right after it (the closing check then sees none).
     CheckEs1Error(call.playback);
-    const EEs1ActionResult result = Es1SizedPointer(call, call.host->glVertexPointer);
+    const EEs1ActionResult result =
+        Es1SizedPointer(call, SEs1Args_glVertexPointer::From(*call.record->m_call), call.host->glVertexPointer);
     CheckEs1Error(call.playback);
     return result;
 }
@@ -197,38 +198,47 @@ EEs1ActionResult PlayEs1VertexPointer(SEs1CallContext& call)
 EEs1ActionResult PlayEs1PointSizePointer(SEs1CallContext& call)
 {
     CEs1ObjectMaps::LoadEs1Extensions();
-    return Es1UnsizedPointer(call, call.host->glPointSizePointerOES);
+    return Es1UnsizedPointer(call, SEs1Args_glPointSizePointerOES::From(*call.record->m_call),
+                             call.host->glPointSizePointerOES);
 }
 
 EEs1ActionResult PlayEs1Viewport(SEs1CallContext& call)
 {
-    return PlayGlViewport(call, CEs1ObjectMaps::ViewportChanged(), NoteEs1Viewport);
+    return PlayGlViewport(call, SEs1Args_glViewport::From(*call.record->m_call), CEs1ObjectMaps::ViewportChanged(),
+                          NoteEs1Viewport);
 }
 
-EEs1ActionResult PlayEs1BufferData(SEs1CallContext& call) { return Es1Result(PlayGlBufferData(call, NoteUpload)); }
+EEs1ActionResult PlayEs1BufferData(SEs1CallContext& call)
+{
+    return Es1Result(PlayGlBufferData(call, SEs1Args_glBufferData::From(*call.record->m_call), NoteUpload));
+}
 
 EEs1ActionResult PlayEs1BufferSubData(SEs1CallContext& call)
 {
-    return Es1Result(PlayGlBufferSubData(call, NoteUpload));
+    return Es1Result(PlayGlBufferSubData(call, SEs1Args_glBufferSubData::From(*call.record->m_call), NoteUpload));
 }
 
 EEs1ActionResult PlayEs1CompressedTexImage2D(SEs1CallContext& call)
 {
-    return Es1Result(PlayGlCompressedTexImage2D<TintType<17>>(call));
+    const SEs1Args_glCompressedTexImage2D args = SEs1Args_glCompressedTexImage2D::From(*call.record->m_call);
+    return Es1Result(PlayGlCompressedTexImage2D(call, args, args.data()));
 }
 
 EEs1ActionResult PlayEs1CompressedTexSubImage2D(SEs1CallContext& call)
 {
-    return Es1Result(PlayGlCompressedTexSubImage2D(call));
+    return Es1Result(PlayGlCompressedTexSubImage2D(call, SEs1Args_glCompressedTexSubImage2D::From(*call.record->m_call)));
 }
 
-EEs1ActionResult PlayEs1TexImage2D(SEs1CallContext& call) { return Es1Result(PlayGlTexImage2D<TintType<17>>(call)); }
+EEs1ActionResult PlayEs1TexImage2D(SEs1CallContext& call)
+{
+    return Es1Result(PlayGlTexImage2D(call, SEs1Args_glTexImage2D::From(*call.record->m_call)));
+}
 
 EEs1ActionResult PlayEs1TexSubImage2D(SEs1CallContext& call)
 {
     // An error left pending by earlier calls is not charged to this one.
     CheckEs1Error(call.playback);
-    return Es1Result(PlayGlTexSubImage2D(call));
+    return Es1Result(PlayGlTexSubImage2D(call, SEs1Args_glTexSubImage2D::From(*call.record->m_call)));
 }
 
 EEs1ActionResult PlayEs1ReadPixels(SEs1CallContext& call)

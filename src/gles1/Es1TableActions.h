@@ -55,24 +55,24 @@ EEs1ActionResult Es1EnumsParams(SEs1CallContext& call, Entry entry)
 }
 
 // glFogfv, glLightModelfv, glPointParameterfv and their fixed forms: pname, values.
-template <typename Item, typename Entry>
-EEs1ActionResult Es1PnameParams(SEs1CallContext& call, Entry entry)
+template <typename Item, typename Args, typename Entry>
+EEs1ActionResult Es1PnameParams(SEs1CallContext& call, const Args&, Entry entry)
 {
     return Es1EnumsParams<Item, 1>(call, entry);
 }
 
 // glLightfv, glMaterialfv, glTexEnvfv, glTexParameterfv and their integer and
 // fixed forms: light, face or target; pname; values.
-template <typename Item, typename Entry>
-EEs1ActionResult Es1TargetPnameParams(SEs1CallContext& call, Entry entry)
+template <typename Item, typename Args, typename Entry>
+EEs1ActionResult Es1TargetPnameParams(SEs1CallContext& call, const Args&, Entry entry)
 {
     return Es1EnumsParams<Item, 2>(call, entry);
 }
 
 // glLoadMatrix and glMultMatrix: the 16 recorded values (zeros for a null
 // recorded pointer).
-template <typename Item, typename Entry>
-EEs1ActionResult Es1Matrix(SEs1CallContext& call, Entry entry)
+template <typename Item, typename Args, typename Entry>
+EEs1ActionResult Es1Matrix(SEs1CallContext& call, const Args&, Entry entry)
 {
     if (!entry)
         return kEs1ReturnFalse;
@@ -84,8 +84,8 @@ EEs1ActionResult Es1Matrix(SEs1CallContext& call, Entry entry)
 
 // The other calls that change the current matrix (glTranslatef, glRotatex,
 // glFrustumf, glLoadIdentity, glPopMatrix ...): N values of one type.
-template <typename Item, int N, typename Entry>
-EEs1ActionResult Es1MatrixOp(SEs1CallContext& call, Entry entry)
+template <typename Item, int N, typename Args, typename Entry>
+EEs1ActionResult Es1MatrixOp(SEs1CallContext& call, const Args&, Entry entry)
 {
     if (!entry)
         return kEs1ReturnFalse;
@@ -95,8 +95,8 @@ EEs1ActionResult Es1MatrixOp(SEs1CallContext& call, Entry entry)
 }
 
 // glClipPlane: plane, the 4 recorded coefficients.
-template <typename Item, typename Entry>
-EEs1ActionResult Es1ClipPlane(SEs1CallContext& call, Entry entry)
+template <typename Item, typename Args, typename Entry>
+EEs1ActionResult Es1ClipPlane(SEs1CallContext& call, const Args&, Entry entry)
 {
     if (!entry)
         return kEs1ReturnFalse;
@@ -106,19 +106,19 @@ EEs1ActionResult Es1ClipPlane(SEs1CallContext& call, Entry entry)
 }
 
 // glColorPointer, glTexCoordPointer, glVertexPointer: size, type, stride, pointer.
-template <typename Entry>
-EEs1ActionResult Es1SizedPointer(SEs1CallContext& call, Entry entry)
+template <typename Args, typename Entry>
+EEs1ActionResult Es1SizedPointer(SEs1CallContext& call, const Args& args, Entry entry)
 {
     if (!entry)
         return kEs1ReturnFalse;
-    PassSizedArrayPointer(CEs1Args(call), entry, call.host->glGetIntegerv);
+    PassSizedArrayPointer(args, entry, call.host->glGetIntegerv);
     return kEs1Continue;
 }
 
 // glNormalPointer, glPointSizePointerOES: type, stride, the pointer as
 // recorded, the pointer value.
-template <typename Entry>
-EEs1ActionResult Es1UnsizedPointer(SEs1CallContext& call, Entry entry)
+template <typename Args, typename Entry>
+EEs1ActionResult Es1UnsizedPointer(SEs1CallContext& call, const Args&, Entry entry)
 {
     if (!entry)
         return kEs1ReturnFalse;

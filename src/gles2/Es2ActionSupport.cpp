@@ -10,19 +10,6 @@
 #include "model/ScalarTypes.h"
 #include "model/UploadCheck.h"
 
-u32 Es2RecordedName(const CEs2Args& args, size_t k) { return args.Get<TuintType<21>>(k).GetValue(); }
-
-std::vector<u32> Es2RecordedNames(const CEs2Args& args)
-{
-    typedef SArrayPtr<TuintType<21>, 1, 1> TNameArray;
-    const TNameArray& array = args.Get<TNameArray>(1);
-    const u32 n = GlBoundedCount(args.Get<TintType<18>>(0).GetValue(), GlItemCount(array));
-    std::vector<u32> names(n);
-    for (u32 i = 0; i < n; ++i)
-        names[i] = array.m_items[i].GetValue();
-    return names;
-}
-
 GLuint Es2LiveAttrib(u32 recorded)
 {
     const i32 live = CEs2ObjectMaps::GetAttribLocation(static_cast<i32>(recorded));
@@ -76,10 +63,6 @@ void Es2ReportFailedLink(SEs2Host* host, GLuint program, GLint status, const cha
                             log)
                    .c_str());
 }
-
-EEs2ActionResult Es2Accept(SEs2CallContext&) { return kEs2ReturnTrue; }
-
-EEs2ActionResult Es2Getter(SEs2CallContext&) { return kEs2Continue; }
 
 EEs2ActionResult Es2RefuseShortData(SEs2CallContext& call, u64 held, u64 needed, const char* unit)
 {

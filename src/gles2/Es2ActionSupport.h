@@ -1,7 +1,7 @@
 #pragma once
-// What the ES2 actions share: the recorded arguments by position, the name and
-// location mappings of the argument rules, the checks of recorded blocks and
-// the actions the call table names for whole groups of calls.
+// What the ES2 actions share: the name and location mappings of the argument
+// rules, the checks of recorded blocks and the actions the call table names for
+// whole groups of calls.
 
 #include <cstdint>
 #include <vector>
@@ -12,22 +12,7 @@
 #include "gles2/Es2Actions.h"
 #include "model/ApiTypeBase.h"
 #include "model/ArrayPtr.h"
-#include "model/CallArgs.h"
 #include "model/CallInfo.h"
-
-// The recorded arguments of one ES2 call (model/CallArgs.h).
-class CEs2Args : public CCallArgs
-{
-public:
-    explicit CEs2Args(const SEs2CallContext& call) : CCallArgs(call.fields, call.info) {}
-};
-
-// The recorded object name at argument k.
-u32 Es2RecordedName(const CEs2Args& args, size_t k);
-// The recorded names of a call whose arguments 0 and 1 are a count and a name
-// array (generation, deletion, shader binaries): as many as both the count and
-// the array allow.
-std::vector<u32> Es2RecordedNames(const CEs2Args& args);
 
 // The live attribute index of a recorded one in the current program; the
 // recorded index itself when the program maps none.
@@ -52,9 +37,17 @@ void Es2ReportUncompiledLink(SEs2Host* host, GLuint program, GLuint failed);
 void Es2ReportFailedLink(SEs2Host* host, GLuint program, GLint status, const char* log);
 
 // Accepted without playing: true, with no driver call and no error check.
-EEs2ActionResult Es2Accept(SEs2CallContext& call);
+template <typename Args>
+EEs2ActionResult Es2Accept(SEs2CallContext&, const Args&)
+{
+    return kEs2ReturnTrue;
+}
 // A getter: no driver call; the closing error check decides.
-EEs2ActionResult Es2Getter(SEs2CallContext& call);
+template <typename Args>
+EEs2ActionResult Es2Getter(SEs2CallContext&, const Args&)
+{
+    return kEs2Continue;
+}
 
 // Refuse a call whose record holds less than the driver would read: the
 // message names the call, and the call fails without reaching the driver.

@@ -93,28 +93,37 @@ EEs2ActionResult Es2Result(EUploadResult result)
 
 }  // namespace
 
-EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call) { return Es2Result(PlayGlBufferData(call, Es2NoteUpload)); }
-
-EEs2ActionResult PlayEs2BufferSubData(SEs2CallContext& call)
+EEs2ActionResult PlayEs2BufferData(SEs2CallContext& call, const SEs2Args_glBufferData& args)
 {
-    return Es2Result(PlayGlBufferSubData(call, Es2NoteUpload));
+    return Es2Result(PlayGlBufferData(call, args, Es2NoteUpload));
 }
 
-EEs2ActionResult PlayEs2CompressedTexImage2D(SEs2CallContext& call)
+EEs2ActionResult PlayEs2BufferSubData(SEs2CallContext& call, const SEs2Args_glBufferSubData& args)
 {
-    return Es2Result(PlayGlCompressedTexImage2D<TGLenum>(call));
+    return Es2Result(PlayGlBufferSubData(call, args, Es2NoteUpload));
 }
 
-EEs2ActionResult PlayEs2CompressedTexSubImage2D(SEs2CallContext& call)
+EEs2ActionResult PlayEs2CompressedTexImage2D(SEs2CallContext& call, const SEs2Args_glCompressedTexImage2D& args)
 {
-    return Es2Result(PlayGlCompressedTexSubImage2D(call));
+    return Es2Result(PlayGlCompressedTexImage2D(call, args, args.pixels()));
 }
 
-EEs2ActionResult PlayEs2TexImage2D(SEs2CallContext& call) { return Es2Result(PlayGlTexImage2D<TGLenum>(call)); }
+EEs2ActionResult PlayEs2CompressedTexSubImage2D(SEs2CallContext& call, const SEs2Args_glCompressedTexSubImage2D& args)
+{
+    return Es2Result(PlayGlCompressedTexSubImage2D(call, args));
+}
 
-EEs2ActionResult PlayEs2TexSubImage2D(SEs2CallContext& call) { return Es2Result(PlayGlTexSubImage2D(call)); }
+EEs2ActionResult PlayEs2TexImage2D(SEs2CallContext& call, const SEs2Args_glTexImage2D& args)
+{
+    return Es2Result(PlayGlTexImage2D(call, args));
+}
 
-EEs2ActionResult PlayEs2ReleaseShaderCompiler(SEs2CallContext& call)
+EEs2ActionResult PlayEs2TexSubImage2D(SEs2CallContext& call, const SEs2Args_glTexSubImage2D& args)
+{
+    return Es2Result(PlayGlTexSubImage2D(call, args));
+}
+
+EEs2ActionResult PlayEs2ReleaseShaderCompiler(SEs2CallContext& call, const SEs2Args_glReleaseShaderCompiler&)
 {
     if (!call.host->glReleaseShaderCompiler)
         return kEs2ReturnFalse;
@@ -125,7 +134,7 @@ EEs2ActionResult PlayEs2ReleaseShaderCompiler(SEs2CallContext& call)
     return kEs2Continue;
 }
 
-EEs2ActionResult PlayEs2Viewport(SEs2CallContext& call)
+EEs2ActionResult PlayEs2Viewport(SEs2CallContext& call, const SEs2Args_glViewport& args)
 {
-    return PlayGlViewport(call, CEs2ObjectMaps::ViewportChanged(), NoteEs2Viewport);
+    return PlayGlViewport(call, args, CEs2ObjectMaps::ViewportChanged(), NoteEs2Viewport);
 }

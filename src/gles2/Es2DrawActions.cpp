@@ -1,8 +1,8 @@
 #include "gles2/Es2DrawActions.h"
+#include "gles2/Es2PlayActions.h"
 
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "core/DulmString.h"
@@ -35,39 +35,6 @@ const GLenum kVertexAttribArrayInteger = 0x88FD;
 
 SViewportRescale g_es2Viewport;
 
-// The recorded arguments of a draw, by visit position.
-class CDrawArgs
-{
-public:
-    explicit CDrawArgs(const SEs2CallContext& call) : m_fields(call.fields) {}
-
-    // Field k as the value type the draw classes give it. A missing position
-    // throws std::out_of_range, a value of another type std::logic_error.
-    template <typename V>
-    V& Get(size_t k) const
-    {
-        V* value = Find<V>(k);
-        if (!value) {
-            if (!m_fields || k >= m_fields->size())
-                throw std::out_of_range("ES2 draw without the field");
-            throw std::logic_error("ES2 draw field of an unexpected type");
-        }
-        return *value;
-    }
-
-    // Field k when it is there and of that type, else null.
-    template <typename V>
-    V* Find(size_t k) const
-    {
-        if (!m_fields || k >= m_fields->size())
-            return nullptr;
-        return dynamic_cast<V*>((*m_fields)[k]);
-    }
-
-private:
-    std::vector<SApiTypeBase*>* m_fields;
-};
-
 // The client blocks of a draw record and the attribute location each was
 // recorded for (-1 throughout in layouts without locations).
 struct SClientBlocks
@@ -87,17 +54,16 @@ struct SClientBlocks
     bool Sequential() const { return Count() > 0 && (!locations || (*locations)[0] == -1); }
 };
 
-SClientBlocks BlocksOf(const CDrawArgs& args, size_t dataField)
+// The blocks of a draw whose trace holds client data (none without it: the
+// draw reads only from buffers).
+template <typename Args>
+SClientBlocks BlocksOf(const Args& args)
 {
     SClientBlocks blocks;
-    // A record without the data fields has no blocks (and draws only from buffers).
-    if (SVectorData<SDataPtr*>* data = args.Find<SVectorData<SDataPtr*>>(dataField))
-        blocks.blocks = &data->m_vector;
-    if (SVectorData<int>* locations = args.Find<SVectorData<int>>(dataField + 1))
-        blocks.locations = &locations->m_vector;
-    // Every ES2 layout with blocks gives their locations (-1 when unknown).
-    if (!blocks.locations)
-        blocks.blocks = nullptr;
+    if (args.recorded()) {
+        blocks.blocks = &args.vertexData().m_vector;
+        blocks.locations = &args.vertexDataIndex().m_vector;
+    }
     return blocks;
 }
 
@@ -378,15 +344,14 @@ bool PointAttributes(SEs2Host* host, const SDrawReach& reach, const SClientBlock
 
 }  // namespace
 
-EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
+EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call, const SEs2Args_glDrawArrays& args)
 {
     SEs2Host* host = call.host;
     if (!HasWalkEntryPoints(host) || !host->glDrawArrays || !DrawFitsCurrentContext(2, "glDrawArrays"))
         return kEs2ReturnFalse;
-    const CDrawArgs args(call);
-    const GLenum mode = args.Get<TuintType<12>>(0).GetValue();
-    const GLint first = args.Get<TintType<17>>(1).GetValue();
-    const GLsizei count = args.Get<TintType<18>>(2).GetValue();
+    const GLenum mode = args.mode();
+    const GLint first = args.first();
+    const GLsizei count = args.count();
 
     RescaleEs2Viewport(call.playback);
 
@@ -396,31 +361,23 @@ EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call)
     SDrawReach reach;
     range.Get(reach.vertices);
     reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
-    if (!PointAttributes(host, reach, BlocksOf(args, 3), range, true, kDrawArraysNoData, "glDrawArrays"))
+    if (!PointAttributes(host, reach, BlocksOf(args), range, true, kDrawArraysNoData, "glDrawArrays"))
         return kEs2ReturnFalse;
     host->glDrawArrays(mode, first, count);
     Es2EnableDisabled(host);
     return kEs2Continue;
 }
 
-EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
+namespace {
+
+// glDrawElements: the index block when the record holds index bytes, and the
+// recorded pointer (an offset into the element-array buffer; 0 without one).
+EEs2ActionResult DrawElements(SEs2CallContext& call, GLenum mode, GLsizei count, GLenum type, SDataPtr* indexBlock,
+                              u32 offset, const SClientBlocks& blocks)
 {
     SEs2Host* host = call.host;
     if (!HasWalkEntryPoints(host) || !host->glDrawElements || !DrawFitsCurrentContext(2, "glDrawElements"))
         return kEs2ReturnFalse;
-    const CDrawArgs args(call);
-    const GLenum mode = args.Get<TuintType<12>>(0).GetValue();
-    const GLsizei count = args.Get<TintType<18>>(1).GetValue();
-    const GLenum type = args.Get<TuintType<12>>(2).GetValue();
-    // "indices" is the index block when the record holds index bytes, else the
-    // recorded pointer (then an offset into the element-array buffer).
-    SDataPtr* indexBlock = args.Find<SDataPtr>(3);
-    TPointer* offset = args.Find<TPointer>(4);
-    if (!offset)
-        offset = args.Find<TPointer>(3);
-    if (!indexBlock && !offset)
-        throw std::out_of_range("glDrawElements without its indices");
-
     RescaleEs2Viewport(call.playback);
 
     GLint elementBuffer = 0;
@@ -428,7 +385,7 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     const void* indices = nullptr;
     CEs2VertexRange range(0);
     if (elementBuffer != 0) {
-        const u32 at = offset ? offset->GetValue() : 0;
+        const u32 at = offset;
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(at));
         const u32 indexSize = GlIndexSize(type);
         if (count > 0 && indexSize != 0) {
@@ -458,11 +415,32 @@ EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call)
     SDrawReach reach;
     reach.known = range.Get(reach.vertices);
     reach.drawn = count > 0 ? static_cast<u64>(count) : 0;
-    if (!PointAttributes(host, reach, BlocksOf(args, 5), range, false, kDrawElementsNoData, "glDrawElements"))
+    if (!PointAttributes(host, reach, blocks, range, false, kDrawElementsNoData, "glDrawElements"))
         return kEs2ReturnFalse;
     CheckEs2Error(call.playback);
     host->glDrawElements(mode, count, type, indices);
     Es2EnableDisabled(host);
     CheckEs2Error(call.playback);
     return kEs2Continue;
+}
+
+}  // namespace
+
+EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call, const SEs2Args_glDrawElements_v1& args)
+{
+    // Without client data the record holds the offset alone.
+    SDataPtr& indices = args.indices();
+    const bool block = indices.GetSize() != 0;
+    return DrawElements(call, args.mode(), args.count(), args.type(), block ? &indices : nullptr,
+                        block ? 0 : args.indicesOffset(), SClientBlocks());
+}
+
+EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call, const SEs2Args_glDrawElements_v7& args)
+{
+    if (!args.recorded())
+        return DrawElements(call, args.mode(), args.count(), args.type(), nullptr, args.indicesPtr().GetValue(),
+                            SClientBlocks());
+    SDataPtr& indices = args.indices();
+    return DrawElements(call, args.mode(), args.count(), args.type(), indices.GetData() ? &indices : nullptr,
+                        args.indicesOffset(), BlocksOf(args));
 }

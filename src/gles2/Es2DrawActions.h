@@ -17,8 +17,7 @@ class SDataPtr;
 // hold what it reads of its attribute (or whose reach is not known: indices in
 // an element-array buffer the player did not fill) is not handed to the
 // driver: it prints the draw's "No enought Data" message and fails.
-EEs2ActionResult PlayEs2DrawArrays(SEs2CallContext& call);
-EEs2ActionResult PlayEs2DrawElements(SEs2CallContext& call);
+// (Their actions are declared with the other generated ones, gles2/Es2PlayActions.h.)
 
 // The ES2/ES3 viewport rescale, run first by every client-array draw of both
 // players: consumes CEs2ObjectMaps::ViewportChanged.

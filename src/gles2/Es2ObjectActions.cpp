@@ -9,8 +9,7 @@
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2PlayActions.h"
 #include "gles2/Es2TableActions.h"
-#include "model/NamedTypes.h"
-#include "model/ScalarTypes.h"
+#include "model/RecordedName.h"
 
 namespace {
 
@@ -30,82 +29,77 @@ bool GenerateOne(PFNGENPROC gen, GLuint& live)
 }
 
 // Buffers and renderbuffers: an unmapped recorded name gets a live one first.
-EEs2ActionResult BindGenerating(SEs2CallContext& call, PFNBINDPROC bind, PFNGENPROC gen, u32 (*get)(u32),
-                                void (*set)(u32, u32))
+template <typename Names>
+EEs2ActionResult BindGenerating(GLenum target, typename Names::Name recorded, PFNBINDPROC bind, PFNGENPROC gen)
 {
     if (!bind)
         return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const u32 recorded = Es2RecordedName(args, 1);
-    GLuint live = get(recorded);
+    GLuint live = Names::Get(recorded);
     if (live == kUnmapped) {
         if (!GenerateOne(gen, live))
             return kEs2ReturnFalse;
-        set(recorded, live);
+        Names::Set(recorded, live);
     }
-    bind(args.Get<TGLenum>(0).GetValue(), live);
+    bind(target, live);
     return kEs2Continue;
 }
 
 }  // namespace
 
-EEs2ActionResult PlayEs2BindBuffer(SEs2CallContext& call)
+EEs2ActionResult PlayEs2BindBuffer(SEs2CallContext& call, const SEs2Args_glBindBuffer& args)
 {
-    return BindGenerating(call, call.host->glBindBuffer, call.host->glGenBuffers, CEs2ObjectMaps::GetBuffer,
-                          Es2SetBuffer);
+    return BindGenerating<SEs2BufferNames>(args.target(), args.buffer(), call.host->glBindBuffer, call.host->glGenBuffers);
 }
 
-EEs2ActionResult PlayEs2BindRenderbuffer(SEs2CallContext& call)
+EEs2ActionResult PlayEs2BindRenderbuffer(SEs2CallContext& call, const SEs2Args_glBindRenderbuffer& args)
 {
-    return BindGenerating(call, call.host->glBindRenderbuffer, call.host->glGenRenderbuffers,
-                          CEs2ObjectMaps::GetRenderbuffer, CEs2ObjectMaps::SetRenderbuffer);
+    return BindGenerating<SEs2RenderbufferNames>(args.target(), args.renderbuffer(), call.host->glBindRenderbuffer,
+                                                call.host->glGenRenderbuffers);
 }
 
-EEs2ActionResult PlayEs2BindFramebuffer(SEs2CallContext& call)
+EEs2ActionResult PlayEs2BindFramebuffer(SEs2CallContext& call, const SEs2Args_glBindFramebuffer& args)
 {
     SEs2Host* host = call.host;
     if (!host->glBindFramebuffer)
         return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const u32 recorded = Es2RecordedName(args, 1);
-    GLuint live = CEs2ObjectMaps::GetFramebuffer(recorded);
+    const TRecordedName<ENameKind::kFramebuffer> recorded = args.framebuffer();
+    GLuint live = SEs2FramebufferNames::Get(recorded);
     // The recorder's own name for the window's framebuffer.
-    if (recorded == kUnmapped)
+    if (recorded.Recorded() == kUnmapped)
         live = call.playback->m_defaultFramebuffer;
     if (live == kUnmapped) {
         if (!GenerateOne(host->glGenFramebuffers, live))
             return kEs2ReturnFalse;
-        CEs2ObjectMaps::SetFramebuffer(recorded, live);
+        SEs2FramebufferNames::Set(recorded, live);
     }
-    host->glBindFramebuffer(args.Get<TGLenum>(0).GetValue(), live);
+    host->glBindFramebuffer(args.target(), live);
     CEs2ObjectMaps::ViewportChanged() = 1;
     return kEs2Continue;
 }
 
-EEs2ActionResult PlayEs2BindTexture(SEs2CallContext& call)
+EEs2ActionResult PlayEs2BindTexture(SEs2CallContext& call, const SEs2Args_glBindTexture& args)
 {
     SEs2Host* host = call.host;
     if (!host->glBindTexture)
         return kEs2ReturnFalse;
-    const CEs2Args args(call);
-    const u32 recorded = Es2RecordedName(args, 1);
-    GLuint live = CEs2ObjectMaps::GetTexture(recorded);
-    if (recorded != 0 && live == 0) {
+    const TRecordedName<ENameKind::kTexture> recorded = args.texture();
+    GLuint live = SEs2TextureNames::Get(recorded);
+    if (recorded.Recorded() != 0 && live == 0) {
         if (!GenerateOne(host->glGenTextures, live))
             return kEs2ReturnFalse;
-        CEs2ObjectMaps::SetTexture(recorded, live);
+        SEs2TextureNames::Set(recorded, live);
     }
-    host->glBindTexture(args.Get<TGLenum>(0).GetValue(), live);
+    host->glBindTexture(args.target(), live);
     return kEs2Continue;
 }
 
-EEs2ActionResult PlayEs2GenTextures(SEs2CallContext& call)
+EEs2ActionResult PlayEs2GenTextures(SEs2CallContext& call, const SEs2Args_glGenTextures& args)
 {
     if (!call.host->glGenTextures)
         return kEs2ReturnFalse;
-    const std::vector<u32> recorded = Es2RecordedNames(CEs2Args(call));
+    const TRecordedNames<ENameKind::kTexture> recorded = args.textures();
     // A texture that a bind has already created keeps its name.
-    if (recorded.empty() || CEs2ObjectMaps::GetTexture(recorded[0]) != 0)
+    if (recorded.empty() || SEs2TextureNames::Get(recorded[0]) != 0)
         return kEs2Continue;
-    return Es2GenNames<SEs2TextureNames>(call, call.host->glGenTextures);
+    return Es2GenNames<SEs2TextureNames>(call, args, call.host->glGenTextures);
 }

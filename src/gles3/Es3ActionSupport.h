@@ -25,21 +25,24 @@ inline GLuint Es3LiveAttrib(u32 recorded) { return Es2LiveAttrib(recorded); }
 // Deleted vertex arrays and samplers keep their entries: a later bind of the
 // recorded name still reaches the (deleted) live one, as it did when recorded.
 inline void Es3KeepName(u32) {}
-typedef SEs2Names<CEs2ObjectMaps::GetVertexArray, CEs2ObjectMaps::SetVertexArray, Es3KeepName>
+typedef SEs2Names<ENameKind::kVertexArray, CEs2ObjectMaps::GetVertexArray, CEs2ObjectMaps::SetVertexArray, Es3KeepName>
     SEs3VertexArrayNames;
-typedef SEs2Names<CEs2ObjectMaps::GetSampler, CEs2ObjectMaps::SetSampler, Es3KeepName> SEs3SamplerNames;
+typedef SEs2Names<ENameKind::kSampler, CEs2ObjectMaps::GetSampler, CEs2ObjectMaps::SetSampler, Es3KeepName> SEs3SamplerNames;
 
 // Accepted without playing: the closing error check decides.
 EEs3ActionResult Es3Accept(SEs3CallContext& call);
 
-// Arguments 0 and 1 are a count and an array of names handed on as recorded
-// (query names, which nothing maps).
-template <typename Entry>
-EEs3ActionResult Es3NameArray(SEs3CallContext& call, Entry entry)
+// The call's names (args.names()) handed on as recorded (query names, which
+// nothing maps).
+template <typename Args, typename Entry>
+EEs3ActionResult Es3NameArray(SEs3CallContext&, const Args& args, Entry entry)
 {
     if (!entry)
         return kEs3ReturnFalse;
-    const std::vector<u32> names = Es2RecordedNames(CEs2Args(call));
+    const auto recorded = args.names();
+    std::vector<u32> names(recorded.size());
+    for (u32 i = 0; i < recorded.size(); ++i)
+        names[i] = recorded[i].Recorded();
     if (!names.empty())
         entry(static_cast<GLsizei>(names.size()), names.data());
     return kEs3Continue;
@@ -65,22 +68,27 @@ const typename SArrayPtr<T, 1, 1>::Native* Es3Values(SEs3CallContext& call, SArr
 inline u64 Es3CountValues(i32 count, u32 perCount) { return count > 0 ? static_cast<u64>(count) * perCount : 0; }
 
 // glUniformMatrix{2x3,...}fv: location, count, transpose, `values` floats a matrix.
-template <int values, typename Entry>
-EEs3ActionResult Es3UniformMatrix(SEs3CallContext& call, Entry entry)
+template <int values, typename Args, typename Entry>
+EEs3ActionResult Es3UniformMatrix(SEs3CallContext& call, const Args& args, Entry entry)
 {
-    return Es2UniformArray<SArrayPtr<TfloatType<22>, 1, 1>, values, true, true>(call, entry);
+    if (!entry)
+        return kEs3ReturnFalse;
+    return Es2UniformArray<values, true, true>(call, args.location(), args.count(), args.transpose(), args.value(),
+                                               entry);
 }
 
 // glUniform{1234}uiv: location, count, `components` values an element.
-template <typename T, int components, typename Entry>
-EEs3ActionResult Es3UniformVector(SEs3CallContext& call, Entry entry)
+template <typename T, int components, typename Args, typename Entry>
+EEs3ActionResult Es3UniformVector(SEs3CallContext& call, const Args& args, Entry entry)
 {
-    return Es2UniformArray<SArrayPtr<T, 1, 1>, components, false, true>(call, entry);
+    if (!entry)
+        return kEs3ReturnFalse;
+    return Es2UniformArray<components, false, true>(call, args.location(), args.count(), 0, args.value(), entry);
 }
 
 // glClearBuffer{i,ui,f}v: buffer, drawbuffer, four values for GL_COLOR, else one.
-template <typename T, typename Entry>
-EEs3ActionResult Es3ClearBuffer(SEs3CallContext& call, Entry entry)
+template <typename T, typename Args, typename Entry>
+EEs3ActionResult Es3ClearBuffer(SEs3CallContext& call, const Args&, Entry entry)
 {
     if (!entry)
         return kEs3ReturnFalse;
@@ -96,8 +104,8 @@ EEs3ActionResult Es3ClearBuffer(SEs3CallContext& call, Entry entry)
 }
 
 // glVertexAttribI4{i,ui}v: index, four values.
-template <typename T, typename Entry>
-EEs3ActionResult Es3VertexAttribI4v(SEs3CallContext& call, Entry entry)
+template <typename T, typename Args, typename Entry>
+EEs3ActionResult Es3VertexAttribI4v(SEs3CallContext& call, const Args&, Entry entry)
 {
     if (!entry)
         return kEs3ReturnFalse;
@@ -112,8 +120,8 @@ EEs3ActionResult Es3VertexAttribI4v(SEs3CallContext& call, Entry entry)
 
 // glSamplerParameter{i,f}v: sampler, pname, the recorded values (as many as
 // the array holds; at least what pname takes).
-template <typename T, typename Entry>
-EEs3ActionResult Es3SamplerParameterVector(SEs3CallContext& call, Entry entry)
+template <typename T, typename Args, typename Entry>
+EEs3ActionResult Es3SamplerParameterVector(SEs3CallContext& call, const Args&, Entry entry)
 {
     if (!entry)
         return kEs3ReturnFalse;
@@ -147,8 +155,8 @@ inline void Es3PassEnums(PFNGLINVALIDATESUBFRAMEBUFFERPROC entry, const CEs3Args
 
 // glDrawBuffers, glInvalidate(Sub)Framebuffer: the count at argument `first`,
 // that many enums after it.
-template <int first, typename Entry>
-EEs3ActionResult Es3EnumArray(SEs3CallContext& call, Entry entry)
+template <int first, typename Args, typename Entry>
+EEs3ActionResult Es3EnumArray(SEs3CallContext& call, const Args&, Entry entry)
 {
     if (!entry)
         return kEs3ReturnFalse;

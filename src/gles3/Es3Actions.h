@@ -5,6 +5,7 @@
 
 #include "gl/Es3Host.h"
 #include "gles2/Es2ActionSupport.h"
+#include "model/CallArgs.h"
 
 typedef EEs2ActionResult EEs3ActionResult;
 const EEs3ActionResult kEs3Continue = kEs2Continue;

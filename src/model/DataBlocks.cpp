@@ -76,33 +76,6 @@ CDulmString ToDulm(const std::string& s)
     return CDulmString(s.data(), static_cast<u32>(s.size()));
 }
 
-void PrintImage(const TPointer& pointer, u32 size, CDulmString& out, CDulmString* raw)
-{
-    TPointer p(pointer);
-    if (p.GetValue() == 0)
-        out = "NULL";
-    else if (size == 0)
-        out.Format("0x%llx", static_cast<unsigned long long>(p.GetValue()));
-    else
-        out.Format("~Image(%u bytes)~", size);
-    if (raw)
-        p.Print(*raw, nullptr);
-}
-
-template <typename Image>
-CTrace& ReadImage(CTrace& trace, Image& value)
-{
-    IOManager& io = *trace.GetIO();
-    trace >> value.m_pointer;
-    value.m_size = ReadSized<u32>(io, 0, 1);
-    ReleaseBytes(value.m_data, value.m_ownsData);
-    if (value.m_size) {
-        gx_detail::CheckRecordedBytes(trace, value.m_size);
-        ReadBytes(io, value.m_size, value.m_data, value.m_ownsData);
-    }
-    return trace;
-}
-
 } // namespace
 
 // ---- SDataPtr ----
@@ -309,40 +282,39 @@ CDulmString QuoteAndWrap(const CDulmString& text, u32 width)
     return ToDulm(result);
 }
 
-// ---- SImage2D / SImage3D ----
+// ---- SImageBlock ----
 
-SImage2D::SImage2D() : m_size(0), m_data(nullptr), m_ownsData(0) {}
+SImageBlock::SImageBlock() : m_size(0), m_data(nullptr), m_ownsData(0) {}
 
-SImage2D::~SImage2D()
+SImageBlock::~SImageBlock()
 {
     ReleaseBytes(m_data, m_ownsData);
 }
 
-void SImage2D::Print(CDulmString& out, CDulmString* raw)
+void SImageBlock::Print(CDulmString& out, CDulmString* raw)
 {
-    PrintImage(m_pointer, m_size, out, raw);
+    TPointer p(m_pointer);
+    if (p.GetValue() == 0)
+        out = "NULL";
+    else if (m_size == 0)
+        out.Format("0x%llx", static_cast<unsigned long long>(p.GetValue()));
+    else
+        out.Format("~Image(%u bytes)~", m_size);
+    if (raw)
+        p.Print(*raw, nullptr);
 }
 
-CTrace& operator>>(CTrace& trace, SImage2D& value)
+CTrace& operator>>(CTrace& trace, SImageBlock& value)
 {
-    return ReadImage(trace, value);
-}
-
-SImage3D::SImage3D() : m_size(0), m_data(nullptr), m_ownsData(0) {}
-
-SImage3D::~SImage3D()
-{
-    ReleaseBytes(m_data, m_ownsData);
-}
-
-void SImage3D::Print(CDulmString& out, CDulmString* raw)
-{
-    PrintImage(m_pointer, m_size, out, raw);
-}
-
-CTrace& operator>>(CTrace& trace, SImage3D& value)
-{
-    return ReadImage(trace, value);
+    IOManager& io = *trace.GetIO();
+    trace >> value.m_pointer;
+    value.m_size = ReadSized<u32>(io, 0, 1);
+    ReleaseBytes(value.m_data, value.m_ownsData);
+    if (value.m_size) {
+        gx_detail::CheckRecordedBytes(trace, value.m_size);
+        ReadBytes(io, value.m_size, value.m_data, value.m_ownsData);
+    }
+    return trace;
 }
 
 // The bytes left are taken from the stream position, so any recorded width of

@@ -83,13 +83,15 @@ public:
 // `width` columns, widened when it would take too many lines.
 CDulmString QuoteAndWrap(const CDulmString& text, u32 width = 70);
 
-class SImage2D : public SApiTypeBase
+// The pixels of a glTexImage2D/3D-style call. 2D and 3D images are read and
+// printed alike; their types keep the calls' fields apart.
+class SImageBlock : public SApiTypeBase
 {
 public:
-    SImage2D();
-    ~SImage2D() override;
-    SImage2D(const SImage2D&) = delete;
-    SImage2D& operator=(const SImage2D&) = delete;
+    SImageBlock();
+    ~SImageBlock() override;
+    SImageBlock(const SImageBlock&) = delete;
+    SImageBlock& operator=(const SImageBlock&) = delete;
 
     using SApiTypeBase::Print;
     void Print(CDulmString& out, CDulmString* raw) override;
@@ -101,22 +103,12 @@ public:
     u8 m_ownsData;     // m_data is a new[] copy
 };
 
-class SImage3D : public SApiTypeBase
+class SImage2D : public SImageBlock
 {
-public:
-    SImage3D();
-    ~SImage3D() override;
-    SImage3D(const SImage3D&) = delete;
-    SImage3D& operator=(const SImage3D&) = delete;
+};
 
-    using SApiTypeBase::Print;
-    void Print(CDulmString& out, CDulmString* raw) override;
-    u8* GetData() { return m_data; }
-
-    TPointer m_pointer;
-    u32 m_size;
-    u8* m_data;
-    u8 m_ownsData;
+class SImage3D : public SImageBlock
+{
 };
 
 // The client vertex blocks of a draw call and their indexes. It owns no block:
@@ -140,8 +132,7 @@ public:
 
 CTrace& operator>>(CTrace& trace, SDataPtr& value);
 CTrace& operator>>(CTrace& trace, SString& value);
-CTrace& operator>>(CTrace& trace, SImage2D& value);
-CTrace& operator>>(CTrace& trace, SImage3D& value);
+CTrace& operator>>(CTrace& trace, SImageBlock& value);
 
 // The client blocks that end a draw record, until the record ends: {array id
 // (withIds: a GLint); recorded pointer; u32 size; size bytes}. Each block read

@@ -34,60 +34,54 @@ u64 RegionEnd(u64 x, u64 y, u64 w, u64 h, u64 pixel, u64 pitch) { return (y + h 
 
 u32 ConvertAlignment(u32 alignment) { return alignment == 0 ? 1 : alignment; }
 
-// The pixel block rules of both texture records (their fields have the same
-// names). A value constructor's pixels: borrowed ones are pointed at, others
-// copied, as far as dataSize and the bytes at pixels reach.
-template <typename Record>
-void TakePixels(Record& r, const void* pixels, u32 pixelsLength) {
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CImagePixels
+
+void CImagePixels::Take(const void* pixels, u32 pixelsLength) {
   if (pixels == nullptr) return;
-  if (r.borrowed) {
-    r.data = static_cast<const u8*>(pixels);
-    r.dataLength = pixelsLength;
+  if (borrowed) {
+    data = static_cast<const u8*>(pixels);
+    dataLength = pixelsLength;
   } else {
-    const u32 n = static_cast<u32>(Min(r.dataSize, pixelsLength));
-    r.data = NewBlock(n, pixels, n);
-    r.dataLength = n;
+    const u32 n = static_cast<u32>(Min(dataSize, pixelsLength));
+    data = NewBlock(n, pixels, n);
+    dataLength = n;
   }
 }
 
-// Only owned pixels are freed; see CBufferRecord::Release.
-template <typename Record>
-void ReleasePixels(Record& r) {
-  if (r.data != nullptr && !r.borrowed) clientblock::Free(r.data);
-  r.data = nullptr;
-  r.dataLength = 0;
+void CImagePixels::Release() {
+  if (data != nullptr && !borrowed) clientblock::Free(data);
+  data = nullptr;
+  dataLength = 0;
 }
 
-template <typename Record>
-u32 UsablePixels(const Record& r) {
-  return r.data == nullptr ? 0 : static_cast<u32>(Min(r.dataSize, r.dataLength));
-}
+u32 CImagePixels::GetUsableSize() const { return data == nullptr ? 0 : static_cast<u32>(Min(dataSize, dataLength)); }
 
-// An assignment's pixels: the source's borrowed block is shared unless the
-// destination copies deeply; an owned one is copied. The source's bytes are
-// taken before the destination's own are released.
-template <typename Record>
-void AssignPixels(Record& r, const Record& other) {
+// The source's bytes are taken before the destination's own are released.
+CImagePixels& CImagePixels::operator=(const CImagePixels& other) {
+  if (this == &other) return *this;
   const u8* newData = nullptr;
   u32 newLength = 0;
   u8 newBorrowed = 1;
   if (other.dataSize != 0 && other.data != nullptr) {
-    if (other.borrowed && !r.deepCopy) {
+    if (other.borrowed && !deepCopy) {
       newData = other.data;
       newLength = other.dataLength;
     } else {
-      newLength = UsablePixels(other);
+      newLength = other.GetUsableSize();
       newData = NewBlock(newLength, other.data, newLength);
       newBorrowed = 0;
     }
   }
-  ReleasePixels(r);
-  r.data = newData;
-  r.dataLength = newLength;
-  r.borrowed = newBorrowed;
+  Release();
+  data = newData;
+  dataLength = newLength;
+  borrowed = newBorrowed;
+  dataSize = other.dataSize;
+  return *this;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // SUnpackLayout
@@ -179,7 +173,6 @@ CEs2TexImageRecord::CEs2TexImageRecord()
       texture(0),
       level(0),
       depth(0),
-      data(nullptr),
       format(0),
       internalformat(0),
       width(0),
@@ -187,11 +180,7 @@ CEs2TexImageRecord::CEs2TexImageRecord()
       type(0),
       unpackAlignment(0),
       border(0),
-      dataSize(0),
-      borrowed(0),
-      deepCopy(0),
       compressed(0),
-      dataLength(0),
       mipmapped(0) {
   std::memcpy(sampler, kSamplerDefaults, sizeof sampler);
 }
@@ -224,37 +213,7 @@ CEs2TexImageRecord::CEs2TexImageRecord(u32 target_, u32 texture_, u32 level_, u3
   }
   // Given pixels, the record never claims more than their block holds.
   if (data_ != nullptr && dataSize > dataLength_) dataSize = dataLength_;
-  TakePixels(*this, data_, dataLength_);
-}
-
-CEs2TexImageRecord::CEs2TexImageRecord(const CEs2TexImageRecord& other) : CEs2TexImageRecord() { *this = other; }
-
-CEs2TexImageRecord::~CEs2TexImageRecord() { Release(); }
-
-void CEs2TexImageRecord::Release() { ReleasePixels(*this); }
-
-u32 CEs2TexImageRecord::GetUsableSize() const { return UsablePixels(*this); }
-
-CEs2TexImageRecord& CEs2TexImageRecord::operator=(const CEs2TexImageRecord& other) {
-  if (this == &other) return *this;
-  AssignPixels(*this, other);
-  target = other.target;
-  bindTarget = other.bindTarget;
-  texture = other.texture;
-  level = other.level;
-  depth = other.depth;
-  format = other.format;
-  internalformat = other.internalformat;
-  width = other.width;
-  height = other.height;
-  type = other.type;
-  unpackAlignment = other.unpackAlignment;
-  border = other.border;
-  std::memcpy(sampler, other.sampler, sizeof sampler);
-  dataSize = other.dataSize;
-  compressed = other.compressed;
-  mipmapped = other.mipmapped;
-  return *this;
+  Take(data_, dataLength_);
 }
 
 bool CEs2TexImageRecord::SubImage(i32 xoffset, i32 yoffset, i32 width_, i32 height_, u32 format_, u32 type_,
@@ -388,7 +347,6 @@ i32 CEs1TexLevelRecord::SamplerIndex(u32 pname) { return IndexIn(texParameterPna
 CEs1TexLevelRecord::CEs1TexLevelRecord()
     : texture(0),
       level(0),
-      data(nullptr),
       format(0),
       internalformat(0),
       width(0),
@@ -396,11 +354,7 @@ CEs1TexLevelRecord::CEs1TexLevelRecord()
       type(0),
       unpackAlignment(0),
       border(0),
-      dataSize(0),
-      borrowed(0),
-      deepCopy(0),
-      compressed(0),
-      dataLength(0) {
+      compressed(0) {
   std::memcpy(sampler, kEs1SamplerDefaults, sizeof sampler);
 }
 
@@ -423,31 +377,6 @@ CEs1TexLevelRecord::CEs1TexLevelRecord(u32 texture_, u32 level_, u32 format_, u3
   if (dataSize == 0 && type != 0)
     dataSize = GetImageSize2D(format, type, static_cast<i32>(width), static_cast<i32>(height),
                               static_cast<i32>(unpackAlignment), static_cast<i32>(border));
-  TakePixels(*this, data_, dataLength_);
+  Take(data_, dataLength_);
 }
 
-CEs1TexLevelRecord::CEs1TexLevelRecord(const CEs1TexLevelRecord& other) : CEs1TexLevelRecord() { *this = other; }
-
-CEs1TexLevelRecord::~CEs1TexLevelRecord() { Release(); }
-
-void CEs1TexLevelRecord::Release() { ReleasePixels(*this); }
-
-u32 CEs1TexLevelRecord::GetUsableSize() const { return UsablePixels(*this); }
-
-CEs1TexLevelRecord& CEs1TexLevelRecord::operator=(const CEs1TexLevelRecord& other) {
-  if (this == &other) return *this;
-  AssignPixels(*this, other);
-  texture = other.texture;
-  level = other.level;
-  format = other.format;
-  internalformat = other.internalformat;
-  width = other.width;
-  height = other.height;
-  type = other.type;
-  unpackAlignment = other.unpackAlignment;
-  border = other.border;
-  std::memcpy(sampler, other.sampler, sizeof sampler);
-  dataSize = other.dataSize;
-  compressed = other.compressed;
-  return *this;
-}

@@ -39,7 +39,35 @@ struct SUnpackLayout {
 bool UnpackTight(u32 format, u32 type, u32 width, u32 height, u32 depth, u32 alignment, const SUnpackLayout& layout,
                  const void* src, u32 srcLength, std::vector<u8>& dst);
 
-class CEs2TexImageRecord {
+// The pixels of a texture image record, with their copy rule (see above):
+// a copy shares a borrowed block, unless the destination copies deeply, and
+// duplicates an owned one. deepCopy belongs to the destination and is never
+// copied.
+class CImagePixels {
+ public:
+  CImagePixels() = default;
+  CImagePixels(const CImagePixels& other) { *this = other; }
+  CImagePixels& operator=(const CImagePixels& other);
+  ~CImagePixels() { Release(); }
+
+  // Bytes of the image that may be read: min(dataSize, dataLength).
+  u32 GetUsableSize() const;
+
+  const u8* data = nullptr;
+  u32 dataSize = 0;
+  u8 borrowed = 0;
+  u8 deepCopy = 0;  // an assignment into this record always copies the pixels
+  u32 dataLength = 0;
+
+ protected:
+  // A value constructor's pixels: borrowed ones are pointed at, others copied,
+  // as far as dataSize and the pixelsLength bytes at pixels reach.
+  void Take(const void* pixels, u32 pixelsLength);
+  // Only owned pixels are freed; see CBufferRecord::Release.
+  void Release();
+};
+
+class CEs2TexImageRecord : public CImagePixels {
  public:
   // The texture parameters kept in sampler[], in this order.
   static const u32 kSamplerCount = 15;
@@ -55,9 +83,7 @@ class CEs2TexImageRecord {
   CEs2TexImageRecord(u32 target, u32 texture, u32 level, u32 format, u32 internalformat, u32 width, u32 height,
                      u32 border, u32 type, const void* data, u32 dataSize, u8 compressed, u8 borrowed,
                      u32 unpackAlignment, u32 depth, u32 dataLength);
-  CEs2TexImageRecord(const CEs2TexImageRecord& other);
-  ~CEs2TexImageRecord();
-  CEs2TexImageRecord& operator=(const CEs2TexImageRecord& other);
+
 
   // glTexSubImage2D / glTexSubImage3D (first slice): writes a width x height
   // region at (xoffset, yoffset) into a private copy of the pixels. Source rows
@@ -82,15 +108,12 @@ class CEs2TexImageRecord {
   bool SubVolume(i32 xoffset, i32 yoffset, i32 zoffset, i32 width, i32 height, i32 depth, u32 format, u32 type,
                  const void* pixels, u32 unpackAlignment, u32 pixelsLength);
 
-  // Bytes of the image that may be read: min(dataSize, dataLength).
-  u32 GetUsableSize() const;
 
   u32 target;
   u32 bindTarget;  // GL_TEXTURE_CUBE_MAP for the six cube-map faces
   u32 texture;
   u32 level;
   u32 depth;
-  const u8* data;
   u32 format;
   u32 internalformat;
   u32 width;
@@ -99,20 +122,13 @@ class CEs2TexImageRecord {
   u32 unpackAlignment;
   u32 border;
   u32 sampler[kSamplerCount];
-  u32 dataSize;
-  u8 borrowed;
-  u8 deepCopy;  // an assignment into this record always copies the pixels
   u8 compressed;
-  u32 dataLength;
   // glGenerateMipmap ran since the image was specified: kept on the level-0
   // image of face 0, which stands for the texture.
   u8 mipmapped;
-
- private:
-  void Release();
 };
 
-class CEs1TexLevelRecord {
+class CEs1TexLevelRecord : public CImagePixels {
  public:
   // GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
   // GL_TEXTURE_WRAP_T, in this order.
@@ -124,15 +140,10 @@ class CEs1TexLevelRecord {
   CEs1TexLevelRecord(u32 texture, u32 level, u32 format, u32 internalformat, u32 width, u32 height, u32 border,
                      u32 type, const void* data, u32 dataSize, u8 compressed, u8 borrowed, u32 unpackAlignment,
                      u32 dataLength);
-  CEs1TexLevelRecord(const CEs1TexLevelRecord& other);
-  ~CEs1TexLevelRecord();
-  CEs1TexLevelRecord& operator=(const CEs1TexLevelRecord& other);
 
-  u32 GetUsableSize() const;
 
   u32 texture;
   u32 level;
-  const u8* data;
   u32 format;
   u32 internalformat;
   u32 width;
@@ -141,12 +152,5 @@ class CEs1TexLevelRecord {
   u32 unpackAlignment;
   u32 border;
   u32 sampler[kSamplerCount];
-  u32 dataSize;
-  u8 borrowed;
-  u8 deepCopy;
   u8 compressed;
-  u32 dataLength;
-
- private:
-  void Release();
 };

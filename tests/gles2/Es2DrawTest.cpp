@@ -23,6 +23,7 @@
 #include "gl/GlBufferSizes.h"
 #include "gl/GlDrawSizes.h"
 #include "gles2/Es2DrawActions.h"
+#include "gles2/Es2PlayActions.h"
 #include "gl/GlElementBuffers.h"
 #include "gl/Es2Host.h"
 #include "gl/Es2ObjectMaps.h"
@@ -367,8 +368,7 @@ protected:
         CGenCallInfo* info = record->GetCallInfo();
         SEs2CallContext context = {&m_playback, record, info, info->GetFields(), m_host};
         testing::internal::CaptureStdout();
-        EEs2ActionResult result = record->m_call->m_id == 2041 ? PlayEs2DrawArrays(context)
-                                                                : PlayEs2DrawElements(context);
+        EEs2ActionResult result = FindEs2Action(record->m_call->m_id)(context);
         out = testing::internal::GetCapturedStdout();
         return result;
     }

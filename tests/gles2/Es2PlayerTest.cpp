@@ -6,10 +6,13 @@
 #include <string>
 
 #include "Es2TestDriver.h"
+#include "Es2TraceCalls.h"
+#include "support/CallRecordReader.h"
 #include "core/Playback.h"
 #include "core/Trace.h"
 #include "core/TraceModel.h"
 #include "gl/Es2Host.h"
+#include "gles2/Es2CallFactory.h"
 #include "gles2/Es2PlayActions.h"
 #include "gles2/Es2Player.h"
 #include "model/ApiCall.h"
@@ -50,9 +53,20 @@ protected:
     void TearDown() override { m_engine.m_eglMaps.SetEglInitialised(false); }
 
     // A record of its own for each call: the player builds its field list.
+    // The calls whose actions run (glActiveTexture, glClear, glEnable) are
+    // read from written records: an action reads its call's own class.
     CCallRecord* Record(u16 id, const char* name, u32 recordedError = 0)
     {
-        m_records.emplace_back(new CCallRecord(new TestEs2Call(m_trace, id, name, recordedError)));
+        CApiCall* call = nullptr;
+        if (id == 2001 || id == 2016 || id == 2043) {
+            m_calls.Error(recordedError).Call(id, m_calls.Fields().U32(id == 2016 ? kTypeGLbitfield : kTypeGLenum, 0));
+            m_readers.emplace_back(new CallRecordReader(m_writer, CreateEs2Call));
+            call = m_readers.back()->Read(m_calls.Count() - 1).release();
+            EXPECT_STREQ(name, call->GetName());
+        } else {
+            call = new TestEs2Call(m_trace, id, name, recordedError);
+        }
+        m_records.emplace_back(new CCallRecord(call));
         return m_records.back().get();
     }
 
@@ -68,6 +82,9 @@ protected:
     i8 m_sizes[1] = {4};
     CTrace m_trace;
     CPlayback m_engine;
+    TraceWriter m_writer;
+    es2trace::Es2Calls m_calls{m_writer};
+    std::vector<std::unique_ptr<CallRecordReader>> m_readers;
     std::vector<std::unique_ptr<CCallRecord>> m_records;
 };
 

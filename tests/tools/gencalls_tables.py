@@ -121,8 +121,9 @@ class PlayedTable(unittest.TestCase):
         self.assertIn("args.Get<TfloatType<23>>(1).GetValue()", self.code)
         self.assertIn("TfloatType<23> m_x;", self.calls)
 
-    def test_use_hands_the_template_its_entry_point(self):
-        self.assertIn("return TstVector<TfloatType<22>,2>(call, call.host->glB);", self.code)
+    def test_use_hands_the_template_the_view_and_its_entry_point(self):
+        self.assertIn("return TstVector<TfloatType<22>,2>(call, STstArgs_glB::From(*call.record->m_call), "
+                      "call.host->glB);", self.code)
 
     def test_the_hand_written_action_is_declared(self):
         self.assertIn('#include "tst/TstActions.h"', self.header)
@@ -135,6 +136,70 @@ class PlayedTable(unittest.TestCase):
         self.assertEqual(["Pass_glA", "Use_glB", "nullptr", "PlayTstC", "nullptr"],
                          [line.split(",")[0].strip() for line in table])
         self.assertIn("static_cast<u32>(id) - 2;", self.code)
+
+
+class ArgumentViews(unittest.TestCase):
+    """The typed argument views of a played table and, with views, how the
+    call and pass actions get them."""
+
+    ROWS = ('| 2 | glA_v1 | 1-5 | "" | TuintType<21> name=program | - | t:GLuint name=texture; x:GLclampf | call PlayA |\n'
+            '| 2 | glA_v6 | 6- | "" | TuintType<21> name=program | - | t:GLuint name=texture; x:GLclampf | call PlayA |\n'
+            '| 3 | glB_v1 | 1-5 | "" | - | - | n:GLsizei; v:SArrayPtr<GLuint,1,1> name=buffer twin | call PlayB |\n'
+            '| 3 | glB_v6 | 6- | "" | - | - | n:GLsizei; v:SArrayPtr<GLuint,1,1> name=buffer twin; h:GLint | call PlayB |\n'
+            '| 4 | glC_v1 | 1- | "" | - | - | t:TGLenum; b:GLuint name=buffer | pass |\n'
+            '| 5 | glD_v1 | 1- | "" | - | - | a:GLint | call TstAccept |\n'
+            '| 6 | glE_v1 | 1- | "" | - | - | b:GLint | call TstAccept |\n')
+
+    def generate(self, head):
+        out, err = generate(HEAD + PLAY + head + self.ROWS, ("TstCallArgs.h", "TstPlayActions.h", "TstPlayActions.cpp"))
+        self.assertIsNotNone(out, err)
+        return out["TstCallArgs.h"], out["TstPlayActions.h"], out["TstPlayActions.cpp"]
+
+    def test_layouts_with_the_same_fields_share_a_view_and_others_get_one_each(self):
+        views, _, _ = self.generate("views\n")
+        self.assertIn("class STstArgs_glA\n", views)
+        self.assertIn("explicit STstArgs_glA(CTst_glA_v1& call)", views)
+        self.assertIn("explicit STstArgs_glA(CTst_glA_v6& call)", views)
+        self.assertIn("class STstArgs_glB_v1\n", views)
+        self.assertIn("class STstArgs_glB_v6\n", views)
+
+    def test_fields_are_named_typed_and_names_are_recorded_names(self):
+        views, _, _ = self.generate("views\n")
+        self.assertIn("TRecordedName<ENameKind::kTexture> t() const", views)
+        self.assertIn("GLclampf x() const", views)
+        self.assertIn("TRecordedName<ENameKind::kProgram> result() const", views)
+        # A name array is counted by the count before it, and the trace must hold it.
+        self.assertIn("TRecordedNames<ENameKind::kBuffer> v() const { return TRecordedNames<ENameKind::kBuffer>("
+                      "gx_view::Held(m_recorded, m_v_).m_items, GlBoundedCount(m_n_.GetValue(), "
+                      "GlItemCount(gx_view::Held(m_recorded, m_v_))));", views)
+        self.assertIn("TPointer& vPtr() const", views)
+        self.assertIn("names() const { return v(); }", views)
+
+    def test_with_views_the_call_actions_take_their_view(self):
+        _, header, code = self.generate("views\n")
+        self.assertIn("ETstActionResult PlayA(STstCallContext& call, const STstArgs_glA& args);", header)
+        self.assertIn("ETstActionResult PlayB(STstCallContext& call, const STstArgs_glB_v1& args);", header)
+        self.assertIn("ETstActionResult PlayB(STstCallContext& call, const STstArgs_glB_v6& args);", header)
+        # An action named by several IDs is a template of the play headers.
+        self.assertNotIn("TstAccept(", header)
+        self.assertIn("return PlayA(call, STstArgs_glA::From(*call.record->m_call));", code)
+        self.assertLess(code.index("gx_view::CallAs<CTst_glB_v6>(layout)"),
+                        code.index("gx_view::CallAs<CTst_glB_v1>(layout)"))
+        self.assertIn("return PlayB(call, STstArgs_glB_v6(*c));", code)
+        self.assertIn("call.host->glC(args.t(), TstLiveBuffer(args.b()));", code)
+
+    def test_without_views_the_actions_keep_the_context_alone(self):
+        _, header, code = self.generate("")
+        self.assertIn("ETstActionResult PlayA(STstCallContext& call);", header)
+        self.assertIn("ETstActionResult TstAccept(STstCallContext& call);", header)
+        self.assertIn("TstLiveBuffer(args.Get<TuintType<21>>(1).GetValue())", code)
+
+    def test_use_over_layouts_whose_fields_differ_is_refused(self):
+        rows = ('| 2 | glA_v1 | 1-5 | "" | - | - | a:GLint | use TstT |\n'
+                '| 2 | glA_v6 | 6- | "" | - | - | a:GLint; b:GLint | use TstT |\n')
+        out, err = generate(HEAD + PLAY + rows)
+        self.assertIsNone(out)
+        self.assertIn("calls.tbl:7: use over layouts of ID 2 whose arguments differ", err)
 
 
 class MissingEntryResult(unittest.TestCase):
