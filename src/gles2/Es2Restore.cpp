@@ -8,7 +8,6 @@
 #include "core/Log.h"
 #include "gl/Es2ObjectMaps.h"
 #include "gles2/Es2RestoreSteps.h"
-#include "gles3/Es3Restore.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -95,7 +94,7 @@ void SetEs2ContextState(CEs2AnalysisState& target, u16 frame, CEs2AnalysisState&
     (void)frame;
     CEs2ObjectMaps::LoadEs2Extensions();
     CheckContextStateError(target);
-    PrepareEs3Restore(target, current);
+    g_es3RestoreSteps.prepare(target, current);
     RestoreEs2Shaders(target, current);
     CheckContextStateError(target);
     RestoreEs2Programs(target, current);
@@ -108,7 +107,7 @@ void SetEs2ContextState(CEs2AnalysisState& target, u16 frame, CEs2AnalysisState&
     CheckContextStateError(target);
     RestoreEs2VertexArrays(target, current);
     CheckContextStateError(target);
-    RestoreEs3State(target, current);
+    g_es3RestoreSteps.restore(target, current);
     RestoreSyncs(target);
     RestoreFixedFunctionState(target);
 }

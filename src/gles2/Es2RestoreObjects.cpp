@@ -12,7 +12,7 @@
 #include "gl/GlImageLimits.h"
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2RestoreSteps.h"
-#include "gles3/Es3Restore.h"
+#include "gles2/Es2Restore.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -102,7 +102,7 @@ void UploadImage(const CEs2AnalysisState& target, const CEs2TexImageRecord& r)
     // The limits playback applies: the driver never sees sizes above them.
     if (!TextureFitsLimits(HostLimitQueries(h), "restored image", r.target, static_cast<i32>(r.width),
                            static_cast<i32>(r.height), r.depth ? static_cast<i32>(r.depth) : 1) ||
-        UploadEs3StorageImage(target, r))
+        g_es3RestoreSteps.uploadStorageImage(target, r))
         return;
     if (r.unpackAlignment != 0)
         GX_RESTORE_CALL(h, glPixelStorei, GL_UNPACK_ALIGNMENT, static_cast<GLint>(r.unpackAlignment));
@@ -370,7 +370,7 @@ void RestoreEs2Textures(CEs2AnalysisState& target, CEs2AnalysisState& current)
     std::vector<u32> kept;
     for (i32 t = 0; t < target.textures.GetCount(); ++t) {
         const CEs2FaceMap* faces = target.textures.ValueAt(t);
-        const bool newStorage = RestoreEs3Storage(target, current, target.textures.KeyAt(t));
+        const bool newStorage = g_es3RestoreSteps.storage(target, current, target.textures.KeyAt(t));
         for (i32 f = 0; faces && f < faces->GetCount(); ++f) {
             const CEs2LevelMap* levels = faces->ValueAt(f);
             for (i32 l = 0; levels && l < levels->GetCount(); ++l) {
@@ -520,7 +520,7 @@ void RestoreEs2VertexArrays(CEs2AnalysisState& target, CEs2AnalysisState& curren
             GX_RESTORE_CALL(h, glBindBuffer, GL_ARRAY_BUFFER, GetOrGenLiveBuffer(target, attrib.buffer));
             CheckContextStateError(target);
             const void* pointer = Es2RecordedPointer(attrib.pointer);
-            if (!RestoreEs3AttribArray(target, current, index, attrib, pointer) &&
+            if (!g_es3RestoreSteps.attribArray(target, current, index, attrib, pointer) &&
                 (attrib.size != 0 || attrib.type != 0)) {
                 GX_RESTORE_CALL(h, glVertexAttribPointer, index, static_cast<GLint>(attrib.size), attrib.type,
                                 static_cast<GLboolean>(attrib.normalized & 0xFF), static_cast<GLsizei>(attrib.stride),

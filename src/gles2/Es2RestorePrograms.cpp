@@ -10,7 +10,7 @@
 #include "gl/GlBufferSizes.h"
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2RestoreSteps.h"
-#include "gles3/Es3Restore.h"
+#include "gles2/Es2Restore.h"
 #include "state/Es2AnalysisState.h"
 
 namespace {
@@ -27,7 +27,7 @@ void DeleteLiveProgram(SEs2Host* h, u32 live)
 // components each.
 void SetUniformValue(SEs2Host* h, GLint loc, const CEs2UniformRecord& r)
 {
-    if (SetEs3UniformValue(loc, r))
+    if (g_es3RestoreSteps.uniformValue(loc, r))
         return;
     const u32 c = r.componentCount;
     if (r.kind == CEs2UniformRecord::kInts) {
