@@ -7,7 +7,7 @@
 
 class CCallRecord;
 class CGenCallInfo;
-class CPlayback;
+class CPlayerEngine;
 class SApiTypeBase;
 
 // What the player does once an action has run.
@@ -18,12 +18,29 @@ enum EActionResult
     kActionReturnFalse,  // failed
 };
 
+// What a player answers once an action has run: true when played or skipped
+// by rule, false when it failed; after kActionContinue the family's closing
+// error check (`check()`) decides.
+template <typename Check>
+bool FinishAction(EActionResult result, Check&& check)
+{
+    switch (result) {
+    case kActionReturnTrue:
+        return true;
+    case kActionReturnFalse:
+        return false;
+    case kActionContinue:
+        break;
+    }
+    return check();
+}
+
 // One call being played, as the actions of the family whose entry table is
 // Host see it.
 template <typename Host>
 struct SCallContext
 {
-    CPlayback* playback;
+    CPlayerEngine* playback;
     CCallRecord* record;
     CGenCallInfo* info;
     // Argument k is at(k), data fields included; null when the call visited none.

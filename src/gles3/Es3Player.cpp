@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/Log.h"
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "core/TraceModel.h"
 #include "gl/Es2Host.h"
 #include "gles2/Es2Player.h"
@@ -13,7 +13,7 @@
 
 EEs3ActionResult Es3Accept(SEs3CallContext&) { return kEs3Continue; }
 
-bool PlayEs3Call(CPlayback* engine, CCallRecord* record)
+bool PlayEs3Call(CPlayerEngine* engine, CCallRecord* record)
 {
     CApiCall* call = record->m_call;
     const u16 id = call->m_id;
@@ -34,7 +34,7 @@ bool PlayEs3Call(CPlayback* engine, CCallRecord* record)
     QueryDefaultFramebuffer(engine, false);
 
     if (engine->m_checkErrors)
-        CPlayback::SetLastCallName(engine, call->GetName());
+        CPlayerEngine::SetLastCallName(engine, call->GetName());
 
     Es3Action action = FindEs3Action(id);
     if (!action)
@@ -57,10 +57,5 @@ bool PlayEs3Call(CPlayback* engine, CCallRecord* record)
         // on the trace's contents): the call fails, nothing was played.
         return false;
     }
-    switch (result) {
-    case kEs2ReturnTrue: return true;
-    case kEs2ReturnFalse: return false;
-    case kEs2Continue: break;
-    }
-    return engine->m_checkErrors ? CheckEs2Error(engine) : true;
+    return FinishAction(result, [engine] { return !engine->m_checkErrors || CheckEs2Error(engine); });
 }
