@@ -68,12 +68,6 @@ void Es1SetBuffer(u32 recorded, u32 live)
     Es1BufferSizes().Forget(live);
 }
 
-std::vector<GLuint>& Es1LiveNames()
-{
-    static std::vector<GLuint> names;
-    return names;
-}
-
 EEs1ActionResult PlayEs1BindBuffer(SEs1CallContext& call, const SEs1Args_glBindBuffer& args)
 {
     return Es1BindName<SEs1BufferNames>(args.target(), args.buffer(), call.host->glBindBuffer,
@@ -94,7 +88,7 @@ EEs1ActionResult PlayEs1GenTextures(SEs1CallContext& call, const SEs1Args_glGenT
     const TRecordedNames<ENameKind::kTexture> recorded = args.textures();
     if (recorded.empty() || SEs1TextureNames::Get(recorded[0]) != 0)
         return kEs1Continue;
-    return Es1GenNames<SEs1TextureNames>(call, args, call.host->glGenTextures);
+    return GlGenNames<SEs1TextureNames>(call, args, call.host->glGenTextures);
 }
 
 EEs1ActionResult PlayEs1DeleteBuffers(SEs1CallContext& call, const SEs1Args_glDeleteBuffers& args)

@@ -1,12 +1,12 @@
 #pragma once
 // The shared actions that ES1 call-table rows name with "use": each gets the
-// call's argument view and the row's entry point; and the generation, deletion
-// and binding of names, one template over the maps of each kind.
+// call's argument view and the row's entry point; and the binding of names,
+// one template over the maps of each kind (generation and deletion are the
+// shared ones of gl/GlNameMaps.h).
 
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 #include "gl/Es1ObjectMaps.h"
 #include "gl/GlBufferSizes.h"
@@ -150,48 +150,6 @@ struct SEs1BufferNames
 {
     static bool Unmapped(Name, u32 live) { return live == 0xFFFFFFFFu; }
 };
-
-// The live names a call hands the driver, kept from call to call: a warm call
-// allocates nothing.
-std::vector<GLuint>& Es1LiveNames();
-
-// glGen*: each recorded name of the call's name array (args.names()) gets a
-// live one.
-template <typename Names, typename Args, typename Entry>
-EEs1ActionResult Es1GenNames(SEs1CallContext&, const Args& args, Entry gen)
-{
-    if (!gen)
-        return kEs1ReturnFalse;
-    const TRecordedNames<Names::Name::kKind> recorded = args.names();
-    if (recorded.empty())
-        return kEs1Continue;
-    std::vector<GLuint>& live = Es1LiveNames();
-    live.assign(recorded.size(), 0);
-    gen(static_cast<GLsizei>(live.size()), live.data());
-    for (u32 i = 0; i < recorded.size(); ++i)
-        Names::Set(recorded[i], live[i]);
-    return kEs1Continue;
-}
-
-// glDelete*: the live names of the recorded ones, which leave the map; the
-// driver ignores the miss values of names never mapped.
-template <typename Names, typename Args, typename Entry>
-EEs1ActionResult Es1DeleteNames(SEs1CallContext&, const Args& args, Entry del)
-{
-    if (!del)
-        return kEs1ReturnFalse;
-    const TRecordedNames<Names::Name::kKind> recorded = args.names();
-    if (recorded.empty())
-        return kEs1Continue;
-    std::vector<GLuint>& live = Es1LiveNames();
-    live.resize(recorded.size());
-    for (u32 i = 0; i < recorded.size(); ++i) {
-        live[i] = Names::Get(recorded[i]);
-        Names::Remove(recorded[i]);
-    }
-    del(static_cast<GLsizei>(live.size()), live.data());
-    return kEs1Continue;
-}
 
 // glBind*: a name the map does not hold (Names::Unmapped) gets a live one
 // first, kept for the next bind.

@@ -10,6 +10,7 @@
 #include "gl/GlElementBuffers.h"
 #include "gl/GlImageLimits.h"
 #include "gl/Es2ObjectMaps.h"
+#include "gl/GlNameMaps.h"
 #include "model/ArrayPtr.h"
 #include "model/Ptr.h"
 #include "model/RecordedName.h"
@@ -34,13 +35,7 @@ inline GLint Es2LiveUniform(TRecordedName<ENameKind::kUniform> name)
 
 // The maps of one object kind, for generation, deletion and binding.
 template <ENameKind K, u32 (*GetLive)(u32), void (*SetLive)(u32, u32), void (*RemoveLive)(u32)>
-struct SEs2Names
-{
-    typedef TRecordedName<K> Name;
-    static u32 Get(Name recorded) { return GetLive(recorded.Recorded()); }
-    static void Set(Name recorded, u32 live) { SetLive(recorded.Recorded(), live); }
-    static void Remove(Name recorded) { RemoveLive(recorded.Recorded()); }
-};
+using SEs2Names = SGlNames<K, GetLive, SetLive, RemoveLive>;
 // A deleted buffer's name may come back for another one: the element-array
 // bytes kept for it go with it.
 inline void Es2RemoveBuffer(u32 recorded)
@@ -70,40 +65,16 @@ typedef SEs2Names<ENameKind::kTexture, CEs2ObjectMaps::GetTexture, CEs2ObjectMap
 typedef void(GL_APIENTRYP PFNES2GENPROC)(GLsizei n, GLuint* names);
 typedef void(GL_APIENTRYP PFNES2DELETEPROC)(GLsizei n, const GLuint* names);
 
-// glGen*: each recorded name of the call's name array (args.names()) gets a
-// live name.
+// glGen* and glDelete* of ES2 and ES3: the shared templates (gl/GlNameMaps.h).
 template <typename Names, typename Call, typename Args>
-EEs2ActionResult Es2GenNames(Call&, const Args& args, PFNES2GENPROC gen)
+EEs2ActionResult Es2GenNames(Call& call, const Args& args, PFNES2GENPROC gen)
 {
-    if (!gen)
-        return kEs2ReturnFalse;
-    const TRecordedNames<Names::Name::kKind> recorded = args.names();
-    if (recorded.empty())
-        return kEs2Continue;
-    std::vector<GLuint> live(recorded.size(), 0);
-    gen(static_cast<GLsizei>(live.size()), live.data());
-    for (u32 i = 0; i < recorded.size(); ++i)
-        Names::Set(recorded[i], live[i]);
-    return kEs2Continue;
+    return GlGenNames<Names>(call, args, gen);
 }
-
-// glDelete*: unmapped names reach the driver as the map's miss value, which it
-// ignores.
 template <typename Names, typename Call, typename Args>
-EEs2ActionResult Es2DeleteNames(Call&, const Args& args, PFNES2DELETEPROC del)
+EEs2ActionResult Es2DeleteNames(Call& call, const Args& args, PFNES2DELETEPROC del)
 {
-    if (!del)
-        return kEs2ReturnFalse;
-    const TRecordedNames<Names::Name::kKind> recorded = args.names();
-    if (recorded.empty())
-        return kEs2Continue;
-    std::vector<GLuint> live(recorded.size());
-    for (u32 i = 0; i < recorded.size(); ++i) {
-        live[i] = Names::Get(recorded[i]);
-        Names::Remove(recorded[i]);
-    }
-    del(static_cast<GLsizei>(live.size()), live.data());
-    return kEs2Continue;
+    return GlDeleteNames<Names>(call, args, del);
 }
 
 // The uniform array calls of ES2 and ES3: location, count, for a matrix the
