@@ -95,7 +95,7 @@ def parse_play(text):
 # The object names a field can hold (name=kind); pass maps each through the
 # family's P<Kind>Live function on its way to the driver.
 NAME_KINDS = ["program", "shader", "buffer", "texture", "framebuffer", "renderbuffer", "vertexArray",
-              "sampler", "query", "sync", "transformFeedback", "uniform", "attrib"]
+              "sampler", "query", "sync", "transformFeedback", "fence", "uniform", "attrib"]
 
 
 def live_function(prefix, kind):
@@ -939,7 +939,8 @@ VIEW_SCALARS = {
     "TfloatType<22>": "GLfloat", "TfloatType<23>": "GLclampf", "TGLenum": "GLenum", "TGLbitfield": "GLbitfield",
     "TGLBeginMode": "GLenum", "TEGLenum": "EGLenum", "TEGLBoolean": "EGLBoolean",
 }
-NAME_ARRAY = "SArrayPtr<TuintType<21>,1,1>"
+# Arrays of names: GLuint items, or GLenum items where a recorder typed them so.
+NAME_ARRAYS = {"SArrayPtr<TuintType<21>,1,1>": "", "SArrayPtr<TGLenum,1,1>": ", TGLenum"}
 VIEW_RESERVED = {"recorded", "names", "result", "From"}
 
 
@@ -978,8 +979,8 @@ def view_fields(cls):
         elif it.name_kind and scalar_form(it.ctype) and not wide:
             decl = "TRecordedName<%s>" % kind_enum(it.name_kind)
             body = "%s(%s.GetValue())" % (decl, read)
-        elif it.name_kind and it.ctype == NAME_ARRAY:
-            decl = "TRecordedNames<%s>" % kind_enum(it.name_kind)
+        elif it.name_kind and it.ctype in NAME_ARRAYS:
+            decl = "TRecordedNames<%s%s>" % (kind_enum(it.name_kind), NAME_ARRAYS[it.ctype])
             prev = items[i - 1] if i > 0 and items[i - 1] is not cls.ret else None
             array = read
             if prev is not None and prev.ctype == "TintType<18>" and not prev.name_kind:

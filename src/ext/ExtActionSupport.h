@@ -1,19 +1,11 @@
 #pragma once
-// What the extension actions share: the recorded arguments by position and
-// the entry points of the API a call was recorded on.
+// What the extension actions share: the entry points of the API a call was
+// recorded on.
 
 #include "ext/ExtActions.h"
 #include "gl/Es1Host.h"
 #include "gl/Es2Host.h"
 #include "gl/ExtHostEntries.h"
-#include "model/CallArgs.h"
-
-// The recorded arguments of one extension call (model/CallArgs.h).
-class CExtArgs : public CCallArgs
-{
-public:
-    explicit CExtArgs(const SExtCallContext& call) : CCallArgs(call.fields, call.info) {}
-};
 
 // One entry point as the actions see it: a view of a host-table slot, so that
 // what the extension loader writes there later is what is called. Tests and
@@ -53,4 +45,8 @@ const SExtEntries& ExtEntriesOf(u32 api);
 bool CheckExtError(CPlayerEngine* playback, u32 api);
 
 // A query that is not replayed: no driver call, the error check decides.
-EExtActionResult ExtGetter(SExtCallContext& call);
+template <typename Args>
+EExtActionResult ExtGetter(SExtCallContext&, const Args&)
+{
+    return kExtContinue;
+}

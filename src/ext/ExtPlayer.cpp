@@ -127,21 +127,15 @@ bool CheckExtError(CPlayerEngine* playback, u32 api)
     return error == EGL_SUCCESS;
 }
 
-EExtActionResult ExtGetter(SExtCallContext&)
-{
-    return kExtContinue;
-}
-
 // glUnmapBufferOES: the recorded contents go into the live mapping just before
 // the unmap, never more of them than the live buffer holds.
-EExtActionResult PlayExtUnmapBuffer(SExtCallContext& call)
+EExtActionResult PlayExtUnmapBuffer(SExtCallContext& call, const SExtArgs_glUnmapBufferOES& args)
 {
     const SExtEntries& host = *call.host;
     if (!host.glUnmapBufferOES || !host.glGetBufferPointervOES)
         return kExtMissing;
-    const CExtArgs args(call);
-    const GLenum target = args.Get<TGLenum>(0).GetValue();
-    SDataPtr& data = args.Get<SDataPtr>(1);
+    const GLenum target = args.target();
+    SDataPtr& data = args.data();
     GLint mapped = 0;
     if (host.glGetBufferParameteriv)
         host.glGetBufferParameteriv(target, kBufferMapped, &mapped);
@@ -163,35 +157,35 @@ EExtActionResult PlayExtUnmapBuffer(SExtCallContext& call)
 
 // The multisample calls exist on ES2 alone; the limit is asked only of a
 // driver that has them (elsewhere the query is an error of its own).
-EExtActionResult PlayExtRenderbufferStorageMultisample(SExtCallContext& call)
+EExtActionResult PlayExtRenderbufferStorageMultisample(SExtCallContext& call,
+                                                       const SExtArgs_glRenderbufferStorageMultisampleHUX& args)
 {
     const auto& entry = call.host->glRenderbufferStorageMultisampleHUX;
     if (!entry)
         return kExtMissing;
-    const CExtArgs args(call);
     const GLsizei samples =
-        LimitSamples(call, args.Get<TintType<18>>(1).GetValue(),
+        LimitSamples(call, args.samples(),
                      "ID_EXT_glRenderbufferStorageMultisampleHUX:  Requested samples is not supported (%d), set to %d\n");
-    const GLsizei width = args.Get<TintType<18>>(3).GetValue();
-    const GLsizei height = args.Get<TintType<18>>(4).GetValue();
+    const GLsizei width = args.width();
+    const GLsizei height = args.height();
     if (!RenderbufferFitsLimits(LimitQueriesOf(call), "glRenderbufferStorageMultisampleHUX", width, height))
         return kExtReturnFalse;
-    entry(args.Get<TGLenum>(0).GetValue(), samples, args.Get<TGLenum>(2).GetValue(), width, height);
+    entry(args.target(), samples, args.internalformat(), width, height);
     return kExtContinue;
 }
 
-EExtActionResult PlayExtFramebufferTexture2DMultisample(SExtCallContext& call)
+EExtActionResult PlayExtFramebufferTexture2DMultisample(SExtCallContext& call,
+                                                        const SExtArgs_glFramebufferTexture2DMultisampleHUX& args)
 {
     const auto& entry = call.host->glFramebufferTexture2DMultisampleHUX;
     if (!entry)
         return kExtMissing;
-    const CExtArgs args(call);
-    const GLuint texture = CEs2ObjectMaps::GetTexture(args.Get<TuintType<21>>(3).GetValue());
+    // The call has an ES2 slot alone: the ES2 map.
+    const GLuint texture = CEs2ObjectMaps::GetTexture(args.texture().Recorded());
     const GLsizei samples =
-        LimitSamples(call, args.Get<TintType<18>>(5).GetValue(),
+        LimitSamples(call, args.samples(),
                      "glFramebufferTexture2DMultisampleHUX:  Requested samples is not supported (%d), set to %d\n");
-    entry(args.Get<TGLenum>(0).GetValue(), args.Get<TGLenum>(1).GetValue(), args.Get<TGLenum>(2).GetValue(), texture,
-          args.Get<TintType<17>>(4).GetValue(), samples);
+    entry(args.target(), args.attachment(), args.textarget(), texture, args.level(), samples);
     return kExtContinue;
 }
 

@@ -13,8 +13,11 @@
 #include "gl/Es2ObjectMaps.h"
 #include "gl/GlBufferSizes.h"
 #include "gl/GlImageLimits.h"
+#include "gl/GlNameMaps.h"
 #include "gl/GlPointerActions.h"
+#include "gl/GlRecordedCounts.h"
 #include "model/ArrayPtr.h"
+#include "model/RecordedName.h"
 #include "model/ScalarTypes.h"
 
 // The image-size actions (gles2/GlImageLimits.h) on extension calls: the
@@ -32,62 +35,49 @@ inline EExtActionResult ImageCallResult(const SExtCallContext&, EImageCall resul
 // Live names for "pass". Only calls of OpenGL ES 1.x slots map names there,
 // so the ES1 maps serve: an unmapped texture goes on as 0, an unmapped
 // renderbuffer as 0xFFFFFFFF.
-inline GLuint ExtLiveTexture(u32 recorded) { return CEs1ObjectMaps::GetTexture(recorded); }
-inline GLuint ExtLiveRenderbuffer(u32 recorded) { return CEs1ObjectMaps::GetRenderbuffer(recorded); }
+inline GLuint ExtLiveTexture(TRecordedName<ENameKind::kTexture> name) { return SEs1TextureNames::Get(name); }
+inline GLuint ExtLiveRenderbuffer(TRecordedName<ENameKind::kRenderbuffer> name)
+{
+    return SEs1RenderbufferNames::Get(name);
+}
 
 // The name maps of one object kind on the recorded API. The ES1 framebuffer
 // and renderbuffer maps keep every entry: a deleted name maps to its old live
 // one until it is generated again.
+typedef SGlNames<ENameKind::kVertexArray, CEs2ObjectMaps::GetVertexArray, CEs2ObjectMaps::SetVertexArray,
+                 CEs2ObjectMaps::RemoveVertexArray>
+    SExtEs2VertexArrayNames;
 struct SExtVertexArrayNames
 {
-    static u32 Get(u32 api, u32 recorded)
+    typedef TRecordedName<ENameKind::kVertexArray> Name;
+    static u32 Get(u32 api, Name recorded)
     {
-        return api == 1 ? CEs1ObjectMaps::GetVertexArray(recorded) : CEs2ObjectMaps::GetVertexArray(recorded);
+        return api == 1 ? SEs1VertexArrayNames::Get(recorded) : SExtEs2VertexArrayNames::Get(recorded);
     }
-    static void Set(u32 api, u32 recorded, u32 live)
+    static void Set(u32 api, Name recorded, u32 live)
     {
-        api == 1 ? CEs1ObjectMaps::SetVertexArray(recorded, live) : CEs2ObjectMaps::SetVertexArray(recorded, live);
+        api == 1 ? SEs1VertexArrayNames::Set(recorded, live) : SExtEs2VertexArrayNames::Set(recorded, live);
     }
-    static void Remove(u32 api, u32 recorded)
+    static void Remove(u32 api, Name recorded)
     {
-        api == 1 ? CEs1ObjectMaps::RemoveVertexArray(recorded) : CEs2ObjectMaps::RemoveVertexArray(recorded);
-    }
-};
-struct SExtRenderbufferNames
-{
-    static u32 Get(u32, u32 recorded) { return CEs1ObjectMaps::GetRenderbuffer(recorded); }
-    static void Set(u32, u32 recorded, u32 live) { CEs1ObjectMaps::SetRenderbuffer(recorded, live); }
-    static void Remove(u32, u32) {}
-    static const TExtEntry<PFNGLGENRENDERBUFFERSOESPROC>& Gen(const SExtEntries& host)
-    {
-        return host.glGenRenderbuffersOES;
+        api == 1 ? SEs1VertexArrayNames::Remove(recorded) : SExtEs2VertexArrayNames::Remove(recorded);
     }
 };
-struct SExtFramebufferNames
+// The framebuffer and renderbuffer calls have ES1 slots alone.
+template <typename Es1Names, typename Fn, const TExtEntry<Fn> SExtEntries::*gen>
+struct SExtEs1Names
 {
-    static u32 Get(u32, u32 recorded) { return CEs1ObjectMaps::GetFramebuffer(recorded); }
-    static void Set(u32, u32 recorded, u32 live) { CEs1ObjectMaps::SetFramebuffer(recorded, live); }
-    static void Remove(u32, u32) {}
-    static const TExtEntry<PFNGLGENFRAMEBUFFERSOESPROC>& Gen(const SExtEntries& host)
-    {
-        return host.glGenFramebuffersOES;
-    }
+    typedef typename Es1Names::Name Name;
+    static u32 Get(u32, Name recorded) { return Es1Names::Get(recorded); }
+    static void Set(u32, Name recorded, u32 live) { Es1Names::Set(recorded, live); }
+    static void Remove(u32, Name recorded) { Es1Names::Remove(recorded); }
+    static bool Unmapped(Name recorded, u32 live) { return Es1Names::Unmapped(recorded, live); }
+    static const TExtEntry<Fn>& Gen(const SExtEntries& host) { return host.*gen; }
 };
-
-// The recorded names of a call whose arguments `first` and the next are a
-// count and a name array: as many as both the count and the array allow.
-template <typename Item>
-std::vector<u32> ExtRecordedNames(const CExtArgs& args, size_t first = 0)
-{
-    const i32 n = args.Get<TintType<18>>(first).GetValue();
-    SArrayPtr<Item, 1, 1>& names = args.Get<SArrayPtr<Item, 1, 1>>(first + 1);
-    const u32 held = names.ItemCount();
-    const u32 count = n <= 0 ? 0u : (static_cast<u32>(n) < held ? static_cast<u32>(n) : held);
-    std::vector<u32> recorded(count);
-    for (u32 i = 0; i < count; ++i)
-        recorded[i] = names.m_items[i].GetValue();
-    return recorded;
-}
+typedef SExtEs1Names<SEs1RenderbufferNames, PFNGLGENRENDERBUFFERSOESPROC, &SExtEntries::glGenRenderbuffersOES>
+    SExtRenderbufferNames;
+typedef SExtEs1Names<SEs1FramebufferNames, PFNGLGENFRAMEBUFFERSOESPROC, &SExtEntries::glGenFramebuffersOES>
+    SExtFramebufferNames;
 
 // Only the entry point is asked for; nothing is replayed.
 template <typename Args, typename Entry>
@@ -99,14 +89,13 @@ EExtActionResult ExtEntryOnly(SExtCallContext&, const Args&, const Entry& entry)
 // glDiscardFramebufferEXT: target, count, attachments; never more of them
 // than the record holds.
 template <typename Args, typename Entry>
-EExtActionResult ExtDiscardFramebuffer(SExtCallContext& call, const Args&, const Entry& entry)
+EExtActionResult ExtDiscardFramebuffer(SExtCallContext&, const Args& args, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
-    const CExtArgs args(call);
-    const std::vector<u32> attachments = ExtRecordedNames<TGLenum>(args, 1);
-    entry(args.Get<TGLenum>(0).GetValue(), static_cast<GLsizei>(attachments.size()),
-          attachments.empty() ? nullptr : attachments.data());
+    auto& attachments = args.attachments();
+    const u32 count = GlBoundedCount(args.numAttachments(), GlItemCount(attachments));
+    entry(args.target(), static_cast<GLsizei>(count), count ? attachments.GetData() : nullptr);
     return kExtContinue;
 }
 
@@ -122,16 +111,18 @@ EExtActionResult ExtArrayPointer(SExtCallContext&, const Args& args, const Entry
     return kExtContinue;
 }
 
-// glGen*: each recorded name gets a live one. Item is the recorded names' type.
-template <typename Names, typename Item, typename Args, typename Entry>
-EExtActionResult ExtGenNames(SExtCallContext& call, const Args&, const Entry& entry)
+// glGen*: each recorded name gets a live one. The entry point is called even
+// for none.
+template <typename Names, typename Args, typename Entry>
+EExtActionResult ExtGenNames(SExtCallContext& call, const Args& args, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
-    const std::vector<u32> recorded = ExtRecordedNames<Item>(CExtArgs(call));
-    std::vector<GLuint> live(recorded.size() + 1, 0);
+    const auto recorded = args.names();
+    std::vector<u32>& live = GlLiveNames();
+    live.assign(recorded.size() + 1, 0);
     entry(static_cast<GLsizei>(recorded.size()), live.data());
-    for (size_t i = 0; i < recorded.size(); ++i)
+    for (u32 i = 0; i < recorded.size(); ++i)
         Names::Set(call.api, recorded[i], live[i]);
     return kExtContinue;
 }
@@ -139,13 +130,14 @@ EExtActionResult ExtGenNames(SExtCallContext& call, const Args&, const Entry& en
 // glDelete*: the live names of the recorded ones; the driver ignores the
 // miss values of names never mapped.
 template <typename Names, typename Args, typename Entry>
-EExtActionResult ExtDeleteNames(SExtCallContext& call, const Args&, const Entry& entry)
+EExtActionResult ExtDeleteNames(SExtCallContext& call, const Args& args, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
-    const std::vector<u32> recorded = ExtRecordedNames<TuintType<21>>(CExtArgs(call));
-    std::vector<GLuint> live(recorded.size() + 1, 0);
-    for (size_t i = 0; i < recorded.size(); ++i) {
+    const auto recorded = args.names();
+    std::vector<u32>& live = GlLiveNames();
+    live.assign(recorded.size() + 1, 0);
+    for (u32 i = 0; i < recorded.size(); ++i) {
         live[i] = Names::Get(call.api, recorded[i]);
         Names::Remove(call.api, recorded[i]);
     }
@@ -155,47 +147,56 @@ EExtActionResult ExtDeleteNames(SExtCallContext& call, const Args&, const Entry&
 
 // glBindVertexArrayOES: the live name on the recorded API.
 template <typename Args, typename Entry>
-EExtActionResult ExtBindVertexArray(SExtCallContext& call, const Args&, const Entry& entry)
+EExtActionResult ExtBindVertexArray(SExtCallContext& call, const Args& args, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
-    entry(SExtVertexArrayNames::Get(call.api, CExtArgs(call).Get<TuintType<21>>(0).GetValue()));
+    entry(SExtVertexArrayNames::Get(call.api, args.vertexarray()));
     return kExtContinue;
+}
+
+// The recorded name a bind names.
+template <typename Args>
+auto ExtBoundName(const Args& args) -> decltype(args.renderbuffer())
+{
+    return args.renderbuffer();
+}
+template <typename Args>
+auto ExtBoundName(const Args& args) -> decltype(args.framebuffer())
+{
+    return args.framebuffer();
 }
 
 // glBindRenderbufferOES, glBindFramebufferOES: target, name. A name never
 // generated gets a live one here, kept for the next bind. Without the
 // generating entry point of the same extension the call is missing too.
 template <typename Names, typename Args, typename Entry>
-EExtActionResult ExtBindMadeOnDemand(SExtCallContext& call, const Args&, const Entry& entry)
+EExtActionResult ExtBindMadeOnDemand(SExtCallContext& call, const Args& args, const Entry& entry)
 {
     if (!entry || !Names::Gen(*call.host))
         return kExtMissing;
-    const CExtArgs args(call);
-    const u32 recorded = args.Get<TuintType<21>>(1).GetValue();
+    const typename Names::Name recorded = ExtBoundName(args);
     u32 live = Names::Get(call.api, recorded);
-    if (live == 0xFFFFFFFFu) {
+    if (Names::Unmapped(recorded, live)) {
         GLuint made = 0;
         Names::Gen(*call.host)(1, &made);
         Names::Set(call.api, recorded, made);
         live = made;
     }
-    entry(args.Get<TGLenum>(0).GetValue(), live);
+    entry(args.target(), live);
     return kExtContinue;
 }
 
 // glGetFramebufferAttachmentParameterivOES: replayed, the live value kept in
 // the params field (or dropped when the record holds no room for it).
 template <typename Args, typename Entry>
-EExtActionResult ExtFramebufferAttachmentParameter(SExtCallContext& call, const Args&, const Entry& entry)
+EExtActionResult ExtFramebufferAttachmentParameter(SExtCallContext&, const Args& args, const Entry& entry)
 {
     if (!entry)
         return kExtMissing;
-    const CExtArgs args(call);
-    SArrayPtr<TintType<17>, 1, 1>& params = args.Get<SArrayPtr<TintType<17>, 1, 1>>(3);
+    SArrayPtr<TintType<17>, 1, 1>& params = args.params();
     GLint scratch[4] = {0, 0, 0, 0};
     GLint* values = params.ItemCount() ? params.GetData() : scratch;
-    entry(args.Get<TGLenum>(0).GetValue(), args.Get<TGLenum>(1).GetValue(), args.Get<TGLenum>(2).GetValue(),
-          values);
+    entry(args.target(), args.attachment(), args.pname(), values);
     return kExtContinue;
 }

@@ -25,6 +25,7 @@ enum class ENameKind
     kQuery,
     kSync,
     kTransformFeedback,
+    kFence,
     kUniform,
     kAttrib,
 };
@@ -48,19 +49,20 @@ private:
 };
 
 // The recorded names of kind K of an array argument: as many as its count
-// argument and the items recorded both allow.
-template <ENameKind K>
+// argument and the items recorded both allow. Item is the items' recorded
+// type (GLuint, or GLenum where a recorder typed names so).
+template <ENameKind K, typename Item = TuintType<21>>
 class TRecordedNames
 {
 public:
-    TRecordedNames(const TuintType<21>* items, u32 count) : m_items(items), m_count(items ? count : 0) {}
+    TRecordedNames(const Item* items, u32 count) : m_items(items), m_count(items ? count : 0) {}
 
     u32 size() const { return m_count; }
     bool empty() const { return m_count == 0; }
     TRecordedName<K> operator[](u32 i) const { return TRecordedName<K>(m_items[i].GetValue()); }
 
 private:
-    const TuintType<21>* m_items;
+    const Item* m_items;
     u32 m_count;
 };
 

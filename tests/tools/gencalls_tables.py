@@ -175,6 +175,14 @@ class ArgumentViews(unittest.TestCase):
         self.assertIn("TPointer& vPtr() const", views)
         self.assertIn("names() const { return v(); }", views)
 
+    def test_a_name_array_recorded_as_enums_keeps_its_item_type(self):
+        rows = '| 2 | glA_v1 | 1- | "" | - | - | n:GLsizei; v:SArrayPtr<TGLenum,1,1> name=vertexArray | call PlayA |\n'
+        out, err = generate(HEAD + PLAY + "views\n" + rows, ("TstCallArgs.h",))
+        self.assertIsNotNone(out, err)
+        self.assertIn("TRecordedNames<ENameKind::kVertexArray, TGLenum> v() const { return "
+                      "TRecordedNames<ENameKind::kVertexArray, TGLenum>(m_v_.m_items, "
+                      "GlBoundedCount(m_n_.GetValue(), GlItemCount(m_v_)));", out["TstCallArgs.h"])
+
     def test_with_views_the_call_actions_take_their_view(self):
         _, header, code = self.generate("views\n")
         self.assertIn("ETstActionResult PlayA(STstCallContext& call, const STstArgs_glA& args);", header)
