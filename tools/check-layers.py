@@ -12,7 +12,7 @@
 
 A file may include its own folder and any layer below its own; gles3 may also
 include gles2. The bottom folders may include one another, state and gl, but
-no family. The few includes still known to cross are listed below. Prints
+no family. Includes known to cross would be listed in KNOWN. Prints
 every other crossing and exits 1 when there is one; with --list, prints the
 include counts per folder.
 Arguments: the folders to read (src/ by default; the generated sources too).
@@ -27,13 +27,8 @@ RANK = {"core": 0, "model": 0, "platform": 0, "state": 1, "gl": 2,
 ABOVE_BOTTOM = 3
 ALSO = {"gles3": {"gles2"}}
 
-KNOWN = {
-    # The render-target history reads the calls that draw, clear and copy.
-    ("core/RenderTargetHistory.cpp", "ext/ExtCalls.h"),
-    ("core/RenderTargetHistory.cpp", "gles1/Es1Calls.h"),
-    ("core/RenderTargetHistory.cpp", "gles2/Es2Calls.h"),
-    ("core/RenderTargetHistory.cpp", "gles3/Es3Calls.h"),
-}
+# Includes known to cross, as (file, included) pairs: none left.
+KNOWN = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9]+)/([^"]+)"')
 

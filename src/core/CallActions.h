@@ -7,7 +7,7 @@
 
 class CCallRecord;
 class CGenCallInfo;
-class CPlayback;
+class CPlayerEngine;
 class SApiTypeBase;
 
 // What the player does once an action has run.
@@ -23,7 +23,7 @@ enum EActionResult
 template <typename Host>
 struct SCallContext
 {
-    CPlayback* playback;
+    CPlayerEngine* playback;
     CCallRecord* record;
     CGenCallInfo* info;
     // Argument k is at(k), data fields included; null when the call visited none.

@@ -10,8 +10,12 @@
 
 class CApiCall;
 class CCallRecord;
+class CEglAnalysisState;
+class CEs1AnalysisState;
+class CEs2AnalysisState;
 class CNativePlatform;
-class CPlayback;
+class CPlayerEngine;
+class CRenderTargetHistory;
 class CTrace;
 
 // What a call does to the picture, from the family's table (draws, writes).
@@ -29,6 +33,10 @@ struct SCallStateRoute
     bool extensionsOnly;  // updated only when extension calls are tracked
     // Casts the call to the family's base and runs its state hook on the state.
     void (*apply)(CApiCall* call, const STrackedStates& states);
+    // Tells the history what the call did to the render targets (null: nothing
+    // any of the family's calls does matters there), after `apply`.
+    void (*observeTargets)(CRenderTargetHistory& history, const CApiCall* call, u32 index,
+                           const CEs1AnalysisState& es1, const CEs2AnalysisState& es2);
 };
 
 struct SCallFamily
@@ -40,7 +48,7 @@ struct SCallFamily
     // Builds the call of this ID from the record (null when no layout fits).
     CApiCall* (*create)(CTrace& trace, u16 id);
     // Plays one call of the played range; true when played or skipped by rule.
-    bool (*play)(CPlayback* engine, CCallRecord* record);
+    bool (*play)(CPlayerEngine* engine, CCallRecord* record);
     // The function name of an ID, null outside the family's name ranges.
     const char* (*name)(u32 id);
     // The ECallTrait bits of an ID of the read range.
@@ -55,6 +63,13 @@ struct SCallFamily
     // Before a frame plays, with the frame's last call (null when not known).
     void (*fitWindowToFrame)(CNativePlatform& platform, const CApiCall* frameEnd);
 };
+
+// A call as the class its family's factory built for its ID.
+template <typename Call>
+const Call& CallAs(const CApiCall* call)
+{
+    return *static_cast<const Call*>(call);
+}
 
 // The registered families, ending with null.
 extern const SCallFamily* const g_callFamilies[];
@@ -96,10 +111,10 @@ inline u8 CallTraits(u32 id)
     return family ? family->traits(id) : 0;
 }
 
+// The state route of a call's API kind (see TrackedApiOf), or null.
+const SCallStateRoute* StateRouteOf(const CApiCall* call, bool withExtensions);
+
 // The restore steps of the tracked states, registered with the families.
-class CEglAnalysisState;
-class CEs1AnalysisState;
-class CEs2AnalysisState;
 struct SStateRestore
 {
     void (*egl)(CEglAnalysisState& target, u16 frame, CEglAnalysisState& current, const CEglAnalysisState* frameEnd);

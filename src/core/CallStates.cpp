@@ -31,7 +31,9 @@ std::array<SKindRoutes, 256> CollectRoutes()
     return kinds;
 }
 
-const SCallStateRoute* RouteOf(const CApiCall* call, bool withExtensions)
+}  // namespace
+
+const SCallStateRoute* StateRouteOf(const CApiCall* call, bool withExtensions)
 {
     static const std::array<SKindRoutes, 256> kinds = CollectRoutes();
     const SKindRoutes& k = kinds[call->m_apiKind];
@@ -43,17 +45,15 @@ const SCallStateRoute* RouteOf(const CApiCall* call, bool withExtensions)
     return route && (withExtensions || !route->extensionsOnly) ? route : nullptr;
 }
 
-}  // namespace
-
 ETrackedApi TrackedApiOf(const CApiCall* call, bool withExtensions)
 {
-    const SCallStateRoute* route = RouteOf(call, withExtensions);
+    const SCallStateRoute* route = StateRouteOf(call, withExtensions);
     return route ? route->api : kTrackedNone;
 }
 
 ETrackedApi ApplyCallToState(CApiCall* call, const STrackedStates& states, bool withExtensions)
 {
-    const SCallStateRoute* route = RouteOf(call, withExtensions);
+    const SCallStateRoute* route = StateRouteOf(call, withExtensions);
     if (!route)
         return kTrackedNone;
     route->apply(call, states);

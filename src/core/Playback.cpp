@@ -56,10 +56,8 @@ inline bool AddValue(CLineWriter& line, SApiTypeBase& value, CDulmString& scratc
 } // namespace
 
 CPlayback::CPlayback()
-    : m_traceModel(nullptr), m_defaultFramebuffer(0), m_defaultFramebufferKnown(0), m_lastError(0), m_lastCallName(""), m_frame(0),
-      m_frameEndHook(0), m_sync(0), m_skipCallOnError(1), m_skipFrameRange(0), m_skipFrameStart(0),
-      m_skipFrameEnd(0), m_abort(0), m_androidDetected(0), m_nativeWindow(0), m_checkErrors(0), m_callIndex(0),
-      m_logFrame(0), m_logFrameFirst(1), m_logFrameLast(0),
+    : m_frame(0), m_frameEndHook(0), m_skipFrameRange(0), m_skipFrameStart(0), m_skipFrameEnd(0), m_abort(0),
+      m_androidDetected(0), m_nativeWindow(0), m_logFrame(0), m_logFrameFirst(1), m_logFrameLast(0),
       m_callsSincePump(kCallsPerPump - 1)
 {
     m_line.resize(1024);
@@ -303,12 +301,6 @@ bool CPlayback::ProbeAndroid()
     m_androidDetected = 1;
     LogMessage("Android Java used. Searching for a compatible enviroment.");
     return true;
-}
-
-void CPlayback::SetLastCallName(CPlayback* playback, const char* name)
-{
-    if (playback)
-        playback->m_lastCallName = name ? name : "";
 }
 
 bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)

@@ -5,17 +5,16 @@
 #include <EGL/eglplatform.h>
 
 #include "core/DulmString.h"
-#include "core/NativePlatform.h"
+#include "core/PlayerEngine.h"
 #include "core/Types.h"
-#include "gl/EglHandleMap.h"
 
 class CCallRecord;
 class CTraceModel;
 
 // The playback engine: walks the frames of a loaded trace, logs one line per
 // call and hands each call to the player of its family (core/CallFamily.h).
-// The players read and write the public fields below.
-class CPlayback
+// The players see only its CPlayerEngine part.
+class CPlayback : public CPlayerEngine
 {
 public:
     CPlayback();
@@ -49,28 +48,14 @@ public:
     CCallRecord* FindCallById(u16 id, bool resetCursor);
     bool ProbeAndroid();
 
-    static void SetLastCallName(CPlayback* playback, const char* name);
-
-    CTraceModel* m_traceModel;  // borrowed
-    CNativePlatform m_platform;
-    CEglHandleMap m_eglMaps;
-    u32 m_defaultFramebuffer;
-    u8 m_defaultFramebufferKnown;
-    u32 m_lastError;
-    // The call whose error is being checked; call names are texts of static storage.
-    const char* m_lastCallName;
     u32 m_frame;
     u8 m_frameEndHook;
-    u8 m_sync;
-    u8 m_skipCallOnError;
     u8 m_skipFrameRange;
     i32 m_skipFrameStart;
     i32 m_skipFrameEnd;
     u8 m_abort;
     u8 m_androidDetected;
     EGLNativeWindowType m_nativeWindow;
-    u8 m_checkErrors;
-    u32 m_callIndex;
 
 private:
     // Logs one call: builds the line in m_line and writes it with one call.

@@ -7,12 +7,9 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "core/CallFamily.h"
 #include "core/CallStates.h"
 #include "core/UnbuiltCall.h"
-#include "ext/ExtCalls.h"
-#include "gles1/Es1Calls.h"
-#include "gles2/Es2Calls.h"
-#include "gles3/Es3Calls.h"
 #include "model/ApiCall.h"
 #include "state/Es1AnalysisState.h"
 #include "state/Es2AnalysisState.h"
@@ -59,15 +56,6 @@ u32 WholeClearBits(const State& s, u32 stencilWriteMask)
     return bits;
 }
 
-// The target and level every image call begins with.
-template <typename Call>
-void TargetAndLevel(const CApiCall* call, u32& target, u32& level)
-{
-    const Call* c = static_cast<const Call*>(call);
-    target = c->m_target.GetValue();
-    level = static_cast<u32>(c->m_level.GetValue());
-}
-
 bool IsCubeFace(u32 target) { return target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; }
 
 // The texture an image call of `target` names on the active unit, or 0.
@@ -77,14 +65,6 @@ u32 Es2TextureOf(const CEs2AnalysisState& s, u32 target)
     const u32* binding =
         unit < 0 ? nullptr : s.GetTextureBinding(IsCubeFace(target) ? GL_TEXTURE_CUBE_MAP : target, static_cast<u32>(unit));
     return binding ? *binding : 0;
-}
-
-template <typename Call>
-void BufferOf(const CApiCall* call, u32& buffer, i32& drawbuffer)
-{
-    const Call* c = static_cast<const Call*>(call);
-    buffer = c->m_buffer.GetValue();
-    drawbuffer = c->m_drawbuffer.GetValue();
 }
 
 template <typename Record>
@@ -141,13 +121,11 @@ u32 DrawBits(const State& s)
            (stencil < 0 || s.enabled[stencil] ? kStencilBit : 0);
 }
 
-// A glCopyTexSubImage2D that writes every pixel of its image.
-template <typename Call, typename State>
-bool CopiesWhole(const CApiCall* call, const State& s, const SRenderTargetImage& id)
+// A glCopyTexSubImage2D of rect (x and y offset, width, height) that writes every pixel of its image.
+template <typename State>
+bool CopiesWhole(const i32* rect, const State& s, const SRenderTargetImage& id)
 {
-    const Call* c = static_cast<const Call*>(call);
     u32 width = 0, height = 0;
-    const i32 rect[4] = {c->m_xoffset.GetValue(), c->m_yoffset.GetValue(), c->m_width.GetValue(), c->m_height.GetValue()};
     return ImageSize(s, id, width, height) && BoxCovers(rect, width, height);
 }
 
@@ -432,7 +410,8 @@ void CRenderTargetHistory::Observe(CApiCall* call, u32 index, const CEs1Analysis
         return;
     if (call->m_glError && call->m_glError->GetValue() != 0)
         return;
-    const ETrackedApi api = TrackedApiOf(call, true);
+    const SCallStateRoute* route = StateRouteOf(call, true);
+    const ETrackedApi api = route ? route->api : kTrackedNone;
     // Names are looked at only while a framebuffer object is bound.
     const bool bound = m_open != kNone || m_bindings[0].draw || m_bindings[0].read || m_bindings[1].draw ||
                        m_bindings[1].read;
@@ -444,10 +423,8 @@ void CRenderTargetHistory::Observe(CApiCall* call, u32 index, const CEs1Analysis
     }
     m_sources.clear();
     m_targets.clear();
-    if (api == kTrackedEs2)
-        ObserveEs2(call, index, es2);
-    else if (api == kTrackedEs1)
-        ObserveEs1(call, index, es1);
+    if (route && route->observeTargets)
+        route->observeTargets(*this, call, index, es1, es2);
 }
 
 void CRenderTargetHistory::Es2Attachments(const CEs2AnalysisState& s, u32 framebuffer, bool colorZeroOnly,
@@ -488,250 +465,187 @@ void CRenderTargetHistory::Es1Attachments(const CEs1AnalysisState& s, u32 frameb
     add(fb->stencilAttachment, kStencilBit, -1);
 }
 
-void CRenderTargetHistory::ObserveEs2(CApiCall* call, u32 index, const CEs2AnalysisState& s)
+void CRenderTargetHistory::OnAttachmentsChanged(bool es1)
 {
-    const SBindings& b = m_bindings[0];
-    const u16 id = call->m_id;
-    switch (id) {
-    case 2005: {
-        const auto* c = static_cast<const CEs2_glBindFramebuffer_v1*>(call);
-        Bind(false, c->m_target.GetValue(), c->m_framebuffer.GetValue(), index);
-        return;
-    }
-    case 4022: {
-        const auto* c = static_cast<const CExt_glBindFramebufferOES_v1*>(call);
-        Bind(false, c->m_target.GetValue(), c->m_framebuffer.GetValue(), index);
-        return;
-    }
-    case 2047: case 2048: case 4026: case 4027: case 4090: case 5168:  // attachments change
-        if (b.draw != 0 || b.read != 0)
-            m_open = kNone;
-        return;
-    case 2016: {  // glClear
-        const u32 mask = static_cast<const CEs2_glClear_v1*>(call)->m_mask.GetValue();
-        Es2Attachments(s, b.draw, false, m_targets);
-        const bool scissor = s.enabled[CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
-        WritesWhole(s, b.draw, mask & WholeClearBits(s, s.stencilWriteMask[0]), nullptr, scissor ? s.scissor : nullptr);
-        Produce(false, index, index, mask);
-        return;
-    }
-    case 5199: case 5200: case 5201: case 5202: {  // glClearBuffer*
-        u32 buffer = 0;
-        i32 drawbuffer = 0;
-        if (id == 5199)
-            BufferOf<CEs3_glClearBufferiv_v1>(call, buffer, drawbuffer);
-        else if (id == 5200)
-            BufferOf<CEs3_glClearBufferuiv_v1>(call, buffer, drawbuffer);
-        else if (id == 5201)
-            BufferOf<CEs3_glClearBufferfv_v1>(call, buffer, drawbuffer);
-        else
-            BufferOf<CEs3_glClearBufferfi_v1>(call, buffer, drawbuffer);
-        const u32 mask = ClearBufferBits(buffer);
-        Es2Attachments(s, b.draw, false, m_targets);
-        if (mask == kColorBit) {
-            // One colour attachment: the draw buffer's, which can name only its own index.
-            m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(),
-                                           [&](const STarget& t) { return t.color >= 0 && t.color != drawbuffer; }),
-                            m_targets.end());
-        }
-        const bool scissor = s.enabled[CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
-        WritesWhole(s, b.draw, mask & WholeClearBits(s, s.stencilWriteMask[0]), nullptr, scissor ? s.scissor : nullptr);
-        Produce(false, index, index, mask);
-        return;
-    }
-    case 2041: case 2042: case 5144: case 5211: case 5212: case 4002: case 4003: case 4188: case 4189: {
-        Es2Attachments(s, b.draw, false, m_targets);
-        if (m_targets.empty())
-            return;
-        const u32 units = std::max(1u, s.GetTextureUnitsUsed());
-        for (u32 u = 0; u < units; ++u) {
-            AddTextureSources(false, s.texture2D[u]);
-            AddTextureSources(false, s.textureCube[u]);
-            AddTextureSources(false, s.texture3D[u]);
-            AddTextureSources(false, s.texture2DArray[u]);
-        }
-        Produce(false, index, index, DrawBits(s));
-        return;
-    }
-    case 5166: {  // glBlitFramebuffer
-        const auto* c = static_cast<const CEs3_glBlitFramebuffer_v1*>(call);
-        const u32 mask = c->m_mask.GetValue();
-        Es2Attachments(s, b.draw, false, m_targets);
-        // Only the scissor box limits what a blit writes, not the masks.
-        const i32 x0 = c->m_dstX0.GetValue(), x1 = c->m_dstX1.GetValue();
-        const i32 y0 = c->m_dstY0.GetValue(), y1 = c->m_dstY1.GetValue();
-        const i32 rect[4] = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) - std::min(x0, x1),
-                             std::max(y0, y1) - std::min(y0, y1)};
-        const bool scissor = s.enabled[CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
-        WritesWhole(s, b.draw, mask, rect, scissor ? s.scissor : nullptr);
-        Es2Attachments(s, b.read, true, m_reads);
-        ReadSources(mask);
-        // The restore binds one framebuffer: a range that opens here starts at
-        // the binds that made the pair, when nothing made or deleted objects since.
-        u32 first = index;
-        const u32 binds = std::min(b.drawBindCall, b.readBindCall);
-        if (b.read != b.draw && (!m_anyUnsafe || binds > m_lastUnsafe))
-            first = binds;
-        Produce(false, index, first, mask);
-        return;
-    }
-    case 2024: case 2025: {  // glCopyTexImage2D, glCopyTexSubImage2D
-        u32 target = 0, level = 0;
-        if (id == 2024)
-            TargetAndLevel<CEs2_glCopyTexImage2D_v1>(call, target, level);
-        else
-            TargetAndLevel<CEs2_glCopyTexSubImage2D_v1>(call, target, level);
-        const u32 name = (target == GL_TEXTURE_2D || IsCubeFace(target)) ? Es2TextureOf(s, target) : 0;
-        if (name == 0)
-            return;
-        Es2Attachments(s, b.read, true, m_reads);
-        ReadSources(kColorBit);
-        const u32 slot = ImageSlot(false, false, name, CEs2AnalysisState::FaceIndex(target), level);
-        ProduceInto(false, index, slot,
-                    id == 2024 || CopiesWhole<CEs2_glCopyTexSubImage2D_v1>(call, s, m_images[slot].id));
-        return;
-    }
-    case 2106: case 2022: case 5145: case 2111: case 2023: {
-        // Specified again: its contents are the tracked ones. An update of a
-        // drawn image is one more producing call.
-        u32 target = 0, level = 0;
-        if (id == 2106)
-            TargetAndLevel<CEs2_glTexImage2D_v1>(call, target, level);
-        else if (id == 2022)
-            TargetAndLevel<CEs2_glCompressedTexImage2D_v1>(call, target, level);
-        else if (id == 5145)
-            TargetAndLevel<CEs3_glTexImage3D_v1>(call, target, level);
-        else if (id == 2111)
-            TargetAndLevel<CEs2_glTexSubImage2D_v1>(call, target, level);
-        else
-            TargetAndLevel<CEs2_glCompressedTexSubImage2D_v1>(call, target, level);
-        const u32 name = Es2TextureOf(s, target);
-        if (name != 0 && id == 5145)
-            ResetTexture(false, name, index, level);  // every layer
-        else if (name != 0)
-            ImageCall(false, FindImage(false, false, name, CEs2AnalysisState::FaceIndex(target), level),
-                      id == 2111 || id == 2023, index);
-        return;
-    }
-    case 5146: {  // glTexSubImage3D
-        const auto* c = static_cast<const CEs3_glTexSubImage3D_v1*>(call);
-        const u32 name = Es2TextureOf(s, c->m_target.GetValue());
-        const i32 z = c->m_zoffset.GetValue(), depth = c->m_depth.GetValue();
-        if (name != 0 && z >= 0 && depth > 0)
-            UpdateLayers(name, static_cast<u32>(c->m_level.GetValue()), static_cast<u32>(z),
-                         static_cast<u32>(z) + static_cast<u32>(depth), index);
-        return;
-    }
-    case 5244: case 5245: {  // glTexStorage2D/3D: every level of the bound texture
-        const i32 unit = s.ActiveUnit();
-        const u32 target = id == 5244 ? static_cast<const CEs3_glTexStorage2D_v1*>(call)->m_target.GetValue()
-                                      : static_cast<const CEs3_glTexStorage3D_v1*>(call)->m_target.GetValue();
-        const u32* binding = unit < 0 ? nullptr : s.GetTextureBinding(target, static_cast<u32>(unit));
-        if (binding)
-            ResetTexture(false, *binding, index);
-        return;
-    }
-    case 2051: case 4029: {  // glGenerateMipmap
-        const u32 target = id == 2051 ? static_cast<const CEs2_glGenerateMipmap_v1*>(call)->m_target.GetValue()
-                                      : static_cast<const CExt_glGenerateMipmapOES_v1*>(call)->m_target.GetValue();
-        const i32 unit = s.ActiveUnit();
-        const u32* binding = unit < 0 ? nullptr : s.GetTextureBinding(target, static_cast<u32>(unit));
-        if (binding && *binding != 0)
-            GenerateMipmaps(false, *binding, index);
-        return;
-    }
-    case 2095: case 5167: case 4019: case 4089:  // renderbuffer storage
-        ImageCall(false, FindImage(false, true, s.boundRenderbuffer, 0, 0), false, index);
-        return;
-    case 2030: case 2031: case 2033: case 4017: case 4023:
-        ForgetDeleted(false, s, index);
-        return;
-    default:
-        return;
-    }
+    const SBindings& b = m_bindings[es1 ? 1 : 0];
+    if (b.draw != 0 || (!es1 && b.read != 0))
+        m_open = kNone;
 }
 
-void CRenderTargetHistory::ObserveEs1(CApiCall* call, u32 index, const CEs1AnalysisState& s)
+void CRenderTargetHistory::OnClear(const CEs2AnalysisState& s, u32 mask, u32 index)
+{
+    const SBindings& b = m_bindings[0];
+    Es2Attachments(s, b.draw, false, m_targets);
+    const bool scissor = s.enabled[CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
+    WritesWhole(s, b.draw, mask & WholeClearBits(s, s.stencilWriteMask[0]), nullptr, scissor ? s.scissor : nullptr);
+    Produce(false, index, index, mask);
+}
+
+void CRenderTargetHistory::OnClear(const CEs1AnalysisState& s, u32 mask, u32 index)
 {
     const SBindings& b = m_bindings[1];
-    const u16 id = call->m_id;
-    switch (id) {
-    case 4022: {
-        const auto* c = static_cast<const CExt_glBindFramebufferOES_v1*>(call);
-        Bind(true, c->m_target.GetValue(), c->m_framebuffer.GetValue(), index);
-        return;
-    }
-    case 4026: case 4027:
-        if (b.draw != 0)
-            m_open = kNone;
-        return;
-    case 3009: {
-        const u32 mask = static_cast<const CEs1_glClear_v1*>(call)->m_mask.GetValue();
-        Es1Attachments(s, b.draw, m_targets);
-        const bool scissor = s.enabled[CEs1AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
-        WritesWhole(s, b.draw, mask & WholeClearBits(s, s.stencilWriteMask), nullptr, scissor ? s.scissor : nullptr);
-        Produce(true, index, index, mask);
-        return;
-    }
-    case 3036: case 3037: case 4002: case 4003:
-    case 4081: case 4082: case 4083: case 4084: case 4085: case 4086: case 4087: case 4088: {
-        Es1Attachments(s, b.draw, m_targets);
-        if (m_targets.empty())
-            return;
-        const u32 units = std::max(1u, s.GetTextureUnitsUsed());
-        for (u32 u = 0; u < units; ++u)
-            AddTextureSources(true, s.texture2D[u]);
-        Produce(true, index, index, DrawBits(s));
-        return;
-    }
-    case 3025: case 3026: {
-        u32 target = 0, level = 0;
-        if (id == 3025)
-            TargetAndLevel<CEs1_glCopyTexImage2D_v1>(call, target, level);
-        else
-            TargetAndLevel<CEs1_glCopyTexSubImage2D_v1>(call, target, level);
-        const i32 unit = s.ActiveUnit();
-        if (unit < 0 || target != GL_TEXTURE_2D || s.texture2D[unit] == 0)
-            return;
-        Es1Attachments(s, b.read, m_reads);
-        ReadSources(kColorBit);
-        const u32 slot = ImageSlot(true, false, s.texture2D[unit], 0, level);
-        ProduceInto(true, index, slot, id == 3025 || CopiesWhole<CEs1_glCopyTexSubImage2D_v1>(call, s, m_images[slot].id));
-        return;
-    }
-    case 3133: case 3023: case 3140: case 3024: {
-        u32 target = 0, level = 0;
-        if (id == 3133)
-            TargetAndLevel<CEs1_glTexImage2D_v1>(call, target, level);
-        else if (id == 3023)
-            TargetAndLevel<CEs1_glCompressedTexImage2D_v1>(call, target, level);
-        else if (id == 3140)
-            TargetAndLevel<CEs1_glTexSubImage2D_v1>(call, target, level);
-        else
-            TargetAndLevel<CEs1_glCompressedTexSubImage2D_v1>(call, target, level);
-        const i32 unit = s.ActiveUnit();
-        if (unit < 0 || target != GL_TEXTURE_2D)
-            return;
-        ImageCall(true, FindImage(true, false, s.texture2D[unit], 0, level), id == 3140 || id == 3024, index);
-        return;
-    }
-    case 4019:
-        ImageCall(true, FindImage(true, true, s.boundRenderbuffer, 0, 0), false, index);
-        return;
-    case 4029: {  // glGenerateMipmapOES
-        const i32 unit = s.ActiveUnit();
-        const u32 target = static_cast<const CExt_glGenerateMipmapOES_v1*>(call)->m_target.GetValue();
-        if (unit >= 0 && target == GL_TEXTURE_2D && s.texture2D[unit] != 0)
-            GenerateMipmaps(true, s.texture2D[unit], index);
-        return;
-    }
-    case 3029: case 4017: case 4023:
-        ForgetDeleted(true, s, index);
-        return;
-    default:
-        return;
-    }
+    Es1Attachments(s, b.draw, m_targets);
+    const bool scissor = s.enabled[CEs1AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
+    WritesWhole(s, b.draw, mask & WholeClearBits(s, s.stencilWriteMask), nullptr, scissor ? s.scissor : nullptr);
+    Produce(true, index, index, mask);
 }
+
+void CRenderTargetHistory::OnClearBuffer(const CEs2AnalysisState& s, u32 buffer, i32 drawbuffer, u32 index)
+{
+    const SBindings& b = m_bindings[0];
+    const u32 mask = ClearBufferBits(buffer);
+    Es2Attachments(s, b.draw, false, m_targets);
+    if (mask == kColorBit) {
+        // One colour attachment: the draw buffer's, which can name only its own index.
+        m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(),
+                                       [&](const STarget& t) { return t.color >= 0 && t.color != drawbuffer; }),
+                        m_targets.end());
+    }
+    const bool scissor = s.enabled[CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
+    WritesWhole(s, b.draw, mask & WholeClearBits(s, s.stencilWriteMask[0]), nullptr, scissor ? s.scissor : nullptr);
+    Produce(false, index, index, mask);
+}
+
+void CRenderTargetHistory::OnDraw(const CEs2AnalysisState& s, u32 index)
+{
+    Es2Attachments(s, m_bindings[0].draw, false, m_targets);
+    if (m_targets.empty())
+        return;
+    const u32 units = std::max(1u, s.GetTextureUnitsUsed());
+    for (u32 u = 0; u < units; ++u) {
+        AddTextureSources(false, s.texture2D[u]);
+        AddTextureSources(false, s.textureCube[u]);
+        AddTextureSources(false, s.texture3D[u]);
+        AddTextureSources(false, s.texture2DArray[u]);
+    }
+    Produce(false, index, index, DrawBits(s));
+}
+
+void CRenderTargetHistory::OnDraw(const CEs1AnalysisState& s, u32 index)
+{
+    Es1Attachments(s, m_bindings[1].draw, m_targets);
+    if (m_targets.empty())
+        return;
+    const u32 units = std::max(1u, s.GetTextureUnitsUsed());
+    for (u32 u = 0; u < units; ++u)
+        AddTextureSources(true, s.texture2D[u]);
+    Produce(true, index, index, DrawBits(s));
+}
+
+void CRenderTargetHistory::OnBlit(const CEs2AnalysisState& s, u32 mask, const i32* dst, u32 index)
+{
+    const SBindings& b = m_bindings[0];
+    Es2Attachments(s, b.draw, false, m_targets);
+    // Only the scissor box limits what a blit writes, not the masks.
+    const i32 x0 = dst[0], y0 = dst[1], x1 = dst[2], y1 = dst[3];
+    const i32 rect[4] = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) - std::min(x0, x1),
+                         std::max(y0, y1) - std::min(y0, y1)};
+    const bool scissor = s.enabled[CEs2AnalysisState::EnableIndex(GL_SCISSOR_TEST)] != 0;
+    WritesWhole(s, b.draw, mask, rect, scissor ? s.scissor : nullptr);
+    Es2Attachments(s, b.read, true, m_reads);
+    ReadSources(mask);
+    // The restore binds one framebuffer: a range that opens here starts at
+    // the binds that made the pair, when nothing made or deleted objects since.
+    u32 first = index;
+    const u32 binds = std::min(b.drawBindCall, b.readBindCall);
+    if (b.read != b.draw && (!m_anyUnsafe || binds > m_lastUnsafe))
+        first = binds;
+    Produce(false, index, first, mask);
+}
+
+void CRenderTargetHistory::OnCopyTexImage(const CEs2AnalysisState& s, u32 target, u32 level, const i32* subRect,
+                                          u32 index)
+{
+    const u32 name = (target == GL_TEXTURE_2D || IsCubeFace(target)) ? Es2TextureOf(s, target) : 0;
+    if (name == 0)
+        return;
+    Es2Attachments(s, m_bindings[0].read, true, m_reads);
+    ReadSources(kColorBit);
+    const u32 slot = ImageSlot(false, false, name, CEs2AnalysisState::FaceIndex(target), level);
+    ProduceInto(false, index, slot, !subRect || CopiesWhole(subRect, s, m_images[slot].id));
+}
+
+void CRenderTargetHistory::OnCopyTexImage(const CEs1AnalysisState& s, u32 target, u32 level, const i32* subRect,
+                                          u32 index)
+{
+    const i32 unit = s.ActiveUnit();
+    if (unit < 0 || target != GL_TEXTURE_2D || s.texture2D[unit] == 0)
+        return;
+    Es1Attachments(s, m_bindings[1].read, m_reads);
+    ReadSources(kColorBit);
+    const u32 slot = ImageSlot(true, false, s.texture2D[unit], 0, level);
+    ProduceInto(true, index, slot, !subRect || CopiesWhole(subRect, s, m_images[slot].id));
+}
+
+void CRenderTargetHistory::OnTexImage(const CEs2AnalysisState& s, u32 target, u32 level, bool update, u32 index)
+{
+    // Specified again: its contents are the tracked ones. An update of a
+    // drawn image is one more producing call.
+    const u32 name = Es2TextureOf(s, target);
+    if (name != 0)
+        ImageCall(false, FindImage(false, false, name, CEs2AnalysisState::FaceIndex(target), level), update, index);
+}
+
+void CRenderTargetHistory::OnTexImage(const CEs1AnalysisState& s, u32 target, u32 level, bool update, u32 index)
+{
+    const i32 unit = s.ActiveUnit();
+    if (unit < 0 || target != GL_TEXTURE_2D)
+        return;
+    ImageCall(true, FindImage(true, false, s.texture2D[unit], 0, level), update, index);
+}
+
+void CRenderTargetHistory::OnTexImage3D(const CEs2AnalysisState& s, u32 target, u32 level, u32 index)
+{
+    const u32 name = Es2TextureOf(s, target);
+    if (name != 0)
+        ResetTexture(false, name, index, level);  // every layer
+}
+
+void CRenderTargetHistory::OnTexSubImage3D(const CEs2AnalysisState& s, u32 target, u32 level, i32 zoffset, i32 depth,
+                                           u32 index)
+{
+    const u32 name = Es2TextureOf(s, target);
+    if (name != 0 && zoffset >= 0 && depth > 0)
+        UpdateLayers(name, level, static_cast<u32>(zoffset), static_cast<u32>(zoffset) + static_cast<u32>(depth),
+                     index);
+}
+
+void CRenderTargetHistory::OnTexStorage(const CEs2AnalysisState& s, u32 target, u32 index)
+{
+    const i32 unit = s.ActiveUnit();
+    const u32* binding = unit < 0 ? nullptr : s.GetTextureBinding(target, static_cast<u32>(unit));
+    if (binding)
+        ResetTexture(false, *binding, index);
+}
+
+void CRenderTargetHistory::OnGenerateMipmap(const CEs2AnalysisState& s, u32 target, u32 index)
+{
+    const i32 unit = s.ActiveUnit();
+    const u32* binding = unit < 0 ? nullptr : s.GetTextureBinding(target, static_cast<u32>(unit));
+    if (binding && *binding != 0)
+        GenerateMipmaps(false, *binding, index);
+}
+
+void CRenderTargetHistory::OnGenerateMipmap(const CEs1AnalysisState& s, u32 target, u32 index)
+{
+    const i32 unit = s.ActiveUnit();
+    if (unit >= 0 && target == GL_TEXTURE_2D && s.texture2D[unit] != 0)
+        GenerateMipmaps(true, s.texture2D[unit], index);
+}
+
+void CRenderTargetHistory::OnRenderbufferStorage(const CEs2AnalysisState& s, u32 index)
+{
+    ImageCall(false, FindImage(false, true, s.boundRenderbuffer, 0, 0), false, index);
+}
+
+void CRenderTargetHistory::OnRenderbufferStorage(const CEs1AnalysisState& s, u32 index)
+{
+    ImageCall(true, FindImage(true, true, s.boundRenderbuffer, 0, 0), false, index);
+}
+
+void CRenderTargetHistory::OnDelete(const CEs2AnalysisState& s, u32 index) { ForgetDeleted(false, s, index); }
+
+void CRenderTargetHistory::OnDelete(const CEs1AnalysisState& s, u32 index) { ForgetDeleted(true, s, index); }
 
 // ---- seeking ----
 

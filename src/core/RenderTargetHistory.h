@@ -64,6 +64,16 @@ struct SRenderTargetStart
     u32 range;
 };
 
+class CRenderTargetHistory;
+
+// The image calls of the observers, read from the call class of any family
+// that names its members as the tables do (m_target, m_level, ...).
+template <typename Call, typename State>
+void ObserveTexImageCall(CRenderTargetHistory& h, const CApiCall* call, const State& s, bool update, u32 index);
+// glCopyTexSubImage2D (sub) or glCopyTexImage2D.
+template <bool sub, typename Call, typename State>
+void ObserveCopyTexImageCall(CRenderTargetHistory& h, const CApiCall* call, const State& s, u32 index);
+
 // Which recorded calls gave every render-target image its contents since it
 // was last specified or cleared whole, learnt call by call while a trace
 // loads in memory. What a range read from other images (the textures its
@@ -76,8 +86,43 @@ public:
     CRenderTargetHistory();
     void Clear();
 
-    // After the call at `index` has been applied to the working states.
+    // After the call at `index` has been applied to the working states: the
+    // call's family tells what it did to the render targets, through the On*
+    // members below (the observer of its state route, core/CallFamily.h).
     void Observe(CApiCall* call, u32 index, const CEs1AnalysisState& es1, const CEs2AnalysisState& es2);
+
+    // What a call did, as the families' observers report it; `es1` for a call on
+    // the ES1 state, else on the ES2/ES3 one.
+    void OnBind(bool es1, u32 target, u32 framebuffer, u32 index) { Bind(es1, target, framebuffer, index); }
+    // An attachment of a bound framebuffer changed.
+    void OnAttachmentsChanged(bool es1);
+    void OnClear(const CEs2AnalysisState& s, u32 mask, u32 index);
+    void OnClear(const CEs1AnalysisState& s, u32 mask, u32 index);
+    void OnClearBuffer(const CEs2AnalysisState& s, u32 buffer, i32 drawbuffer, u32 index);
+    void OnDraw(const CEs2AnalysisState& s, u32 index);
+    void OnDraw(const CEs1AnalysisState& s, u32 index);
+    // dst: x0, y0, x1, y1 of the destination box.
+    void OnBlit(const CEs2AnalysisState& s, u32 mask, const i32* dst, u32 index);
+    // glCopyTexImage2D (subRect null) or glCopyTexSubImage2D (subRect: x and y
+    // offset, width, height) into the image of target and level.
+    void OnCopyTexImage(const CEs2AnalysisState& s, u32 target, u32 level, const i32* subRect, u32 index);
+    void OnCopyTexImage(const CEs1AnalysisState& s, u32 target, u32 level, const i32* subRect, u32 index);
+    // An image specified again (update: part of it written).
+    void OnTexImage(const CEs2AnalysisState& s, u32 target, u32 level, bool update, u32 index);
+    void OnTexImage(const CEs1AnalysisState& s, u32 target, u32 level, bool update, u32 index);
+    // glTexImage3D: every layer of the level is specified again.
+    void OnTexImage3D(const CEs2AnalysisState& s, u32 target, u32 level, u32 index);
+    void OnTexSubImage3D(const CEs2AnalysisState& s, u32 target, u32 level, i32 zoffset, i32 depth, u32 index);
+    // glTexStorage2D/3D: every level of the bound texture.
+    void OnTexStorage(const CEs2AnalysisState& s, u32 target, u32 index);
+    void OnGenerateMipmap(const CEs2AnalysisState& s, u32 target, u32 index);
+    void OnGenerateMipmap(const CEs1AnalysisState& s, u32 target, u32 index);
+    // Storage of the bound renderbuffer.
+    void OnRenderbufferStorage(const CEs2AnalysisState& s, u32 index);
+    void OnRenderbufferStorage(const CEs1AnalysisState& s, u32 index);
+    // Objects were deleted: the images of those gone are forgotten.
+    void OnDelete(const CEs2AnalysisState& s, u32 index);
+    void OnDelete(const CEs1AnalysisState& s, u32 index);
 
     // The ranges that bring back, at the start of the call `frameStart`,
     // every image that holds drawn contents there, in trace order; and where
@@ -167,8 +212,6 @@ private:
     // An image specified again starts over; an update of a drawn one is one more producing call.
     void ImageCall(bool es1, const SImage* image, bool update, u32 index);
 
-    void ObserveEs2(CApiCall* call, u32 index, const CEs2AnalysisState& s);
-    void ObserveEs1(CApiCall* call, u32 index, const CEs1AnalysisState& s);
     void Es2Attachments(const CEs2AnalysisState& s, u32 framebuffer, bool colorZeroOnly, std::vector<STarget>& out);
     void Es1Attachments(const CEs1AnalysisState& s, u32 framebuffer, std::vector<STarget>& out);
 
@@ -190,3 +233,24 @@ private:
     std::vector<STarget> m_reads;
     std::vector<u32> m_sources;
 };
+
+template <typename Call, typename State>
+void ObserveTexImageCall(CRenderTargetHistory& h, const CApiCall* call, const State& s, bool update, u32 index)
+{
+    const Call& c = *static_cast<const Call*>(call);
+    h.OnTexImage(s, c.m_target.GetValue(), static_cast<u32>(c.m_level.GetValue()), update, index);
+}
+
+template <bool sub, typename Call, typename State>
+void ObserveCopyTexImageCall(CRenderTargetHistory& h, const CApiCall* call, const State& s, u32 index)
+{
+    const Call& c = *static_cast<const Call*>(call);
+    const u32 level = static_cast<u32>(c.m_level.GetValue());
+    if constexpr (sub) {
+        const i32 rect[4] = {c.m_xoffset.GetValue(), c.m_yoffset.GetValue(), c.m_width.GetValue(),
+                             c.m_height.GetValue()};
+        h.OnCopyTexImage(s, c.m_target.GetValue(), level, rect, index);
+    } else {
+        h.OnCopyTexImage(s, c.m_target.GetValue(), level, nullptr, index);
+    }
+}

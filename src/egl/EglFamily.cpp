@@ -8,7 +8,7 @@
 
 namespace {
 
-bool Play(CPlayback* engine, CCallRecord* record) { return PlayEglCall(engine, record, false); }
+bool Play(CPlayerEngine* engine, CCallRecord* record) { return PlayEglCall(engine, record, false); }
 
 void Apply(CApiCall* call, const STrackedStates& states) { static_cast<CEglCall*>(call)->UpdateState(states.egl); }
 
@@ -25,5 +25,5 @@ void FitWindow(CNativePlatform& platform, const CApiCall* frameEnd)
 
 const SCallFamily g_eglFamily = {
     {1001, 1200}, {1001, 1034}, CreateEglCall, Play, GetEglCallName, GetEglCallTraits,
-    {{1, kTrackedEgl, false, Apply}, {}}, nullptr, Start, nullptr, FitWindow,
+    {{1, kTrackedEgl, false, Apply, nullptr}, {}}, nullptr, Start, nullptr, FitWindow,
 };

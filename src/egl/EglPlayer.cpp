@@ -6,7 +6,7 @@
 
 #include "core/DulmString.h"
 #include "core/Log.h"
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "core/TraceModel.h"
 #include "egl/EglActions.h"
 #include "egl/EglCalls.h"
@@ -69,7 +69,7 @@ u64 ReturnedHandle(CGenCallInfo* info)
 
 // Some recorders saw a 1-pixel window; the application's own size query of
 // that window tells the real size.
-void FixRecordedWindowSize(CPlayback* playback, const CEglArgs& args)
+void FixRecordedWindowSize(CPlayerEngine* playback, const CEglArgs& args)
 {
     CEglHandleMap& maps = playback->m_eglMaps;
     EGLDisplay d = maps.FindDisplay(args.Handle(0));
@@ -98,10 +98,10 @@ void FixRecordedWindowSize(CPlayback* playback, const CEglArgs& args)
 // A recorded size of 1 is the recorders' unknown size (see above).
 bool HasRecordedSize(const SRecordedSwap& swap) { return swap.width > 1 && swap.height > 1; }
 
-bool Streaming(CPlayback* playback) { return playback->m_traceModel && playback->m_traceModel->Streaming(); }
+bool Streaming(CPlayerEngine* playback) { return playback->m_traceModel && playback->m_traceModel->Streaming(); }
 
 // Streamed: the next swap, when the read window holds it.
-bool ReadAheadToSwap(CPlayback* playback, SRecordedSwap& swap)
+bool ReadAheadToSwap(CPlayerEngine* playback, SRecordedSwap& swap)
 {
     std::unique_ptr<CApiCall> next(playback->m_traceModel->ReadAheadToSwap());
     return GetRecordedSwap(next.get(), swap);
@@ -109,7 +109,7 @@ bool ReadAheadToSwap(CPlayback* playback, SRecordedSwap& swap)
 
 // A streamed swap has played: the next frame is drawn at the size its own swap
 // records when that record is inside the read window, else at this one's.
-void FitWindowToStreamedFrame(CPlayback* playback, CApiCall* played)
+void FitWindowToStreamedFrame(CPlayerEngine* playback, CApiCall* played)
 {
     SRecordedSwap swap;
     if (!ReadAheadToSwap(playback, swap))
@@ -166,7 +166,7 @@ EGLNativeWindowType GetSurfaceWindow(CNativePlatform& platform, CEglHandleMap& m
 
 EEglActionResult PlayEglCreateWindowSurface(SEglCallContext& call)
 {
-    CPlayback* playback = call.playback;
+    CPlayerEngine* playback = call.playback;
     SEglHost* host = call.host;
     const CEglArgs args(call);
     const u64 recordedSurface = ReturnedHandle(call.info);
@@ -216,7 +216,7 @@ EEglActionResult PlayEglCreateWindowSurface(SEglCallContext& call)
 
 EEglActionResult PlayEglMakeCurrent(SEglCallContext& call)
 {
-    CPlayback* playback = call.playback;
+    CPlayerEngine* playback = call.playback;
     SEglHost* host = call.host;
     const CEglArgs args(call);
     CEglHandleMap& maps = playback->m_eglMaps;
@@ -259,7 +259,7 @@ EEglActionResult PlayEglCopyBuffers(SEglCallContext&)
 
 EEglActionResult PlayEglCreateContext(SEglCallContext& call)
 {
-    CPlayback* playback = call.playback;
+    CPlayerEngine* playback = call.playback;
     SEglHost* host = call.host;
     CEglHandleMap& maps = playback->m_eglMaps;
     const CEglArgs args(call);
@@ -327,7 +327,7 @@ EEglActionResult PlayEglDestroySurface(SEglCallContext& call)
 
 EEglActionResult PlayEglGetDisplay(SEglCallContext& call)
 {
-    CPlayback* playback = call.playback;
+    CPlayerEngine* playback = call.playback;
     const CEglArgs args(call);
     u64 recordedNative = (u64)args.Get<TuintType<9>>(0).GetValue();
     EGLNativeDisplayType native = playback->m_platform.GetOrCreateDisplay(recordedNative);
@@ -457,7 +457,7 @@ EEglActionResult PlayEglWaitClient(SEglCallContext& call)
     return kEglContinue;
 }
 
-bool CheckEglError(CPlayback* playback)
+bool CheckEglError(CPlayerEngine* playback)
 {
     EGLint error = GX_EGL(GetEglHost(), eglGetError)();
     playback->m_lastError = (u32)error;
@@ -469,7 +469,7 @@ bool CheckEglError(CPlayback* playback)
     return false;
 }
 
-bool PlayEglCall(CPlayback* playback, CCallRecord* record, bool /*android*/)
+bool PlayEglCall(CPlayerEngine* playback, CCallRecord* record, bool /*android*/)
 {
     CApiCall* call = record->m_call;
     CGenCallInfo* info = record->GetCallInfo();
@@ -486,7 +486,7 @@ bool PlayEglCall(CPlayback* playback, CCallRecord* record, bool /*android*/)
     }
     // Named whatever the error-check byte says: make-current and window-surface
     // creation report host errors in any case, and must not quote an older call.
-    CPlayback::SetLastCallName(playback, call->GetName());
+    CPlayerEngine::SetLastCallName(playback, call->GetName());
 
     EglAction action = FindEglAction(id);
     if (!action)

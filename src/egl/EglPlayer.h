@@ -8,16 +8,16 @@ class CApiCall;
 class CCallRecord;
 class CEglHandleMap;
 class CNativePlatform;
-class CPlayback;
+class CPlayerEngine;
 class SEglNativeWindowDesc;
 struct SRecordedSwap;
 
 // Plays one recorded EGL call (IDs 1001-1034); true when played or skipped by rule.
-bool PlayEglCall(CPlayback* engine, CCallRecord* record, bool android);
+bool PlayEglCall(CPlayerEngine* engine, CCallRecord* record, bool android);
 
 // Reads the host's EGL error into m_lastError; false (and "EGL Error Code: ...,
 // Call= <last call name>" printed) unless it is EGL_SUCCESS.
-bool CheckEglError(CPlayback* engine);
+bool CheckEglError(CPlayerEngine* engine);
 
 // The handles and size an eglSwapBuffers record gives; false for any other
 // record and for a swap recorded without a size.

@@ -50,7 +50,7 @@ const SExtEntries& ExtEntriesOf(u32 api);
 
 // Reads the host error of the API (glGetError of ES1 or ES2, eglGetError
 // otherwise) into the playback's last-error word; true when it is no error.
-bool CheckExtError(CPlayback* playback, u32 api);
+bool CheckExtError(CPlayerEngine* playback, u32 api);
 
 // A query that is not replayed: no driver call, the error check decides.
 EExtActionResult ExtGetter(SExtCallContext& call);

@@ -6,7 +6,7 @@
 
 class CCallRecord;
 class CGenCallInfo;
-class CPlayback;
+class CPlayerEngine;
 class SApiTypeBase;
 struct SExtEntries;
 
@@ -22,7 +22,7 @@ enum EExtActionResult
 // One extension call being played, as the actions see it.
 struct SExtCallContext
 {
-    CPlayback* playback;
+    CPlayerEngine* playback;
     CCallRecord* record;
     CGenCallInfo* info;
     // Argument k is at(k), data fields included; null when the call visited none.

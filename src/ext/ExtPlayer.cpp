@@ -4,7 +4,7 @@
 
 #include "core/DulmString.h"
 #include "core/Log.h"
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "core/TraceModel.h"
 #include "ext/ExtCall.h"
 #include "ext/ExtPlayActions.h"
@@ -108,7 +108,7 @@ const SExtEntries& ExtEntriesOf(u32 api)
     return s_none;
 }
 
-bool CheckExtError(CPlayback* playback, u32 api)
+bool CheckExtError(CPlayerEngine* playback, u32 api)
 {
     if (api == 1 || api == 2) {
         const SExtEntries& host = ExtEntriesOf(api);
@@ -195,7 +195,7 @@ EExtActionResult PlayExtFramebufferTexture2DMultisample(SExtCallContext& call)
     return kExtContinue;
 }
 
-bool PlayExtCall(CPlayback* playback, CCallRecord* record)
+bool PlayExtCall(CPlayerEngine* playback, CCallRecord* record)
 {
     CExtCall* call = dynamic_cast<CExtCall*>(record->m_call);
     if (!call)
@@ -213,7 +213,7 @@ bool PlayExtCall(CPlayback* playback, CCallRecord* record)
     const ExtAction action = FindExtAction(call->m_id);
     if (!action)
         return false;
-    CPlayback::SetLastCallName(playback, call->GetName());
+    CPlayerEngine::SetLastCallName(playback, call->GetName());
     SExtCallContext context = {playback, record, info, info->GetFields(), &ExtEntriesOf(api), api};
     switch (action(context)) {
     case kExtReturnTrue: return true;

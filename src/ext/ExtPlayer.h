@@ -1,7 +1,7 @@
 #pragma once
 
-class CPlayback;
+class CPlayerEngine;
 class CCallRecord;
 
 // Plays one recorded extension call (IDs 4001-4090); true when played or skipped by rule.
-bool PlayExtCall(CPlayback* engine, CCallRecord* record);
+bool PlayExtCall(CPlayerEngine* engine, CCallRecord* record);

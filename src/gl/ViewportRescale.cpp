@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void SViewportRescale::NoteRecorded(i32 x, i32 y, i32 width, i32 height)
     recordedNoted = 1;
 }
 
-void RescaleViewport(CPlayback* playback, u8& viewportChanged, SViewportRescale& state,
+void RescaleViewport(CPlayerEngine* playback, u8& viewportChanged, SViewportRescale& state,
                      RescaleGetIntegerv getIntegerv, RescaleSetViewport setViewport)
 {
     if (!viewportChanged)

@@ -3,7 +3,7 @@
 #include "core/CallActions.h"
 #include "core/Types.h"
 
-class CPlayback;
+class CPlayerEngine;
 
 // What one API's players keep between rescales: the viewport its trace set
 // last, in recorded window coordinates, and what the last rescale made of it.
@@ -32,12 +32,12 @@ typedef void (*RescaleSetViewport)(int x, int y, int width, int height);
 // in size from the recorded window, sets the recorded viewport scaled by
 // live / recorded size. Does nothing more while any of the four sizes is 0 or
 // negative, or an entry point is missing.
-void RescaleViewport(CPlayback* playback, u8& viewportChanged, SViewportRescale& state,
+void RescaleViewport(CPlayerEngine* playback, u8& viewportChanged, SViewportRescale& state,
                      RescaleGetIntegerv getIntegerv, RescaleSetViewport setViewport);
 
 // The same through a family's host table (null when there is none).
 template <typename Host>
-void RescaleHostViewport(CPlayback* playback, u8& viewportChanged, SViewportRescale& state, const Host* host)
+void RescaleHostViewport(CPlayerEngine* playback, u8& viewportChanged, SViewportRescale& state, const Host* host)
 {
     RescaleViewport(playback, viewportChanged, state, host ? host->glGetIntegerv : nullptr,
                     host ? host->glViewport : nullptr);

@@ -1,6 +1,6 @@
 #include "gles1/Es1ActionSupport.h"
 
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "core/TraceModel.h"
 #include "gl/GlRecordedCounts.h"
 #include "model/ApiCall.h"
@@ -54,7 +54,7 @@ EEs1ActionResult Es1RefuseShortData(SEs1CallContext& call, u64 held, u64 needed,
     return kEs1ReturnFalse;
 }
 
-bool CheckEs1Error(CPlayback* engine)
+bool CheckEs1Error(CPlayerEngine* engine)
 {
     SEs1Host* host = GetEs1Host();
     // Without glGetError the call cannot be confirmed.

@@ -46,4 +46,4 @@ EEs1ActionResult Es1Accept(SEs1CallContext& call);
 EEs1ActionResult Es1RefuseShortData(SEs1CallContext& call, u64 held, u64 needed, const char* unit = "bytes");
 
 // The host's error into the playback's last error; true when there was none.
-bool CheckEs1Error(CPlayback* engine);
+bool CheckEs1Error(CPlayerEngine* engine);

@@ -5,7 +5,7 @@
 
 #include "core/DulmString.h"
 #include "core/Log.h"
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "gl/EglContextApi.h"
 #include "gl/Es1ObjectMaps.h"
 #include "gl/GlBufferSizes.h"
@@ -370,7 +370,7 @@ bool HasWalkEntryPoints(const SEs1Host* host)
 
 }  // namespace
 
-void RescaleEs1Viewport(CPlayback* playback)
+void RescaleEs1Viewport(CPlayerEngine* playback)
 {
     RescaleHostViewport(playback, CEs1ObjectMaps::ViewportChanged(), g_es1Viewport, GetEs1Host());
 }

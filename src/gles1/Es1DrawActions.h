@@ -3,7 +3,7 @@
 #include "core/Types.h"
 #include "gles1/Es1Actions.h"
 
-class CPlayback;
+class CPlayerEngine;
 
 // The two draws: every enabled client array (colour, normal, vertex, point
 // size, matrix index, weight, the texture coordinates of each unit) is
@@ -19,7 +19,7 @@ EEs1ActionResult PlayEs1DrawArrays(SEs1CallContext& call);
 EEs1ActionResult PlayEs1DrawElements(SEs1CallContext& call);
 
 // The ES1 viewport rescale the draws run: consumes CEs1ObjectMaps::ViewportChanged.
-void RescaleEs1Viewport(CPlayback* playback);
+void RescaleEs1Viewport(CPlayerEngine* playback);
 
 // The viewport an ES1 glViewport (or the restore of a viewport) sets, as
 // recorded, noted just before it goes to the driver (see SViewportRescale).

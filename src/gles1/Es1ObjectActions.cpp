@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "core/TraceModel.h"
 #include "gl/Es1ObjectMaps.h"
 #include "gl/GlBufferSizes.h"

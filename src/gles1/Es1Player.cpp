@@ -1,6 +1,6 @@
 #include "gles1/Es1Player.h"
 
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "core/TraceModel.h"
 #include "gl/Es1Host.h"
 #include "gles1/Es1ActionSupport.h"
@@ -19,7 +19,7 @@ u32 RecordedError(const CGenCallInfo* info)
 
 }  // namespace
 
-bool PlayEs1Call(CPlayback* engine, CCallRecord* record)
+bool PlayEs1Call(CPlayerEngine* engine, CCallRecord* record)
 {
     CApiCall* call = record->m_call;
     const u16 id = call->m_id;

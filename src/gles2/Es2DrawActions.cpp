@@ -7,7 +7,7 @@
 
 #include "core/DulmString.h"
 #include "core/Log.h"
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "gl/EglContextApi.h"
 #include "gl/Es2Host.h"
 #include "gl/Es2ObjectMaps.h"
@@ -314,7 +314,7 @@ bool Es2ElementIndicesHold(SEs2Host* host, GLuint buffer, u32 offset, u32 type, 
                             host->glBindBuffer, host->glGetBufferParameteriv, callName);
 }
 
-void RescaleEs2Viewport(CPlayback* playback)
+void RescaleEs2Viewport(CPlayerEngine* playback)
 {
     RescaleHostViewport(playback, CEs2ObjectMaps::ViewportChanged(), g_es2Viewport, GetEs2Host());
 }

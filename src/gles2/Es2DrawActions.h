@@ -8,7 +8,7 @@
 #include "gles2/Es2Actions.h"
 #include "model/CallArena.h"
 
-class CPlayback;
+class CPlayerEngine;
 class SDataPtr;
 
 // The two draws: client-side vertex data re-specified from the recorded blocks,
@@ -21,7 +21,7 @@ class SDataPtr;
 
 // The ES2/ES3 viewport rescale, run first by every client-array draw of both
 // players: consumes CEs2ObjectMaps::ViewportChanged.
-void RescaleEs2Viewport(CPlayback* playback);
+void RescaleEs2Viewport(CPlayerEngine* playback);
 
 // The viewport an ES2/ES3 glViewport (or the restore of a viewport) sets, as
 // recorded, noted just before it goes to the driver: the rescale then scales

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "gl/Es2ObjectMaps.h"
 #include "gles2/Es2ActionSupport.h"
 #include "gles2/Es2PlayActions.h"

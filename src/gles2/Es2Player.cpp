@@ -1,7 +1,7 @@
 #include "gles2/Es2Player.h"
 
 #include "core/Log.h"
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "core/TraceModel.h"
 #include "gl/Es2Host.h"
 #include "gles2/Es2PlayActions.h"
@@ -19,7 +19,7 @@ u32 RecordedError(const CGenCallInfo* info)
 
 }  // namespace
 
-void QueryDefaultFramebuffer(CPlayback* engine, bool announce)
+void QueryDefaultFramebuffer(CPlayerEngine* engine, bool announce)
 {
     // The framebuffer bound when GL first plays is what the application drew
     // to the window through; the viewport rescale compares against it.
@@ -35,7 +35,7 @@ void QueryDefaultFramebuffer(CPlayback* engine, bool announce)
         LogMessage(FormatString("Default FBO: %d", bound).c_str());
 }
 
-bool CheckEs2Error(CPlayback* engine)
+bool CheckEs2Error(CPlayerEngine* engine)
 {
     SEs2Host* host = GetEs2Host();
     // Without glGetError the call cannot be confirmed.
@@ -51,7 +51,7 @@ bool CheckEs2Error(CPlayback* engine)
     return false;
 }
 
-bool PlayEs2Call(CPlayback* engine, CCallRecord* record)
+bool PlayEs2Call(CPlayerEngine* engine, CCallRecord* record)
 {
     CApiCall* call = record->m_call;
     const u16 id = call->m_id;
@@ -72,7 +72,7 @@ bool PlayEs2Call(CPlayback* engine, CCallRecord* record)
     QueryDefaultFramebuffer(engine, true);
 
     if (engine->m_checkErrors)
-        CPlayback::SetLastCallName(engine, call->GetName());
+        CPlayerEngine::SetLastCallName(engine, call->GetName());
 
     Es2Action action = FindEs2Action(id);
     if (!action)

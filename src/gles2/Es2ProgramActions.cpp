@@ -8,7 +8,7 @@
 
 #include "core/DulmString.h"
 #include "core/Log.h"
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "core/RenderStateData.h"
 #include "core/TraceModel.h"
 #include "gles2/Es2ActionSupport.h"
@@ -238,7 +238,7 @@ EEs2ActionResult PlayEs2ShaderSource(SEs2CallContext& call, const SEs2Args_glSha
     const GLchar* text = source.c_str();
     GLint length = static_cast<GLint>(source.size());
 
-    CPlayback* playback = call.playback;
+    CPlayerEngine* playback = call.playback;
     if (call.record->m_call->m_marked && playback->m_traceModel) {
         const CRenderStateData* data = playback->m_traceModel->GetRenderStateData();
         const u8* blob = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
-// The shared actions that call-table rows name with "use": each gets the row's
-// entry point, reads the arguments of its group of calls, checks what the
-// record holds and calls the entry point. And the name kinds that "pass" maps.
+// The shared actions that call-table rows name with "use": each gets the call's
+// argument view and the row's entry point, checks what the record holds and
+// calls the entry point. And the name kinds that "pass" maps.
 
 #include <vector>
 
@@ -15,15 +15,16 @@
 #include "model/RecordedName.h"
 #include "model/ScalarTypes.h"
 
-// Live names of the recorded names that "pass" hands on (name= in the table),
-// and of the recorded names the argument views give.
-inline GLuint Es2LiveTexture(u32 recorded) { return CEs2ObjectMaps::GetTexture(recorded); }
-inline GLuint Es2LiveTexture(TRecordedName<ENameKind::kTexture> name) { return Es2LiveTexture(name.Recorded()); }
+// Live names of the recorded names the argument views give (name= in the
+// table), as "pass" hands them on.
+inline GLuint Es2LiveTexture(TRecordedName<ENameKind::kTexture> name)
+{
+    return CEs2ObjectMaps::GetTexture(name.Recorded());
+}
 // An unmapped renderbuffer goes on as 0xFFFFFFFF: nothing is generated here.
-inline GLuint Es2LiveRenderbuffer(u32 recorded) { return CEs2ObjectMaps::GetRenderbuffer(recorded); }
 inline GLuint Es2LiveRenderbuffer(TRecordedName<ENameKind::kRenderbuffer> name)
 {
-    return Es2LiveRenderbuffer(name.Recorded());
+    return CEs2ObjectMaps::GetRenderbuffer(name.Recorded());
 }
 inline GLuint Es2LiveAttrib(TRecordedName<ENameKind::kAttrib> name) { return Es2LiveAttrib(name.Recorded()); }
 inline GLint Es2LiveUniform(TRecordedName<ENameKind::kUniform> name)

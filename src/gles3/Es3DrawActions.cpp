@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "core/TraceModel.h"
 #include "gl/EglContextApi.h"
 #include "gl/GlBufferSizes.h"

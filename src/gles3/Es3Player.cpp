@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/Log.h"
-#include "core/Playback.h"
+#include "core/PlayerEngine.h"
 #include "core/TraceModel.h"
 #include "gl/Es2Host.h"
 #include "gles2/Es2Player.h"
@@ -11,7 +11,7 @@
 #include "model/ApiCall.h"
 #include "model/CallInfo.h"
 
-bool PlayEs3Call(CPlayback* engine, CCallRecord* record)
+bool PlayEs3Call(CPlayerEngine* engine, CCallRecord* record)
 {
     CApiCall* call = record->m_call;
     const u16 id = call->m_id;
@@ -32,7 +32,7 @@ bool PlayEs3Call(CPlayback* engine, CCallRecord* record)
     QueryDefaultFramebuffer(engine, false);
 
     if (engine->m_checkErrors)
-        CPlayback::SetLastCallName(engine, call->GetName());
+        CPlayerEngine::SetLastCallName(engine, call->GetName());
 
     Es3Action action = FindEs3Action(id);
     if (!action)
