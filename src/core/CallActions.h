@@ -18,6 +18,23 @@ enum EActionResult
     kActionReturnFalse,  // failed
 };
 
+// What a player answers once an action has run: true when played or skipped
+// by rule, false when it failed; after kActionContinue the family's closing
+// error check (`check()`) decides.
+template <typename Check>
+bool FinishAction(EActionResult result, Check&& check)
+{
+    switch (result) {
+    case kActionReturnTrue:
+        return true;
+    case kActionReturnFalse:
+        return false;
+    case kActionContinue:
+        break;
+    }
+    return check();
+}
+
 // One call being played, as the actions of the family whose entry table is
 // Host see it.
 template <typename Host>

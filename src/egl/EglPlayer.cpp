@@ -492,10 +492,5 @@ bool PlayEglCall(CPlayerEngine* playback, CCallRecord* record, bool /*android*/)
     if (!action)
         return false;
     SEglCallContext context = {playback, record, info, info->GetFields(), GetEglHost()};
-    switch (action(context)) {
-    case kEglReturnTrue: return true;
-    case kEglReturnFalse: return false;
-    case kEglContinue: break;
-    }
-    return playback->m_checkErrors ? CheckEglError(playback) : true;
+    return FinishAction(action(context), [playback] { return !playback->m_checkErrors || CheckEglError(playback); });
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/CallActions.h"
 #include "core/Types.h"
 
 class CCallRecord;
@@ -13,10 +14,10 @@ struct SExtEntries;
 // What the player does once an action has run.
 enum EExtActionResult
 {
-    kExtContinue,     // the host's error decides
-    kExtReturnTrue,   // played: true, no error check
-    kExtReturnFalse,  // failed
-    kExtMissing,      // the entry point is not on this platform: a warning, true
+    kExtContinue = kActionContinue,        // the host's error decides
+    kExtReturnTrue = kActionReturnTrue,    // played: true, no error check
+    kExtReturnFalse = kActionReturnFalse,  // failed
+    kExtMissing,                           // the entry point is not on this platform: a warning, true
 };
 
 // One extension call being played, as the actions see it.

@@ -215,15 +215,12 @@ bool PlayExtCall(CPlayerEngine* playback, CCallRecord* record)
         return false;
     CPlayerEngine::SetLastCallName(playback, call->GetName());
     SExtCallContext context = {playback, record, info, info->GetFields(), &ExtEntriesOf(api), api};
-    switch (action(context)) {
-    case kExtReturnTrue: return true;
-    case kExtReturnFalse: return false;
-    case kExtMissing:
+    const EExtActionResult result = action(context);
+    if (result == kExtMissing) {
         LogWarning(FormatString("The extension function '%s' is not available on this platform\n",
                                 playback->m_lastCallName)
                        .c_str());
         return true;
-    case kExtContinue: break;
     }
-    return CheckExtError(playback, api);
+    return FinishAction(static_cast<EActionResult>(result), [playback, api] { return CheckExtError(playback, api); });
 }

@@ -35,10 +35,5 @@ bool PlayEs1Call(CPlayerEngine* engine, CCallRecord* record)
     SEs1CallContext context = {engine, record, info, info->GetFields(), GetEs1Host()};
     if (!context.host)
         return false;
-    switch (action(context)) {
-    case kEs1ReturnTrue: return true;
-    case kEs1ReturnFalse: return false;
-    case kEs1Continue: break;
-    }
-    return engine->m_checkErrors ? CheckEs1Error(engine) : true;
+    return FinishAction(action(context), [engine] { return !engine->m_checkErrors || CheckEs1Error(engine); });
 }

@@ -78,10 +78,5 @@ bool PlayEs2Call(CPlayerEngine* engine, CCallRecord* record)
     if (!action)
         return false;
     SEs2CallContext context = {engine, record, info, info->GetFields(), GetEs2Host()};
-    switch (action(context)) {
-    case kEs2ReturnTrue: return true;
-    case kEs2ReturnFalse: return false;
-    case kEs2Continue: break;
-    }
-    return engine->m_checkErrors ? CheckEs2Error(engine) : true;
+    return FinishAction(action(context), [engine] { return !engine->m_checkErrors || CheckEs2Error(engine); });
 }

@@ -55,10 +55,5 @@ bool PlayEs3Call(CPlayerEngine* engine, CCallRecord* record)
         // on the trace's contents): the call fails, nothing was played.
         return false;
     }
-    switch (result) {
-    case kEs2ReturnTrue: return true;
-    case kEs2ReturnFalse: return false;
-    case kEs2Continue: break;
-    }
-    return engine->m_checkErrors ? CheckEs2Error(engine) : true;
+    return FinishAction(result, [engine] { return !engine->m_checkErrors || CheckEs2Error(engine); });
 }
