@@ -5,7 +5,6 @@
 
 #include "gl/Es3Host.h"
 #include "gles2/Es2ActionSupport.h"
-#include "model/CallArgs.h"
 
 typedef EEs2ActionResult EEs3ActionResult;
 const EEs3ActionResult kEs3Continue = kEs2Continue;
@@ -20,9 +19,3 @@ struct SEs3CallContext : public SEs2CallContext
 };
 
 typedef EEs3ActionResult (*Es3Action)(SEs3CallContext& call);
-
-class CEs3Args : public CCallArgs
-{
-public:
-    explicit CEs3Args(const SEs3CallContext& call) : CCallArgs(call.fields, call.info) {}
-};

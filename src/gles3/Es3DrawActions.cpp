@@ -120,40 +120,32 @@ bool PrepareIndexedDraw(SEs3CallContext& call, const SIndexedDraw& draw, const v
     return PointAttributes(call, reach, draw.vertexBlocks, range, draw.message, draw.name);
 }
 
-template <typename Call>
-Call* DrawCall(SEs3CallContext& call)
-{
-    return dynamic_cast<Call*>(call.record->m_call);
-}
-
 // The recorded index pointer: "indicesOffset" in traces with data, else the
 // bare pointer the call read.
-u32 RecordedIndexPointer(const SEs3CallContext& call, size_t field, const TPointer& bare)
+template <typename Args>
+u32 RecordedIndexPointer(const Args& args)
 {
-    if (call.fields && call.fields->size() > field)
-        return CEs3Args(call).Get<TPointer>(field).GetValue();
-    return bare.GetValue();
+    return args.recorded() ? args.indicesOffset() : args.indicesPtr().GetValue();
 }
 
 }  // namespace
 
-EEs3ActionResult PlayEs3DrawRangeElements(SEs3CallContext& call)
+EEs3ActionResult PlayEs3DrawRangeElements(SEs3CallContext& call, const SEs3Args_glDrawRangeElements& args)
 {
     SEs2Host* host = call.SEs2CallContext::host;
-    CEs3_glDrawRangeElements_v1* recorded = DrawCall<CEs3_glDrawRangeElements_v1>(call);
-    if (!recorded || !Es2HasClientWalkEntryPoints(host) || !call.host->glDrawRangeElements ||
+    if (!Es2HasClientWalkEntryPoints(host) || !call.host->glDrawRangeElements ||
         !DrawFitsCurrentContext(2, "glDrawRangeElements"))
         return kEs3ReturnFalse;
-    const CEs3Args args(call);
-    const GLenum mode = args.Get<TGLenum>(0).GetValue();
-    const GLuint start = args.Get<TuintType<21>>(1).GetValue();
-    const GLuint end = args.Get<TuintType<21>>(2).GetValue();
+    const GLenum mode = args.mode();
+    const GLuint start = args.start();
+    const GLuint end = args.end();
     SIndexedDraw draw;
-    draw.count = args.Get<TintType<18>>(3).GetValue();
-    draw.type = args.Get<TGLenum>(4).GetValue();
-    draw.block = &args.Get<SDataPtr>(5);
-    draw.offset = RecordedIndexPointer(call, 6, recorded->m_indicesPtr);
-    draw.vertexBlocks = &recorded->m_vertexBlocks.m_vector;
+    draw.count = args.count();
+    draw.type = args.type();
+    // Without client data the record holds no index block.
+    draw.block = args.recorded() ? &args.indices() : nullptr;
+    draw.offset = RecordedIndexPointer(args);
+    draw.vertexBlocks = &args.vertexBlocks().m_vector;
     draw.message = kDrawRangeElementsNoData;
     draw.name = "glDrawRangeElements";
     draw.instances = 1;
@@ -168,24 +160,22 @@ EEs3ActionResult PlayEs3DrawRangeElements(SEs3CallContext& call)
     return kEs3Continue;
 }
 
-EEs3ActionResult PlayEs3DrawElementsInstanced(SEs3CallContext& call)
+EEs3ActionResult PlayEs3DrawElementsInstanced(SEs3CallContext& call, const SEs3Args_glDrawElementsInstanced& args)
 {
     SEs2Host* host = call.SEs2CallContext::host;
-    CEs3_glDrawElementsInstanced_v1* recorded = DrawCall<CEs3_glDrawElementsInstanced_v1>(call);
-    if (!recorded || !Es2HasClientWalkEntryPoints(host) || !call.host->glDrawElementsInstanced ||
+    if (!Es2HasClientWalkEntryPoints(host) || !call.host->glDrawElementsInstanced ||
         !DrawFitsCurrentContext(2, "glDrawElementsInstanced"))
         return kEs3ReturnFalse;
-    const CEs3Args args(call);
-    const GLenum mode = args.Get<TGLenum>(0).GetValue();
-    const GLsizei instances = args.Get<TintType<18>>(3).GetValue();
+    const GLenum mode = args.mode();
+    const GLsizei instances = args.instanceCount();
     SIndexedDraw draw;
-    draw.count = args.Get<TintType<18>>(1).GetValue();
-    draw.type = args.Get<TGLenum>(2).GetValue();
+    draw.count = args.count();
+    draw.type = args.type();
     // "indices" is the index block when the record holds index bytes, else
     // the recorded pointer.
-    draw.block = recorded->m_indices.GetData() ? &recorded->m_indices : nullptr;
-    draw.offset = RecordedIndexPointer(call, 5, recorded->m_indicesPtr);
-    draw.vertexBlocks = &recorded->m_vertexBlocks.m_vector;
+    draw.block = args.recorded() && args.indices().GetData() ? &args.indices() : nullptr;
+    draw.offset = RecordedIndexPointer(args);
+    draw.vertexBlocks = &args.vertexBlocks().m_vector;
     draw.message = kDrawElementsInstancedNoData;
     draw.name = "glDrawElementsInstanced";
     draw.instances = instances;
@@ -200,17 +190,16 @@ EEs3ActionResult PlayEs3DrawElementsInstanced(SEs3CallContext& call)
     return kEs3Continue;
 }
 
-EEs3ActionResult PlayEs3DrawArraysInstanced(SEs3CallContext& call)
+EEs3ActionResult PlayEs3DrawArraysInstanced(SEs3CallContext& call, const SEs3Args_glDrawArraysInstanced& args)
 {
     SEs2Host* host = call.SEs2CallContext::host;
     if (!Es2HasClientWalkEntryPoints(host) || !call.host->glDrawArraysInstanced ||
         !DrawFitsCurrentContext(2, "glDrawArraysInstanced"))
         return kEs3ReturnFalse;
-    const CEs3Args args(call);
-    const GLenum mode = args.Get<TGLenum>(0).GetValue();
-    const GLint first = args.Get<TintType<17>>(1).GetValue();
-    const GLsizei count = args.Get<TintType<18>>(2).GetValue();
-    const GLsizei instances = args.Get<TintType<18>>(3).GetValue();
+    const GLenum mode = args.mode();
+    const GLint first = args.first();
+    const GLsizei count = args.count();
+    const GLsizei instances = args.primcount();
     RescaleEs2Viewport(call.playback);
     SDrawReach reach;
     reach.vertices = count > 0 && first >= 0 ? static_cast<u64>(first) + static_cast<u64>(count) : 0;
@@ -227,15 +216,15 @@ EEs3ActionResult PlayEs3DrawArraysInstanced(SEs3CallContext& call)
 
 // Transform feedback never runs while playing: what it captured when
 // recorded replaces the store of the buffer bound for it.
-EEs3ActionResult PlayEs3EndTransformFeedback(SEs3CallContext& call)
+EEs3ActionResult PlayEs3EndTransformFeedback(SEs3CallContext& call, const SEs3Args_glEndTransformFeedback& args)
 {
     if (!call.host->glGetBufferParameteriv || !call.host->glBufferData)
         return kEs3ReturnFalse;
-    // A trace without data has no captured contents.
-    if (!call.fields || call.fields->empty())
+    // A trace without data has no captured contents: the store stays as the
+    // tracked state keeps it.
+    if (!args.recorded())
         return kEs3Continue;
-    const CEs3Args args(call);
-    SDataPtr& captured = args.Get<SDataPtr>(0);
+    SDataPtr& captured = args.tfbuffer();
     GLint usage = 0;
     call.host->glGetBufferParameteriv(kTransformFeedbackBuffer, kBufferUsage, &usage);
     const u32 size = captured.GetData() ? captured.GetSize() : 0;

@@ -11,8 +11,6 @@
 #include "model/ApiCall.h"
 #include "model/CallInfo.h"
 
-EEs3ActionResult Es3Accept(SEs3CallContext&) { return kEs3Continue; }
-
 bool PlayEs3Call(CPlayerEngine* engine, CCallRecord* record)
 {
     CApiCall* call = record->m_call;

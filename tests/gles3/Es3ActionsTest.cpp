@@ -157,6 +157,89 @@ TEST_F(Es3Actions, NamesReachTheDriverAsTheirLiveNames)
     EXPECT_EQ(0u, driver.Log().Count("glUniformBlockBinding"));
 }
 
+// Each argument of the hand-written and shared actions reaches its own place
+// ("*" is a pointer into the record), recorded names through their maps.
+TEST_F(Es3Actions, EveryArgumentReachesTheDriverInItsPlace)
+{
+    struct Case
+    {
+        u16 id;
+        PayloadBuilder fields;
+        const char* entry;
+        Args args;
+    };
+    FakeEs2Driver driver(FakeGlScript().Set("glGenSamplers", {41}).Set("glCreateProgram", 71));
+    m_calls.Names(5222, 1, {4});
+    m_calls.CreateProgram(3);
+    EXPECT_EQ("", Play());
+    const Es2Calls& gl = m_calls;
+    const Case cases[] = {
+        {5159, gl.Fields().I32(kTypeGLsizei, 2).ArrayU32(kTypeGLenum, 0x7000, {0x8CE0, 0x8CE1}), "glDrawBuffers",
+         {"2", "*"}},
+        {5242, gl.Fields().U32(kTypeGLenum, kFramebuffer).I32(kTypeGLsizei, 1).ArrayU32(kTypeGLenum, 0x7100, {0x8CE0}),
+         "glInvalidateFramebuffer", {"0x8d40", "1", "*"}},
+        {5243, gl.Fields()
+                   .U32(kTypeGLenum, kFramebuffer).I32(kTypeGLsizei, 1).ArrayU32(kTypeGLenum, 0x7200, {0x8CE0})
+                   .I32(kTypeGLint, 3).I32(kTypeGLint, 4).I32(kTypeGLsizei, 5).I32(kTypeGLsizei, 6),
+         "glInvalidateSubFramebuffer", {"0x8d40", "1", "*", "3", "4", "5", "6"}},
+        {5151, gl.Fields().I32(kTypeGLsizei, 2).ArrayU32(kTypeGLuint, 0x7300, {7, 8}), "glDeleteQueries", {"2", "*"}},
+        {5169, gl.Fields()
+                   .U32(kTypeGLenum, 0x8892).I32(kTypeGLintptr, 16).I32(kTypeGLsizeiptr, 32)
+                   .U32(kTypeGLbitfield, 0x0001),
+         "glMapBufferRange", {"0x8892", "16", "32", "0x0001"}},
+        {5204, gl.Fields()
+                   .U32(kTypeGLenum, 0x8F36).U32(kTypeGLenum, 0x8F37).I32(kTypeGLintptr, 8).I32(kTypeGLintptr, 24)
+                   .I32(kTypeGLsizeiptr, 40),
+         "glCopyBufferSubData", {"0x8f36", "0x8f37", "8", "24", "40"}},
+        {5241, gl.Fields().U32(kTypeGLuint, 3).U32(kTypeGLenum, 0x8257).I32(kTypeGLint, 1), "glProgramParameteri",
+         {"71", "0x8257", "1"}},
+        {5240, gl.Fields().U32(kTypeGLuint, 3).U32(kTypeGLenum, 0x1234).Block(0x7400, std::vector<u8>(8, 5))
+                   .I32(kTypeGLsizei, 8),
+         "glProgramBinary", {"71", "0x1234", "*", "8"}},
+        {5145, gl.Fields()
+                   .U32(kTypeGLenum, kTexture3D).I32(kTypeGLint, 1).I32(kTypeGLint, 0x8058).I32(kTypeGLsizei, 1)
+                   .I32(kTypeGLsizei, 1).I32(kTypeGLsizei, 2).I32(kTypeGLint, 0).U32(kTypeGLenum, kRgba)
+                   .U32(kTypeGLenum, kUnsignedByte).Image3D(0x7500, std::vector<u8>(8, 6)),
+         "glTexImage3D", {"0x806f", "1", "32856", "1", "1", "2", "0", "0x1908", "0x1401", "*"}},
+        {5146, gl.Fields()
+                   .U32(kTypeGLenum, kTexture3D).I32(kTypeGLint, 1).I32(kTypeGLint, 2).I32(kTypeGLint, 3)
+                   .I32(kTypeGLint, 4).I32(kTypeGLsizei, 1).I32(kTypeGLsizei, 1).I32(kTypeGLsizei, 1)
+                   .U32(kTypeGLenum, kRgba).U32(kTypeGLenum, kUnsignedByte).Image2D(0x7600, {1, 2, 3, 4}),
+         "glTexSubImage3D", {"0x806f", "1", "2", "3", "4", "1", "1", "1", "0x1908", "0x1401", "*"}},
+        {5148, gl.Fields()
+                   .U32(kTypeGLenum, kTexture3D).I32(kTypeGLint, 1).U32(kTypeGLenum, 0x9274).I32(kTypeGLsizei, 4)
+                   .I32(kTypeGLsizei, 4).I32(kTypeGLsizei, 2).I32(kTypeGLint, 0).I32(kTypeGLsizei, 16)
+                   .Image2D(0x7700, std::vector<u8>(16, 7)),
+         "glCompressedTexImage3D", {"0x806f", "1", "0x9274", "4", "4", "2", "0", "16", "*"}},
+        {5149, gl.Fields()
+                   .U32(kTypeGLenum, kTexture3D).I32(kTypeGLint, 1).I32(kTypeGLint, 4).I32(kTypeGLint, 8)
+                   .I32(kTypeGLint, 1).I32(kTypeGLsizei, 4).I32(kTypeGLsizei, 4).I32(kTypeGLsizei, 1)
+                   .U32(kTypeGLenum, 0x9274).I32(kTypeGLsizei, 8).Image2D(0x7800, std::vector<u8>(8, 8)),
+         "glCompressedTexSubImage3D", {"0x806f", "1", "4", "8", "1", "4", "4", "1", "0x9274", "8", "*"}},
+        {5199, gl.Fields().U32(kTypeGLenum, 0x1800).I32(kTypeGLint, 2).ArrayI32(kTypeGLint, 0x7900, {1, 2, 3, 4}),
+         "glClearBufferiv", {"0x1800", "2", "*"}},
+        {5227, gl.Fields().U32(kTypeGLuint, 4).U32(kTypeGLenum, 0x2801).ArrayI32(kTypeGLint, 0x7A00, {0x2600}),
+         "glSamplerParameteriv", {"41", "0x2801", "*"}},
+        {5187, gl.Fields().U32(kTypeGLuint, 2).ArrayI32(kTypeGLint, 0x7B00, {1, 2, 3, 4}), "glVertexAttribI4iv",
+         {"2", "*"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        driver.ClearLog();
+        m_calls.Call(c.id, c.fields);
+        EXPECT_EQ("", Play());
+        EXPECT_TRUE(LastResult());
+        const FakeGlLog log = driver.Log();
+        const FakeGlCall* played = log.Find(c.entry);
+        ASSERT_NE(nullptr, played);
+        Args args = played->args;
+        for (size_t i = 0; i < args.size() && i < c.args.size(); ++i)
+            if (c.args[i] == "*" && args[i] != "0x0" && args[i].rfind("0x", 0) == 0)
+                args[i] = "*";
+        EXPECT_EQ(c.args, args);
+    }
+}
+
 TEST_F(Es3Actions, RecordedArraysMustHoldWhatTheCallReads)
 {
     struct Case

@@ -257,4 +257,41 @@ TEST_F(Es3Draw, EndOfTransformFeedbackUploadsTheCapturedBytes)
     EXPECT_TRUE(log.InOrder({"glGetBufferParameteriv", "glBufferData"}));
 }
 
+
+// A trace recorded without client data holds the bare pointers alone: the
+// indexed draws take their offsets from them, and nothing replaces the store
+// transform feedback captured into.
+TEST_F(Es3Draw, TracesWithoutClientDataPlayFromTheBarePointers)
+{
+    m_writer.Header().recordedWithData = 0;
+    FakeEs2Driver driver(FakeGlScript().Set("glGetIntegerv.GL_ELEMENT_ARRAY_BUFFER_BINDING", 5));
+    Es2BufferSizes().Set(5, 0x1E);
+    {
+        SCOPED_TRACE("glDrawRangeElements");
+        PayloadBuilder p = m_calls.Fields();
+        p.U32(kTypeGLenum, kTriangles).U32(kTypeGLuint, 0).U32(kTypeGLuint, 2).I32(kTypeGLsizei, 3);
+        p.U32(kTypeGLenum, kUnsignedShort).Pointer(0x18);
+        m_calls.Call(5144, p);
+        EXPECT_TRUE(PlayLast());
+        ASSERT_NE(nullptr, driver.Log().Find("glDrawRangeElements"));
+        EXPECT_EQ(Args({"0x0004", "0", "2", "3", "0x1403", "0x18"}), driver.Log().Find("glDrawRangeElements")->args);
+    }
+    {
+        SCOPED_TRACE("glDrawElementsInstanced");
+        PayloadBuilder p = m_calls.Fields();
+        p.U32(kTypeGLenum, kTriangles).I32(kTypeGLsizei, 3).U32(kTypeGLenum, kUnsignedShort).I32(kTypeGLsizei, 2);
+        p.Pointer(0x10);
+        m_calls.Call(5212, p);
+        EXPECT_TRUE(PlayLast());
+        ASSERT_NE(nullptr, driver.Log().Find("glDrawElementsInstanced"));
+        EXPECT_EQ(Args({"0x0004", "3", "0x1403", "0x10", "2"}), driver.Log().Find("glDrawElementsInstanced")->args);
+    }
+    {
+        SCOPED_TRACE("glEndTransformFeedback");
+        m_calls.Call(5177, m_calls.Fields());
+        EXPECT_TRUE(PlayLast());
+        EXPECT_EQ(0u, driver.Log().Count("glBufferData"));
+    }
+}
+
 }  // namespace
