@@ -1,6 +1,6 @@
 // Lookup cost of the keyed map at the sizes the tracked tables reach, for
 // 32-bit names and 64-bit handles.
-#include "state/KeyedPtrMap.h"
+#include "core/KeyedPtrMap.h"
 
 #include <chrono>
 #include <cstdio>

@@ -11,10 +11,12 @@
   families                the list of the registered families
 
 A file may include its own folder and any layer below its own; gles3 may also
-include gles2. The bottom folders may include one another, state and gl, but
-no family. Includes known to cross would be listed in KNOWN. Prints
-every other crossing and exits 1 when there is one; with --list, prints the
-include counts per folder.
+include gles2. The bottom folders include only one another, except the files
+of core's frame seeking and per-frame states (ENGINE), which also include
+state and gl (never a family), and which only the engine itself includes.
+Includes known to cross would be listed in KNOWN. Prints every other crossing
+and exits 1 when there is one; with --list, prints the include counts per
+folder.
 Arguments: the folders to read (src/ by default; the generated sources too).
 """
 import os
@@ -23,8 +25,12 @@ import sys
 
 RANK = {"core": 0, "model": 0, "platform": 0, "state": 1, "gl": 2,
         "egl": 3, "gles1": 3, "gles2": 3, "ext": 3, "gles3": 4, "families": 5}
-# What the bottom folders must not include.
-ABOVE_BOTTOM = 3
+# The bottom files that keep the tracked states of every frame and seek frames:
+# they sit on state and gl, under the families (which they reach through the
+# registry), and nothing below them includes them.
+ENGINE = {"core/TraceModel.cpp", "core/AnalysisPlayback.h", "core/AnalysisPlayback.cpp",
+          "core/AdvancedPlaybackInterface.cpp", "core/RenderTargetReplay.cpp"}
+ENGINE_RANK = 2.5
 ALSO = {"gles3": {"gles2"}}
 
 # Includes known to cross, as (file, included) pairs: none left.
@@ -52,13 +58,19 @@ def main():
                         continue
                     to = m.group(1)
                     counts[(folder, to)] = counts.get((folder, to), 0) + 1
-                    if folder == to or (RANK.get(folder, 0) == 0 and RANK.get(to, 0) < ABOVE_BOTTOM):
+                    here = "%s/%s" % (folder, name)
+                    there = "%s/%s" % (to, m.group(2))
+                    rank = ENGINE_RANK if here in ENGINE else RANK.get(folder, 0)
+                    if there in ENGINE:
+                        if here in ENGINE or here.endswith(".cpp") and there == here[:-4] + ".h":
+                            continue
+                    elif folder == to or (to in RANK and (RANK[to] < rank or to in ALSO.get(folder, ()))):
                         continue
-                    if to in RANK and (RANK[to] < RANK[folder] or to in ALSO.get(folder, ())):
+                    elif to in RANK and RANK[to] == 0 and rank == 0:
                         continue
-                    if ("%s/%s" % (folder, name), "%s/%s" % (to, m.group(2))) in KNOWN:
+                    if (here, there) in KNOWN:
                         continue
-                    bad.append("%s/%s includes %s/%s" % (folder, name, to, m.group(2)))
+                    bad.append("%s includes %s" % (here, there))
     if "--list" in sys.argv:
         for folder in sorted({f for f, _ in counts}):
             print("%-9s %s" % (folder, " ".join("%s:%d" % (t, n) for (f, t), n in sorted(counts.items())

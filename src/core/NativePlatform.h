@@ -3,7 +3,7 @@
 #include <EGL/eglplatform.h>
 
 #include "core/Types.h"
-#include "state/KeyedPtrMap.h"
+#include "core/KeyedPtrMap.h"
 
 class SEglNativeWindowDesc;
 

@@ -2,7 +2,7 @@
 
 #include "core/NativePlatform.h"
 #include "core/Types.h"
-#include "gl/EglHandleMap.h"
+#include "core/EglHandleMap.h"
 
 class CTraceModel;
 

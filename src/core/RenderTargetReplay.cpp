@@ -11,7 +11,7 @@
 #include "core/CallFamily.h"
 #include "core/CallStates.h"
 #include "core/Log.h"
-#include "core/RenderTargetHistory.h"
+#include "state/RenderTargetHistory.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
 #include "gl/Es2Host.h"

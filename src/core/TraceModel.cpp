@@ -5,7 +5,7 @@
 
 #include "core/CallStates.h"
 #include "core/Log.h"
-#include "core/RenderTargetHistory.h"
+#include "state/RenderTargetHistory.h"
 #include "core/TraceReader.h"
 #include "model/ApiCall.h"
 #include "model/ApiTypeBase.h"

@@ -3,7 +3,7 @@
 
 #include "core/DulmString.h"
 #include "core/Log.h"
-#include "gl/EglHandleMap.h"
+#include "core/EglHandleMap.h"
 #include "gl/EglHost.h"
 #include "state/AttribArray.h"
 

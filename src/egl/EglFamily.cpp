@@ -2,7 +2,7 @@
 
 #include "egl/EglCall.h"
 #include "egl/EglCallFactory.h"
-#include "gl/EglHandleMap.h"
+#include "core/EglHandleMap.h"
 #include "egl/EglPlayer.h"
 #include "gl/EglContextApi.h"
 

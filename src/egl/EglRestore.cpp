@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/NativePlatform.h"
-#include "gl/EglHandleMap.h"
+#include "core/EglHandleMap.h"
 #include "egl/EglPlayer.h"
 #include "gl/EglContextApi.h"
 #include "gl/EglHost.h"

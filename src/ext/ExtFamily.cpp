@@ -1,6 +1,6 @@
 #include "ext/ExtFamily.h"
 
-#include "core/RenderTargetHistory.h"
+#include "state/RenderTargetHistory.h"
 #include "ext/ExtCall.h"
 #include "ext/ExtCallFactory.h"
 #include "ext/ExtCalls.h"

@@ -2,7 +2,7 @@
 
 #include "gl/ExtLoader.h"
 #include "gl/GlBufferSizes.h"
-#include "state/KeyedPtrMap.h"
+#include "core/KeyedPtrMap.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "gl/ExtLoader.h"
 #include "gl/GlBufferSizes.h"
 #include "gl/GlElementBuffers.h"
-#include "state/KeyedPtrMap.h"
+#include "core/KeyedPtrMap.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "gles1/Es1Family.h"
 
-#include "core/RenderTargetHistory.h"
+#include "state/RenderTargetHistory.h"
 #include "gl/Es1ObjectMaps.h"
 #include "gles1/Es1Call.h"
 #include "gles1/Es1CallFactory.h"

@@ -1,6 +1,6 @@
 #include "gles2/Es2Family.h"
 
-#include "core/RenderTargetHistory.h"
+#include "state/RenderTargetHistory.h"
 #include "gl/Es2ObjectMaps.h"
 #include "gles2/Es2Call.h"
 #include "gles2/Es2CallFactory.h"

@@ -1,6 +1,6 @@
 #include "gles3/Es3Family.h"
 
-#include "core/RenderTargetHistory.h"
+#include "state/RenderTargetHistory.h"
 #include "gles3/Es3Call.h"
 #include "gles3/Es3CallFactory.h"
 #include "gles3/Es3Calls.h"

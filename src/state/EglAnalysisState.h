@@ -2,7 +2,7 @@
 
 #include "core/Types.h"
 #include "state/EglRecords.h"
-#include "state/KeyedPtrMap.h"
+#include "core/KeyedPtrMap.h"
 
 // The tracked EGL state: the displays, window surfaces and contexts of the
 // recorded application and what was current. Tables are keyed by recorded

@@ -3,7 +3,7 @@
 #include "core/Types.h"
 #include "state/BufferRecord.h"
 #include "state/Es1Records.h"
-#include "state/KeyedPtrMap.h"
+#include "core/KeyedPtrMap.h"
 #include "state/TexImageRecord.h"
 
 typedef CKeyedPtrMap<u32, CEs1TexLevelRecord> CEs1LevelMap;  // level -> image

@@ -4,7 +4,7 @@
 #include "state/BufferRecord.h"
 #include "state/Es2Records.h"
 #include "state/Es3Records.h"
-#include "state/KeyedPtrMap.h"
+#include "core/KeyedPtrMap.h"
 #include "state/TexImageRecord.h"
 
 // Level -> image, face -> levels, texture -> faces. Faces are 0 except for the

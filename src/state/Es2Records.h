@@ -3,7 +3,7 @@
 #include "core/DulmString.h"
 #include "core/Types.h"
 #include "state/GrowArray.h"
-#include "state/KeyedPtrMap.h"
+#include "core/KeyedPtrMap.h"
 
 #include <cstdint>
 

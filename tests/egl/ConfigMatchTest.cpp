@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gl/EglHandleMap.h"
+#include "core/EglHandleMap.h"
 #include "gl/EglHost.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/NativePlatform.h"
-#include "gl/EglHandleMap.h"
+#include "core/EglHandleMap.h"
 #include "egl/EglRestore.h"
 #include "gl/EglHost.h"
 #include "state/EglAnalysisState.h"

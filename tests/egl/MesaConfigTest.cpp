@@ -4,7 +4,7 @@
 
 #include "../platform/SharedDisplay.h"
 #include "core/NativePlatform.h"
-#include "gl/EglHandleMap.h"
+#include "core/EglHandleMap.h"
 #include "gl/EglHost.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RenderTargetHistory.h"
+#include "state/RenderTargetHistory.h"
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"
 #include "gles2/RenderTargetScene.h"

@@ -1,5 +1,5 @@
 #include "state/GrowArray.h"
-#include "state/KeyedPtrMap.h"
+#include "core/KeyedPtrMap.h"
 
 #include <gtest/gtest.h>
 

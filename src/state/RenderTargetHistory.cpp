@@ -1,4 +1,4 @@
-#include "core/RenderTargetHistory.h"
+#include "state/RenderTargetHistory.h"
 
 #include <GLES3/gl3.h>
 

@@ -1,8 +1,8 @@
-#include "gl/EglHandleMap.h"
+#include "core/EglHandleMap.h"
 
 #include <cstdint>
 
-#include "state/KeyedPtrMap.h"
+#include "core/KeyedPtrMap.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gl/EglHandleMap.h"
+#include "core/EglHandleMap.h"
 
 namespace {
 
