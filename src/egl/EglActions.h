@@ -1,13 +1,12 @@
 #pragma once
 // What the EGL actions share, named as the generated dispatch expects: the
-// action result, the call being played and its recorded arguments.
+// action result and the call being played. The actions read the call's fields
+// through its argument view; its recorded handles become keys of the handle
+// maps by zero extension.
 
 #include "core/CallActions.h"
 #include "core/Types.h"
 #include "gl/EglHost.h"
-#include "model/ApiTypeBase.h"
-#include "model/CallArgs.h"
-#include "model/CallInfo.h"
 #include "model/EglDescriptors.h"
 #include "state/AttribArray.h"
 
@@ -21,24 +20,20 @@ typedef SCallContext<SEglHost> SEglCallContext;
 
 typedef EEglActionResult (*EglAction)(SEglCallContext& call);
 
-// The recorded arguments of one EGL call, with the handle and list readings
-// the actions share.
-class CEglArgs : public CCallArgs
+// Accepted without playing: true, with no driver call and no error check.
+template <typename Args>
+EEglActionResult EglAccept(SEglCallContext&, const Args&)
 {
-public:
-    explicit CEglArgs(const SEglCallContext& call) : CCallArgs(call.fields, call.info) {}
+    return kEglReturnTrue;
+}
 
-    // Recorded handles become map keys by zero extension.
-    u64 Handle(size_t k) const { return (u64)Get<TuintType<6>>(k).GetValue(); }
-    u64 Surface(size_t k) const { return (u64)Get<TuintType<7>>(k).GetValue(); }
-    u64 Context(size_t k) const { return (u64)Get<TuintType<5>>(k).GetValue(); }
-    u64 Config(size_t k) const { return (u64)Get<TuintType<4>>(k).GetValue(); }
-    EGLint Int(size_t k) const { return (EGLint)Get<TintType<1>>(k).GetValue(); }
+// Queries and eglChooseConfig (configs are matched where they are used): only
+// the closing error check.
+template <typename Args>
+EEglActionResult EglGetter(SEglCallContext&, const Args&)
+{
+    return kEglContinue;
+}
 
-    // A bounded, terminated copy of a recorded attribute list; empty when none was recorded.
-    CAttribArray List(size_t k) const
-    {
-        SEglAttribList& list = Get<SEglAttribList>(k);
-        return CAttribArray(list.GetData(), list.m_count);
-    }
-};
+// A bounded, terminated copy of a recorded attribute list; empty when none was recorded.
+inline CAttribArray EglAttribs(SEglAttribList& list) { return CAttribArray(list.GetData(), list.m_count); }

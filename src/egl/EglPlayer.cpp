@@ -54,25 +54,12 @@ void QuerySurfaceSize(SEglHost* host, EGLDisplay display, EGLSurface surface, EG
         height = 0;
 }
 
-// The recorded context, display or surface that a creating call returned.
-u64 ReturnedHandle(CGenCallInfo* info)
-{
-    SApiTypeBase* value = info->GetReturn();
-    if (TuintType<5>* context = dynamic_cast<TuintType<5>*>(value))
-        return (u64)context->GetValue();
-    if (TuintType<6>* display = dynamic_cast<TuintType<6>*>(value))
-        return (u64)display->GetValue();
-    if (TuintType<7>* surface = dynamic_cast<TuintType<7>*>(value))
-        return (u64)surface->GetValue();
-    throw std::logic_error("EGL call without a recorded handle");
-}
-
 // Some recorders saw a 1-pixel window; the application's own size query of
 // that window tells the real size.
-void FixRecordedWindowSize(CPlayerEngine* playback, const CEglArgs& args)
+void FixRecordedWindowSize(CPlayerEngine* playback, const SEglArgs_eglQuerySurface& args)
 {
     CEglHandleMap& maps = playback->m_eglMaps;
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
+    EGLDisplay d = maps.FindDisplay(args.dpy());
     int surfaceWidth = -1, surfaceHeight = -1, windowWidth = -1, windowHeight = -1;
     EGLDisplay stored = EGL_NO_DISPLAY;
     maps.SyncDrawableSize(&surfaceWidth, &surfaceHeight, &windowWidth, &windowHeight, &stored);
@@ -80,12 +67,12 @@ void FixRecordedWindowSize(CPlayerEngine* playback, const CEglArgs& args)
         return;
     if (windowWidth != 1 && windowHeight != 1)
         return;
-    SArrayPtr<TEGLintEnum, 1, 1>& value = args.Get<SArrayPtr<TEGLintEnum, 1, 1>>(3);
+    SArrayPtr<TEGLintEnum, 1, 1>& value = args.value();
     const int* recorded = value.GetData();
     if (!recorded)
         return;
     LogMessage("Invalid Screen Size (Android bug). Fixing...");
-    EGLint attribute = args.Int(2);
+    EGLint attribute = static_cast<EGLint>(args.attribute());
     if (attribute == EGL_WIDTH)
         windowWidth = recorded[0];
     else if (attribute == EGL_HEIGHT)
@@ -164,29 +151,52 @@ EGLNativeWindowType GetSurfaceWindow(CNativePlatform& platform, CEglHandleMap& m
     return window;
 }
 
-EEglActionResult PlayEglCreateWindowSurface(SEglCallContext& call)
+namespace {
+
+// The display of a surface-creating call, initialised; whether the recorded
+// surface is live already.
+template <typename Args>
+bool SurfaceMadeAlready(SEglCallContext& call, const Args& args, EGLDisplay& d)
+{
+    CEglHandleMap& maps = call.playback->m_eglMaps;
+    d = maps.FindDisplay(args.dpy());
+    GX_EGL(call.host, eglInitialize)(d, nullptr, nullptr);
+    maps.SetEglInitialised(true);
+    return maps.FindSurface(d, args.result()) != EGL_NO_SURFACE;
+}
+
+}  // namespace
+
+// A record of version 6 holds no config attributes to match the config with:
+// the playback stops there.
+EEglActionResult PlayEglCreateWindowSurface(SEglCallContext& call, const SEglArgs_eglCreateWindowSurface_v6& args)
+{
+    EGLDisplay d = EGL_NO_DISPLAY;
+    if (SurfaceMadeAlready(call, args, d))
+        return kEglReturnTrue;
+    throw std::out_of_range("window surface record without config attributes");
+}
+
+EEglActionResult PlayEglCreateWindowSurface(SEglCallContext& call, const SEglArgs_eglCreateWindowSurface_v7& args)
 {
     CPlayerEngine* playback = call.playback;
     SEglHost* host = call.host;
-    const CEglArgs args(call);
-    const u64 recordedSurface = ReturnedHandle(call.info);
+    const u64 recordedSurface = args.result();
     const u16 id = call.record->m_call->m_id;
     CEglHandleMap& maps = playback->m_eglMaps;
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
-    GX_EGL(host, eglInitialize)(d, nullptr, nullptr);
-    maps.SetEglInitialised(true);
-    if (maps.FindSurface(d, recordedSurface) != EGL_NO_SURFACE)
+    EGLDisplay d = EGL_NO_DISPLAY;
+    if (SurfaceMadeAlready(call, args, d))
         return kEglReturnTrue;
 
-    SEglAttribList& configList = args.Get<SEglAttribList>(4);
-    EGLConfig config = maps.MatchConfig(d, args.Config(1), configList.GetData(), configList.m_count);
-    SEglNativeWindowDesc desc = args.Get<SEglNativeWindowDesc>(2);
+    SEglAttribList& configList = args.configAttribList();
+    EGLConfig config = maps.MatchConfig(d, args.config(), configList.GetData(), configList.m_count);
+    SEglNativeWindowDesc desc = args.win();
     // Streamed, the window may hold the swap of this frame only now.
     SRecordedSwap swap;
     if (Streaming(playback) && ReadAheadToSwap(playback, swap))
         maps.SetFrameSwap(swap);
     EGLNativeWindowType window =
-        GetSurfaceWindow(playback->m_platform, maps, args.Handle(0), recordedSurface, desc, maps.FindNativeDisplay(d));
+        GetSurfaceWindow(playback->m_platform, maps, args.dpy(), recordedSurface, desc, maps.FindNativeDisplay(d));
 
     playback->m_lastError = (u32)GX_EGL(host, eglGetError)();
     EGLSurface surface = EGL_NO_SURFACE;
@@ -214,16 +224,18 @@ EEglActionResult PlayEglCreateWindowSurface(SEglCallContext& call)
     return kEglReturnTrue;
 }
 
-EEglActionResult PlayEglMakeCurrent(SEglCallContext& call)
+namespace {
+
+template <typename Args>
+EEglActionResult MakeCurrent(SEglCallContext& call, const Args& args)
 {
     CPlayerEngine* playback = call.playback;
     SEglHost* host = call.host;
-    const CEglArgs args(call);
     CEglHandleMap& maps = playback->m_eglMaps;
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
-    EGLSurface draw = maps.FindSurface(d, args.Surface(1));
-    EGLSurface read = maps.FindSurface(d, args.Surface(2));
-    EGLContext context = maps.FindContext(d, args.Context(3));
+    EGLDisplay d = maps.FindDisplay(args.dpy());
+    EGLSurface draw = maps.FindSurface(d, args.draw());
+    EGLSurface read = maps.FindSurface(d, args.read());
+    EGLContext context = maps.FindContext(d, args.ctx());
     if (GX_EGL(host, eglMakeCurrent)(d, draw, read, context) == EGL_TRUE)
         NoteEglContextCurrent(context);
     if (context == EGL_NO_CONTEXT)
@@ -245,35 +257,84 @@ EEglActionResult PlayEglMakeCurrent(SEglCallContext& call)
     return kEglContinue;
 }
 
-EEglActionResult EglAccept(SEglCallContext&) { return kEglReturnTrue; }
-
-// Queries and eglChooseConfig (configs are matched where they are used): only
-// the closing error check.
-EEglActionResult EglGetter(SEglCallContext&) { return kEglContinue; }
-
-EEglActionResult PlayEglCopyBuffers(SEglCallContext&)
+EEglActionResult CopyBuffers()
 {
     LogWarning("Not Implemented. Call using pixmap, skipping");
     return kEglReturnTrue;
 }
 
-EEglActionResult PlayEglCreateContext(SEglCallContext& call)
+EEglActionResult Initialize(SEglCallContext& call, u64 recordedDisplay)
+{
+    CEglHandleMap& maps = call.playback->m_eglMaps;
+    GX_EGL(call.host, eglInitialize)(maps.FindDisplay(recordedDisplay), nullptr, nullptr);
+    maps.SetEglInitialised(true);
+    return kEglContinue;
+}
+
+EEglActionResult GetDisplay(SEglCallContext& call, u64 recordedNative, u64 recordedDisplay)
+{
+    CPlayerEngine* playback = call.playback;
+    EGLNativeDisplayType native = playback->m_platform.GetOrCreateDisplay(recordedNative);
+    EGLDisplay live = GX_EGL(call.host, eglGetDisplay)(native);
+    playback->m_eglMaps.AddDisplay(recordedDisplay, live, native);
+    return kEglContinue;
+}
+
+EEglActionResult SwapBuffers(SEglCallContext& call, u64 recordedDisplay, u64 recordedSurface)
+{
+    CEglHandleMap& maps = call.playback->m_eglMaps;
+    EGLDisplay d = maps.FindDisplay(recordedDisplay);
+    GX_EGL(call.host, eglSwapBuffers)(d, maps.FindSurface(d, recordedSurface));
+    // In memory every frame starts with its own swap known; streamed, the frames
+    // run on without a start of their own.
+    if (Streaming(call.playback))
+        FitWindowToStreamedFrame(call.playback, call.record->m_call);
+    return kEglContinue;
+}
+
+// eglBindTexImage and eglReleaseTexImage take the same (display, surface, buffer).
+template <typename Args, typename Fn>
+EEglActionResult TexImage(SEglCallContext& call, const Args& args, Fn fn)
+{
+    CEglHandleMap& maps = call.playback->m_eglMaps;
+    EGLDisplay d = maps.FindDisplay(args.dpy());
+    EGLSurface s = maps.FindSurface(d, args.surface());
+    fn(d, s, static_cast<EGLint>(args.buffer()));
+    return kEglContinue;
+}
+
+}  // namespace
+
+EEglActionResult PlayEglMakeCurrent(SEglCallContext& call, const SEglArgs_eglMakeCurrent_v1& args)
+{
+    return MakeCurrent(call, args);
+}
+
+EEglActionResult PlayEglMakeCurrent(SEglCallContext& call, const SEglArgs_eglMakeCurrent_v2& args)
+{
+    return MakeCurrent(call, args);
+}
+
+EEglActionResult PlayEglCopyBuffers(SEglCallContext&, const SEglArgs_eglCopyBuffers_v1&) { return CopyBuffers(); }
+
+EEglActionResult PlayEglCopyBuffers(SEglCallContext&, const SEglArgs_eglCopyBuffers_v6&) { return CopyBuffers(); }
+
+EEglActionResult PlayEglCreateContext(SEglCallContext& call, const SEglArgs_eglCreateContext& args)
 {
     CPlayerEngine* playback = call.playback;
     SEglHost* host = call.host;
     CEglHandleMap& maps = playback->m_eglMaps;
-    const CEglArgs args(call);
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
-    SEglAttribList& configList = args.Get<SEglAttribList>(4);
-    EGLConfig config = maps.MatchConfig(d, args.Config(1), configList.GetData(), configList.m_count);
-    EGLContext share = maps.FindContext(d, args.Context(2));
+    EGLDisplay d = maps.FindDisplay(args.dpy());
+    SEglAttribList& configList = args.attribListConfig();
+    EGLConfig config = maps.MatchConfig(d, args.config(), configList.GetData(), configList.m_count);
+    EGLContext share = maps.FindContext(d, args.shareContext());
     GX_EGL(host, eglInitialize)(d, nullptr, nullptr);
     maps.SetEglInitialised(true);
-    CAttribArray attribs = args.List(3);
+    CAttribArray attribs = EglAttribs(args.attribListContex());
     EGLContext context = GX_EGL(host, eglCreateContext)(d, config, share, attribs.GetData());
     EGLint error = GX_EGL(host, eglGetError)();
     playback->m_lastError = (u32)error;
-    maps.AddContext(d, ReturnedHandle(call.info), context);
+    maps.AddContext(d, args.result(), context);
     NoteEglContextCreated(context, attribs.GetData());
     if (!playback->m_checkErrors || error == EGL_SUCCESS)
         return kEglReturnTrue;
@@ -285,93 +346,96 @@ EEglActionResult PlayEglCreateContext(SEglCallContext& call)
 }
 
 // The record holds no config attributes.
-EEglActionResult PlayEglCreatePbufferSurface(SEglCallContext& call)
+EEglActionResult PlayEglCreatePbufferSurface(SEglCallContext& call, const SEglArgs_eglCreatePbufferSurface& args)
 {
     CEglHandleMap& maps = call.playback->m_eglMaps;
-    const CEglArgs args(call);
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
-    EGLConfig config = maps.MatchConfig(d, args.Config(1), nullptr, 0);
-    CAttribArray attribs = args.List(2);
+    EGLDisplay d = maps.FindDisplay(args.dpy());
+    EGLConfig config = maps.MatchConfig(d, args.config(), nullptr, 0);
+    CAttribArray attribs = EglAttribs(args.attribList());
     EGLSurface surface = GX_EGL(call.host, eglCreatePbufferSurface)(d, config, attribs.GetData());
-    maps.AddSurface(d, ReturnedHandle(call.info), surface);
+    maps.AddSurface(d, args.result(), surface);
     return kEglContinue;
 }
 
-EEglActionResult PlayEglCreatePixmapSurface(SEglCallContext&)
+EEglActionResult PlayEglCreatePixmapSurface(SEglCallContext&, const SEglArgs_eglCreatePixmapSurface&)
 {
     LogWarning("Pixmaps not supported in playback");
     return kEglReturnTrue;
 }
 
-EEglActionResult PlayEglDestroyContext(SEglCallContext& call)
+EEglActionResult PlayEglDestroyContext(SEglCallContext& call, const SEglArgs_eglDestroyContext& args)
 {
     CEglHandleMap& maps = call.playback->m_eglMaps;
-    const CEglArgs args(call);
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
-    u64 recorded = args.Context(1);
+    EGLDisplay d = maps.FindDisplay(args.dpy());
+    u64 recorded = args.ctx();
     GX_EGL(call.host, eglDestroyContext)(d, maps.FindContext(d, recorded));
     maps.RemoveContext(d, recorded);
     return kEglContinue;
 }
 
-EEglActionResult PlayEglDestroySurface(SEglCallContext& call)
+EEglActionResult PlayEglDestroySurface(SEglCallContext& call, const SEglArgs_eglDestroySurface& args)
 {
     CEglHandleMap& maps = call.playback->m_eglMaps;
-    const CEglArgs args(call);
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
-    u64 recorded = args.Surface(1);
+    EGLDisplay d = maps.FindDisplay(args.dpy());
+    u64 recorded = args.surface();
     GX_EGL(call.host, eglDestroySurface)(d, maps.FindSurface(d, recorded));
     maps.RemoveSurface(d, recorded);
     return kEglContinue;
 }
 
-EEglActionResult PlayEglGetDisplay(SEglCallContext& call)
+EEglActionResult PlayEglGetDisplay(SEglCallContext& call, const SEglArgs_eglGetDisplay_v1& args)
 {
-    CPlayerEngine* playback = call.playback;
-    const CEglArgs args(call);
-    u64 recordedNative = (u64)args.Get<TuintType<9>>(0).GetValue();
-    EGLNativeDisplayType native = playback->m_platform.GetOrCreateDisplay(recordedNative);
-    EGLDisplay live = GX_EGL(call.host, eglGetDisplay)(native);
-    playback->m_eglMaps.AddDisplay(ReturnedHandle(call.info), live, native);
+    return GetDisplay(call, args.displayId(), args.result());
+}
+
+EEglActionResult PlayEglGetDisplay(SEglCallContext& call, const SEglArgs_eglGetDisplay_v6& args)
+{
+    return GetDisplay(call, args.nativeDisplayType(), args.result());
+}
+
+EEglActionResult PlayEglInitialize(SEglCallContext& call, const SEglArgs_eglInitialize_v6& args)
+{
+    return Initialize(call, args.dpy());
+}
+
+EEglActionResult PlayEglInitialize(SEglCallContext& call, const SEglArgs_eglInitialize_v7& args)
+{
+    return Initialize(call, args.dpy());
+}
+
+EEglActionResult PlayEglQuerySurface(SEglCallContext& call, const SEglArgs_eglQuerySurface& args)
+{
+    FixRecordedWindowSize(call.playback, args);
     return kEglContinue;
 }
 
-EEglActionResult PlayEglInitialize(SEglCallContext& call)
+EEglActionResult PlayEglSwapBuffers(SEglCallContext& call, const SEglArgs_eglSwapBuffers_v1& args)
+{
+    return SwapBuffers(call, args.dpy(), args.surface());
+}
+
+EEglActionResult PlayEglSwapBuffers(SEglCallContext& call, const SEglArgs_eglSwapBuffers_v6& args)
+{
+    return SwapBuffers(call, args.dpy(), args.surface());
+}
+
+EEglActionResult PlayEglSwapBuffers(SEglCallContext& call, const SEglArgs_eglSwapBuffers_v9& args)
+{
+    return SwapBuffers(call, args.dpy(), args.surface());
+}
+
+EEglActionResult PlayEglSwapBuffers(SEglCallContext& call, const SEglArgs_eglSwapBuffers_v10& args)
+{
+    return SwapBuffers(call, args.dpy(), args.surface());
+}
+
+EEglActionResult PlayEglTerminate(SEglCallContext& call, const SEglArgs_eglTerminate& args)
 {
     CEglHandleMap& maps = call.playback->m_eglMaps;
-    const CEglArgs args(call);
-    GX_EGL(call.host, eglInitialize)(maps.FindDisplay(args.Handle(0)), nullptr, nullptr);
-    maps.SetEglInitialised(true);
-    return kEglContinue;
-}
-
-EEglActionResult PlayEglQuerySurface(SEglCallContext& call)
-{
-    FixRecordedWindowSize(call.playback, CEglArgs(call));
-    return kEglContinue;
-}
-
-EEglActionResult PlayEglSwapBuffers(SEglCallContext& call)
-{
-    CEglHandleMap& maps = call.playback->m_eglMaps;
-    const CEglArgs args(call);
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
-    GX_EGL(call.host, eglSwapBuffers)(d, maps.FindSurface(d, args.Surface(1)));
-    // In memory every frame starts with its own swap known; streamed, the frames
-    // run on without a start of their own.
-    if (Streaming(call.playback))
-        FitWindowToStreamedFrame(call.playback, call.record->m_call);
-    return kEglContinue;
-}
-
-EEglActionResult PlayEglTerminate(SEglCallContext& call)
-{
-    CEglHandleMap& maps = call.playback->m_eglMaps;
-    const CEglArgs args(call);
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
+    EGLDisplay d = maps.FindDisplay(args.dpy());
     GX_EGL(call.host, eglTerminate)(d);
     maps.ClearDisplayObjects(d);
-    maps.ForgetDisplay(args.Handle(0));
+    maps.ForgetDisplay(args.dpy());
     maps.SetEglInitialised(false);
     NoteEglContextCurrent(EGL_NO_CONTEXT);
     CEs2ObjectMaps::Reset();
@@ -379,79 +443,65 @@ EEglActionResult PlayEglTerminate(SEglCallContext& call)
     return kEglContinue;
 }
 
-EEglActionResult PlayEglWaitGL(SEglCallContext& call)
+EEglActionResult PlayEglWaitGL(SEglCallContext& call, const SEglArgs_eglWaitGL&)
 {
     GX_EGL(call.host, eglWaitGL)();
     return kEglContinue;
 }
 
-EEglActionResult PlayEglWaitNative(SEglCallContext& call)
+EEglActionResult PlayEglWaitNative(SEglCallContext& call, const SEglArgs_eglWaitNative&)
 {
     GX_EGL(call.host, eglWaitNative)(EGL_CORE_NATIVE_ENGINE);
     return kEglReturnTrue;
 }
 
-// eglBindTexImage and eglReleaseTexImage take the same (display, surface, buffer).
-template <typename Fn>
-EEglActionResult PlayEglTexImage(SEglCallContext& call, Fn fn)
+EEglActionResult PlayEglBindTexImage(SEglCallContext& call, const SEglArgs_eglBindTexImage& args)
+{
+    return TexImage(call, args, GX_EGL(call.host, eglBindTexImage));
+}
+
+EEglActionResult PlayEglReleaseTexImage(SEglCallContext& call, const SEglArgs_eglReleaseTexImage& args)
+{
+    return TexImage(call, args, GX_EGL(call.host, eglReleaseTexImage));
+}
+
+EEglActionResult PlayEglSurfaceAttrib(SEglCallContext& call, const SEglArgs_eglSurfaceAttrib& args)
 {
     CEglHandleMap& maps = call.playback->m_eglMaps;
-    const CEglArgs args(call);
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
-    EGLSurface s = maps.FindSurface(d, args.Surface(1));
-    fn(d, s, args.Int(2));
-    return kEglContinue;
-}
-
-EEglActionResult PlayEglBindTexImage(SEglCallContext& call)
-{
-    return PlayEglTexImage(call, GX_EGL(call.host, eglBindTexImage));
-}
-
-EEglActionResult PlayEglReleaseTexImage(SEglCallContext& call)
-{
-    return PlayEglTexImage(call, GX_EGL(call.host, eglReleaseTexImage));
-}
-
-EEglActionResult PlayEglSurfaceAttrib(SEglCallContext& call)
-{
-    CEglHandleMap& maps = call.playback->m_eglMaps;
-    const CEglArgs args(call);
-    EGLDisplay d = maps.FindDisplay(args.Handle(0));
-    GX_EGL(call.host, eglSurfaceAttrib)(d, maps.FindSurface(d, args.Surface(1)), args.Int(2), args.Int(3));
+    EGLDisplay d = maps.FindDisplay(args.dpy());
+    GX_EGL(call.host, eglSurfaceAttrib)(d, maps.FindSurface(d, args.surface()), static_cast<EGLint>(args.attribute()),
+                                        static_cast<EGLint>(args.value()));
     return kEglContinue;
 }
 
 // Under --sync the player sets the interval itself at make-current.
-EEglActionResult PlayEglSwapInterval(SEglCallContext& call)
+EEglActionResult PlayEglSwapInterval(SEglCallContext& call, const SEglArgs_eglSwapInterval& args)
 {
-    if (!call.playback->m_sync) {
-        const CEglArgs args(call);
-        GX_EGL(call.host, eglSwapInterval)(call.playback->m_eglMaps.FindDisplay(args.Handle(0)), args.Int(1));
-    }
+    if (!call.playback->m_sync)
+        GX_EGL(call.host, eglSwapInterval)(call.playback->m_eglMaps.FindDisplay(args.dpy()), args.interval());
     return kEglContinue;
 }
 
-EEglActionResult PlayEglBindAPI(SEglCallContext& call)
+EEglActionResult PlayEglBindAPI(SEglCallContext& call, const SEglArgs_eglBindAPI& args)
 {
-    const CEglArgs args(call);
-    GX_EGL(call.host, eglBindAPI)((EGLenum)args.Get<TuintType<3>>(0).GetValue());
+    GX_EGL(call.host, eglBindAPI)(args.api());
     return kEglContinue;
 }
 
-EEglActionResult PlayEglCreatePbufferFromClientBuffer(SEglCallContext&)
+EEglActionResult PlayEglCreatePbufferFromClientBuffer(SEglCallContext&,
+                                                     const SEglArgs_eglCreatePbufferFromClientBuffer&)
 {
     LogWarning("Pbuffers not supported in playback (client)");
     return kEglReturnTrue;
 }
 
-EEglActionResult PlayEglReleaseThread(SEglCallContext& call)
+EEglActionResult PlayEglReleaseThread(SEglCallContext& call, const SEglArgs_eglReleaseThread&)
 {
     GX_EGL(call.host, eglReleaseThread)();
     return kEglContinue;
 }
 
-EEglActionResult PlayEglWaitClient(SEglCallContext& call)
+EEglActionResult PlayEglWaitClient(SEglCallContext& call, const SEglArgs_eglWaitClient&)
 {
     GX_EGL(call.host, eglWaitClient)();
     return kEglContinue;

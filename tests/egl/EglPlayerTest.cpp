@@ -113,6 +113,33 @@ TEST_F(EglPlayerTest, PbufferAttributesReachTheHostTerminated)
     EXPECT_NE(Maps().FindSurface(FakeDisplay(), 8), EGL_NO_SURFACE);
 }
 
+// The calls on a surface reach the host with the live display and surface and
+// their other fields in place.
+TEST_F(EglPlayerTest, SurfaceCallsReachTheHostWithTheLiveHandlesAndTheirFieldsInPlace)
+{
+    EglRecords calls;
+    calls.Setup(64, 48);
+    Play(calls);
+    char surface[32];
+    snprintf(surface, sizeof surface, "%p", Maps().FindSurface(FakeDisplay(), 2));
+    Script(FakeGlScript());
+    EglRecords onSurface;
+    onSurface.SurfaceAttrib(1, 2, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)
+        .TexImage(1026, 1, 2, EGL_BACK_BUFFER)
+        .TexImage(1027, 1, 2, EGL_BACK_BUFFER)
+        .BindAPI(EGL_OPENGL_ES_API)
+        .DestroySurface(1, 2);
+    EXPECT_EQ(Play(onSurface), std::vector<bool>(5, true));
+    const std::string s = surface;
+    // EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED and EGL_BACK_BUFFER go on as EGLint.
+    EXPECT_EQ(Log().Lines(), (std::vector<std::string>{"eglSurfaceAttrib(0x10001, " + s + ", 12435, 12436)",
+                                                       "eglBindTexImage(0x10001, " + s + ", 12420)",
+                                                       "eglReleaseTexImage(0x10001, " + s + ", 12420)",
+                                                       "eglBindAPI(0x30a0)", "eglDestroySurface(0x10001, " + s + ")"}))
+        << m_out;
+    EXPECT_EQ(Maps().FindSurface(FakeDisplay(), 2), EGL_NO_SURFACE);
+}
+
 // ---- make-current -------------------------------------------------------------
 
 TEST_F(EglPlayerTest, ReleasingTheContextOnlyMakesCurrent)

@@ -1,7 +1,7 @@
 // The ES1 factory and records: the class by call ID and trace version, nothing
 // built (and nothing read) outside 3001-3145 or for versions without a layout,
 // the pointer calls with their second base, the fields of the irregular records
-// as the player takes them by position, and records written from the record
+// in visit order, and records written from the record
 // tables at type widths that tell one type-size index from another.
 
 #include <gtest/gtest.h>

@@ -187,6 +187,17 @@ EglRecords& EglRecords::WaitNative(i32 engine) { return Add(1025, Boolean().I32(
 
 EglRecords& EglRecords::BindAPI(u32 api) { return Add(1030, Boolean().U32(kTypeEGLenum, api)); }
 
+EglRecords& EglRecords::SurfaceAttrib(u32 dpy, u32 surface, i32 attribute, i32 value)
+{
+    return Add(1028, Boolean().U32(kTypeEGLDisplay, dpy).U32(kTypeEGLSurface, surface).I32(kTypeEGLint, attribute).I32(
+                         kTypeEGLint, value));
+}
+
+EglRecords& EglRecords::TexImage(u16 id, u32 dpy, u32 surface, i32 buffer)
+{
+    return Add(id, Boolean().U32(kTypeEGLDisplay, dpy).U32(kTypeEGLSurface, surface).I32(kTypeEGLint, buffer));
+}
+
 EglRecords& EglRecords::GetError(i32 ret) { return Add(1015, Head(kTypeEGLint, static_cast<u32>(ret))); }
 
 EglRecords& EglRecords::SwapRect(u32 dpy, u32 surface, i32 left, i32 top, i32 width, i32 height)

@@ -65,6 +65,9 @@ public:
     EglRecords& WaitGL();
     EglRecords& WaitNative(i32 engine);
     EglRecords& BindAPI(u32 api);
+    EglRecords& SurfaceAttrib(u32 dpy, u32 surface, i32 attribute, i32 value);
+    // eglBindTexImage (1026) or eglReleaseTexImage (1027).
+    EglRecords& TexImage(u16 id, u32 dpy, u32 surface, i32 buffer);
     EglRecords& GetError(i32 ret);
 
     // Calls the factory builds and no player takes: eglSetSwapRectangleANDROID
