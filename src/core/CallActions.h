@@ -3,12 +3,8 @@
 // tells the player how to go on and the call being played. Each family names
 // them as the generated dispatch expects (E<P>ActionResult, S<P>CallContext).
 
-#include <vector>
-
 class CCallRecord;
-class CGenCallInfo;
 class CPlayerEngine;
-class SApiTypeBase;
 
 // What the player does once an action has run.
 enum EActionResult
@@ -42,8 +38,5 @@ struct SCallContext
 {
     CPlayerEngine* playback;
     CCallRecord* record;
-    CGenCallInfo* info;
-    // Argument k is at(k), data fields included; null when the call visited none.
-    std::vector<SApiTypeBase*>* fields;
     Host* host;
 };

@@ -541,6 +541,6 @@ bool PlayEglCall(CPlayerEngine* playback, CCallRecord* record, bool /*android*/)
     EglAction action = FindEglAction(id);
     if (!action)
         return false;
-    SEglCallContext context = {playback, record, info, info->GetFields(), GetEglHost()};
+    SEglCallContext context = {playback, record, GetEglHost()};
     return FinishAction(action(context), [playback] { return !playback->m_checkErrors || CheckEglError(playback); });
 }

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <vector>
-
 #include "core/CallActions.h"
 #include "core/Types.h"
 
 class CCallRecord;
-class CGenCallInfo;
 class CPlayerEngine;
-class SApiTypeBase;
 struct SExtEntries;
 
 // What the player does once an action has run.
@@ -25,9 +21,6 @@ struct SExtCallContext
 {
     CPlayerEngine* playback;
     CCallRecord* record;
-    CGenCallInfo* info;
-    // Argument k is at(k), data fields included; null when the call visited none.
-    std::vector<SApiTypeBase*>* fields;
     // The entry points of the API the call was recorded on.
     const SExtEntries* host;
     // The recorded API: 1 OpenGL ES 1.x, 2 OpenGL ES 2.0, anything else EGL.

@@ -194,7 +194,6 @@ bool PlayExtCall(CPlayerEngine* playback, CCallRecord* record)
     CExtCall* call = dynamic_cast<CExtCall*>(record->m_call);
     if (!call)
         return false;
-    CGenCallInfo* info = record->GetCallInfo();
     if (call->m_error.GetValue() != 0)
         return true;
 
@@ -208,7 +207,7 @@ bool PlayExtCall(CPlayerEngine* playback, CCallRecord* record)
     if (!action)
         return false;
     CPlayerEngine::SetLastCallName(playback, call->GetName());
-    SExtCallContext context = {playback, record, info, info->GetFields(), &ExtEntriesOf(api), api};
+    SExtCallContext context = {playback, record, &ExtEntriesOf(api), api};
     const EExtActionResult result = action(context);
     if (result == kExtMissing) {
         LogWarning(FormatString("The extension function '%s' is not available on this platform\n",

@@ -2,9 +2,9 @@
 // The buffer and texture uploads of the ES1 and ES2 players: the recorded
 // bytes are checked against what the driver reads (a record that holds less
 // refuses the call, with a message naming it), then the host call is made.
-// Call is a family's call context (host, record, info, fields); each family
-// turns the result into its own action result. The recorded texture
-// "alignment" is not used: the driver unpacks at its own.
+// Call is a family's call context (host, record); each family turns the
+// result into its own action result. The recorded texture "alignment" is not
+// used: the driver unpacks at its own.
 
 #include "core/TraceModel.h"
 #include "gl/GlImageLimits.h"

@@ -32,7 +32,7 @@ bool PlayEs1Call(CPlayerEngine* engine, CCallRecord* record)
     Es1Action action = FindEs1Action(id);
     if (!action)
         return false;
-    SEs1CallContext context = {engine, record, info, info->GetFields(), GetEs1Host()};
+    SEs1CallContext context = {engine, record, GetEs1Host()};
     if (!context.host)
         return false;
     return FinishAction(action(context), [engine] { return !engine->m_checkErrors || CheckEs1Error(engine); });

@@ -77,6 +77,6 @@ bool PlayEs2Call(CPlayerEngine* engine, CCallRecord* record)
     Es2Action action = FindEs2Action(id);
     if (!action)
         return false;
-    SEs2CallContext context = {engine, record, info, info->GetFields(), GetEs2Host()};
+    SEs2CallContext context = {engine, record, GetEs2Host()};
     return FinishAction(action(context), [engine] { return !engine->m_checkErrors || CheckEs2Error(engine); });
 }

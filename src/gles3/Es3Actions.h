@@ -11,7 +11,7 @@ const EEs3ActionResult kEs3Continue = kEs2Continue;
 const EEs3ActionResult kEs3ReturnTrue = kEs2ReturnTrue;
 const EEs3ActionResult kEs3ReturnFalse = kEs2ReturnFalse;
 
-// The ES2 part (record, fields, the ES2 host for the client-array walk) with
+// The ES2 part (engine, record, the ES2 host for the client-array walk) with
 // the ES3 table as `host`, through which every ES3 action calls.
 struct SEs3CallContext : public SEs2CallContext
 {

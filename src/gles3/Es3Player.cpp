@@ -40,8 +40,6 @@ bool PlayEs3Call(CPlayerEngine* engine, CCallRecord* record)
     SEs3CallContext context;
     context.playback = engine;
     context.record = record;
-    context.info = info;
-    context.fields = info->GetFields();
     context.SEs2CallContext::host = GetEs2Host();
     context.host = GetEs3Host();
     EEs3ActionResult result;

@@ -365,8 +365,7 @@ protected:
     EEs2ActionResult Play(RecordedDraw& draw, std::string& out)
     {
         CCallRecord* record = draw.Record();
-        CGenCallInfo* info = record->GetCallInfo();
-        SEs2CallContext context = {&m_playback, record, info, info->GetFields(), m_host};
+        SEs2CallContext context = {&m_playback, record, m_host};
         testing::internal::CaptureStdout();
         EEs2ActionResult result = FindEs2Action(record->m_call->m_id)(context);
         out = testing::internal::GetCapturedStdout();
