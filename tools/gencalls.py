@@ -133,7 +133,6 @@ class Family:
         self.hook_decls = {}    # hook name -> declaration text
         self.play_header = None # header declaring what the generated actions use
         self.missing = None     # what a pass action gives for a null entry point (missing)
-        self.views = False      # the call actions take the typed argument view (views)
         self.hosts = []         # (list name, [(lo, hi)]): host-table entry lists
         self.traits = {}        # call ID -> set of traits (draws, writes)
         self.trait_lines = {}   # call ID -> line of the directive that first named it
@@ -331,10 +330,6 @@ def parse_directive(fam, line):
         if not rest:
             raise TableError("play names the headers the actions need")
         fam.play_header = rest.split()
-    elif key == "views":
-        if rest:
-            raise TableError("views takes nothing after it")
-        fam.views = True
     elif key == "missing":
         if not re.match(r"^[A-Za-z_]\w*$", rest):
             raise TableError("missing names one action result")
@@ -820,16 +815,14 @@ def emit_play_header(fam, table_name):
 
 
 def call_declarations(fam):
-    """The hand-written call actions: with views, each named by one ID takes the
-    view of the call (one overload per view of the ID); one named by several IDs
-    is a template the play headers declare."""
+    """The hand-written call actions: each named by one ID takes the view of the
+    call (one overload per view of the ID); one named by several IDs is a
+    template the play headers declare."""
     p = fam.prefix
     ids = {}
     for cls in play_rows(fam):
         if cls.play.kind == "call":
             ids.setdefault(cls.play.function, []).append(cls.call_id)
-    if not fam.views:
-        return ["E%sActionResult %s(S%sCallContext& call);" % (p, f, p) for f in ids]
     views = view_groups(fam)
     out = []
     for function, call_ids in ids.items():
@@ -841,8 +834,8 @@ def call_declarations(fam):
 
 
 def pass_through_view(fam, cls, name, entry, views):
-    """A pass action of a family with views: the fields read by name from the
-    call's view, names through their kind's live-name function."""
+    """A pass action: the fields read by name from the call's view, names
+    through their kind's live-name function."""
     p = fam.prefix
     args = []
     for k, it in enumerate(played_fields(cls)):
@@ -882,9 +875,6 @@ def emit_play(fam, table_name):
         entry = "call.host->%s" % cls.function
         if kind == "none":
             continue
-        if kind == "call" and not fam.views:
-            actions[cls.call_id] = cls.play.function
-            continue
         if kind in ("call", "use"):
             name = ("Use_%s" if kind == "use" else "Call_%s") % cls.function
             out += ["E%sActionResult %s(S%sCallContext& call)" % (p, name, p), "{"]
@@ -894,24 +884,7 @@ def emit_play(fam, table_name):
             continue
         name = "Pass_%s" % cls.function
         actions[cls.call_id] = name
-        if fam.views:
-            out += pass_through_view(fam, cls, name, entry, views[cls.call_id])
-            continue
-        args = []
-        for k, it in enumerate(played_fields(cls)):
-            value = "args.Get<%s>(%d).GetValue()" % (it.ctype, k)
-            if k in cls.play.maps:
-                value = "%s(%s)" % (cls.play.maps[k], value)
-            elif it.name_kind:
-                value = "%s(%s)" % (live_function(p, it.name_kind), value)
-            args.append(value)
-        out += ["E%sActionResult %s(S%sCallContext& call)" % (p, name, p), "{",
-                "    if (!call.host || !%s)" % entry,
-                "        return %s;" % (fam.missing or "k%sReturnFalse" % p)]
-        if args:
-            out.append("    const C%sArgs args(call);" % p)
-        out += ["    %s(%s);" % (entry, ",\n        ".join(args) if len(args) > 2 else ", ".join(args)),
-                "    return k%sContinue;" % p, "}", ""]
+        out += pass_through_view(fam, cls, name, entry, views[cls.call_id])
     if rows:
         first, last = rows[0].call_id, rows[-1].call_id
         out += ["// Indexed by call ID - %d." % first,

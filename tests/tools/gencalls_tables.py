@@ -117,9 +117,11 @@ class PlayedTable(unittest.TestCase):
         self.header, self.code, self.calls = out["TstPlayActions.h"], out["TstPlayActions.cpp"], out["TstCalls.h"]
 
     def test_pass_maps_the_name_kinds_and_reads_the_aliased_types(self):
-        self.assertIn("TstLiveTexture(args.Get<TuintType<21>>(0).GetValue())", self.code)
-        self.assertIn("args.Get<TfloatType<23>>(1).GetValue()", self.code)
+        self.assertIn("call.host->glA(TstLiveTexture(args.t()), args.x());", self.code)
         self.assertIn("TfloatType<23> m_x;", self.calls)
+        # Layouts whose views differ share one pass body; each is checked, the newest first.
+        self.assertLess(self.code.index("return Play_glA(call, STstArgs_glA_v6(*c));"),
+                        self.code.index("return Play_glA(call, STstArgs_glA_v1(*c));"))
 
     def test_use_hands_the_template_the_view_and_its_entry_point(self):
         self.assertIn("return TstVector<TfloatType<22>,2>(call, STstArgs_glB::From(*call.record->m_call), "
@@ -127,20 +129,20 @@ class PlayedTable(unittest.TestCase):
 
     def test_the_hand_written_action_is_declared(self):
         self.assertIn('#include "tst/TstActions.h"', self.header)
-        self.assertIn("ETstActionResult PlayTstC(STstCallContext& call);", self.header)
+        self.assertIn("ETstActionResult PlayTstC(STstCallContext& call, const STstArgs_glC& args);", self.header)
         self.assertIn("TstAction FindTstAction(u16 id);", self.header)
 
     def test_the_dispatch_covers_the_ids_in_order(self):
         table = self.code[self.code.index("kActions[] = {"):]
         table = table[:table.index("};")].splitlines()[1:]
-        self.assertEqual(["Pass_glA", "Use_glB", "nullptr", "PlayTstC", "nullptr"],
+        self.assertEqual(["Pass_glA", "Use_glB", "nullptr", "Call_glC", "nullptr"],
                          [line.split(",")[0].strip() for line in table])
         self.assertIn("static_cast<u32>(id) - 2;", self.code)
 
 
 class ArgumentViews(unittest.TestCase):
-    """The typed argument views of a played table and, with views, how the
-    call and pass actions get them."""
+    """The typed argument views of a played table and how the call and pass
+    actions get them."""
 
     ROWS = ('| 2 | glA_v1 | 1-5 | "" | TuintType<21> name=program | - | t:GLuint name=texture; x:GLclampf | call PlayA |\n'
             '| 2 | glA_v6 | 6- | "" | TuintType<21> name=program | - | t:GLuint name=texture; x:GLclampf | call PlayA |\n'
@@ -150,13 +152,13 @@ class ArgumentViews(unittest.TestCase):
             '| 5 | glD_v1 | 1- | "" | - | - | a:GLint | call TstAccept |\n'
             '| 6 | glE_v1 | 1- | "" | - | - | b:GLint | call TstAccept |\n')
 
-    def generate(self, head):
-        out, err = generate(HEAD + PLAY + head + self.ROWS, ("TstCallArgs.h", "TstPlayActions.h", "TstPlayActions.cpp"))
+    def generate(self):
+        out, err = generate(HEAD + PLAY + self.ROWS, ("TstCallArgs.h", "TstPlayActions.h", "TstPlayActions.cpp"))
         self.assertIsNotNone(out, err)
         return out["TstCallArgs.h"], out["TstPlayActions.h"], out["TstPlayActions.cpp"]
 
     def test_layouts_with_the_same_fields_share_a_view_and_others_get_one_each(self):
-        views, _, _ = self.generate("views\n")
+        views, _, _ = self.generate()
         self.assertIn("class STstArgs_glA\n", views)
         self.assertIn("explicit STstArgs_glA(CTst_glA_v1& call)", views)
         self.assertIn("explicit STstArgs_glA(CTst_glA_v6& call)", views)
@@ -164,7 +166,7 @@ class ArgumentViews(unittest.TestCase):
         self.assertIn("class STstArgs_glB_v6\n", views)
 
     def test_fields_are_named_typed_and_names_are_recorded_names(self):
-        views, _, _ = self.generate("views\n")
+        views, _, _ = self.generate()
         self.assertIn("TRecordedName<ENameKind::kTexture> t() const", views)
         self.assertIn("GLclampf x() const", views)
         self.assertIn("TRecordedName<ENameKind::kProgram> result() const", views)
@@ -177,14 +179,14 @@ class ArgumentViews(unittest.TestCase):
 
     def test_a_name_array_recorded_as_enums_keeps_its_item_type(self):
         rows = '| 2 | glA_v1 | 1- | "" | - | - | n:GLsizei; v:SArrayPtr<TGLenum,1,1> name=vertexArray | call PlayA |\n'
-        out, err = generate(HEAD + PLAY + "views\n" + rows, ("TstCallArgs.h",))
+        out, err = generate(HEAD + PLAY + rows, ("TstCallArgs.h",))
         self.assertIsNotNone(out, err)
         self.assertIn("TRecordedNames<ENameKind::kVertexArray, TGLenum> v() const { return "
                       "TRecordedNames<ENameKind::kVertexArray, TGLenum>(m_v_.m_items, "
                       "GlBoundedCount(m_n_.GetValue(), GlItemCount(m_v_)));", out["TstCallArgs.h"])
 
-    def test_with_views_the_call_actions_take_their_view(self):
-        _, header, code = self.generate("views\n")
+    def test_the_call_actions_take_their_view(self):
+        _, header, code = self.generate()
         self.assertIn("ETstActionResult PlayA(STstCallContext& call, const STstArgs_glA& args);", header)
         self.assertIn("ETstActionResult PlayB(STstCallContext& call, const STstArgs_glB_v1& args);", header)
         self.assertIn("ETstActionResult PlayB(STstCallContext& call, const STstArgs_glB_v6& args);", header)
@@ -195,12 +197,6 @@ class ArgumentViews(unittest.TestCase):
                         code.index("gx_view::CallAs<CTst_glB_v1>(layout)"))
         self.assertIn("return PlayB(call, STstArgs_glB_v6(*c));", code)
         self.assertIn("call.host->glC(args.t(), TstLiveBuffer(args.b()));", code)
-
-    def test_without_views_the_actions_keep_the_context_alone(self):
-        _, header, code = self.generate("")
-        self.assertIn("ETstActionResult PlayA(STstCallContext& call);", header)
-        self.assertIn("ETstActionResult TstAccept(STstCallContext& call);", header)
-        self.assertIn("TstLiveBuffer(args.Get<TuintType<21>>(1).GetValue())", code)
 
     def test_use_over_layouts_whose_fields_differ_is_refused(self):
         rows = ('| 2 | glA_v1 | 1-5 | "" | - | - | a:GLint | use TstT |\n'
