@@ -16,7 +16,6 @@
 
 namespace {
 
-const u16 kSwapBuffersId = 1022;
 const u32 kDrawLimit = 65535;
 
 // A frame that drew nothing still shows a defined picture.
@@ -95,7 +94,7 @@ bool CAnalysisPlayback::Analyse(int frame)
         const bool isDraw = IsDrawCall(id);
         if (isDraw)
             --remainingDraws;
-        if (id == kSwapBuffersId) {
+        if (id == kFrameEndCallId) {
             if (!drew) {
                 try {
                     ClearScreen();
@@ -269,7 +268,7 @@ bool CAnalysisPlayback::FindSwapCall()
     CCallRecord* record = nullptr;
     if (frame && frame->m_lastCall != CTraceFrame::kNoCall)
         record = m_traceModel->GetCall(frame->m_lastCall + 1);
-    if (record && record->m_call->m_id == kSwapBuffersId) {
+    if (record && record->m_call->m_id == kFrameEndCallId) {
         m_swapRecord = record;
         return true;
     }

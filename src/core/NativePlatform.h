@@ -2,8 +2,8 @@
 
 #include <EGL/eglplatform.h>
 
-#include "core/Types.h"
 #include "core/KeyedPtrMap.h"
+#include "core/Types.h"
 
 class SEglNativeWindowDesc;
 

@@ -296,7 +296,7 @@ bool CPlayback::ProbeAndroid()
 {
     if (m_androidDetected)
         return true;
-    if (FindCallById(1017, true))
+    if (FindCallById(kDisplayInitCallId, true))
         return false;
     m_androidDetected = 1;
     LogMessage("Android Java used. Searching for a compatible enviroment.");

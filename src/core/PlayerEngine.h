@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/EglHandleMap.h"
 #include "core/NativePlatform.h"
 #include "core/Types.h"
-#include "core/EglHandleMap.h"
 
 class CTraceModel;
 

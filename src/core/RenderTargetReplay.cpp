@@ -11,11 +11,11 @@
 #include "core/CallFamily.h"
 #include "core/CallStates.h"
 #include "core/Log.h"
-#include "state/RenderTargetHistory.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
 #include "gl/Es2Host.h"
 #include "model/ApiCall.h"
+#include "state/RenderTargetHistory.h"
 
 namespace {
 

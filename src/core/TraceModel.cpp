@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/CallRanges.h"
 #include "core/CallStates.h"
 #include "core/Log.h"
-#include "state/RenderTargetHistory.h"
 #include "core/TraceReader.h"
 #include "model/ApiCall.h"
 #include "model/ApiTypeBase.h"
@@ -14,10 +14,9 @@
 #include "state/Es1AnalysisState.h"
 #include "state/Es2AnalysisState.h"
 #include "state/Es2ContextSet.h"
+#include "state/RenderTargetHistory.h"
 
 namespace {
-
-const u16 kEglSwapBuffers = 1022;
 
 bool RecordedNoError(const CApiCall* call)
 {
@@ -220,7 +219,7 @@ void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 mark
     if (inMemory && !split && m_renderState.IsOverridden(m_callCount) != 1)
         UpdateState(call, frame);
 
-    if (call->m_id != kEglSwapBuffers && !split)
+    if (call->m_id != kFrameEndCallId && !split)
         return;
     CloseFrame(split);
 

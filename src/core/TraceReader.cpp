@@ -443,7 +443,6 @@ u64 CTraceReader::BodyEnd() const
 
 CApiCall* CTraceReader::ReadAheadToSwap()
 {
-    const u16 kSwapBuffers = 1022;
     if (!m_model || !m_streaming || m_streamEnded)
         return nullptr;
     const MemoryManager& window = MemoryManager::Instance();
@@ -464,7 +463,7 @@ CApiCall* CTraceReader::ReadAheadToSwap()
             const u64 next = position + 6 + length;
             if (next > end || !window.Holds(position, 6 + static_cast<u64>(length)))
                 break;
-            if (type == kSwapBuffers) {
+            if (type == kFrameEndCallId) {
                 trace.SetBlockSize(length);
                 swap = CreateCall(type, trace);
                 break;

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "core/DulmString.h"
-#include "core/Log.h"
 #include "core/EglHandleMap.h"
+#include "core/Log.h"
 #include "gl/EglHost.h"
 #include "state/AttribArray.h"
 

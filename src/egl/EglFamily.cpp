@@ -1,8 +1,8 @@
 #include "egl/EglFamily.h"
 
+#include "core/EglHandleMap.h"
 #include "egl/EglCall.h"
 #include "egl/EglCallFactory.h"
-#include "core/EglHandleMap.h"
 #include "egl/EglPlayer.h"
 #include "gl/EglContextApi.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/NativePlatform.h"
 #include "core/EglHandleMap.h"
+#include "core/NativePlatform.h"
 #include "egl/EglPlayer.h"
 #include "gl/EglContextApi.h"
 #include "gl/EglHost.h"

@@ -1,10 +1,10 @@
 #include "ext/ExtFamily.h"
 
-#include "state/RenderTargetHistory.h"
 #include "ext/ExtCall.h"
 #include "ext/ExtCallFactory.h"
 #include "ext/ExtCalls.h"
 #include "ext/ExtPlayer.h"
+#include "state/RenderTargetHistory.h"
 
 namespace {
 

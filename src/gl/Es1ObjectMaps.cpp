@@ -1,8 +1,8 @@
 #include "gl/Es1ObjectMaps.h"
 
+#include "core/KeyedPtrMap.h"
 #include "gl/ExtLoader.h"
 #include "gl/GlBufferSizes.h"
-#include "core/KeyedPtrMap.h"
 
 namespace {
 

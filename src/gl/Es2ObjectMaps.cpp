@@ -1,9 +1,9 @@
 #include "gl/Es2ObjectMaps.h"
 
+#include "core/KeyedPtrMap.h"
 #include "gl/ExtLoader.h"
 #include "gl/GlBufferSizes.h"
 #include "gl/GlElementBuffers.h"
-#include "core/KeyedPtrMap.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "gles1/Es1Family.h"
 
-#include "state/RenderTargetHistory.h"
 #include "gl/Es1ObjectMaps.h"
 #include "gles1/Es1Call.h"
 #include "gles1/Es1CallFactory.h"
 #include "gles1/Es1Calls.h"
 #include "gles1/Es1Player.h"
+#include "state/RenderTargetHistory.h"
 
 namespace {
 

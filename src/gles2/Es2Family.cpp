@@ -1,11 +1,11 @@
 #include "gles2/Es2Family.h"
 
-#include "state/RenderTargetHistory.h"
 #include "gl/Es2ObjectMaps.h"
 #include "gles2/Es2Call.h"
 #include "gles2/Es2CallFactory.h"
 #include "gles2/Es2Calls.h"
 #include "gles2/Es2Player.h"
+#include "state/RenderTargetHistory.h"
 
 namespace {
 

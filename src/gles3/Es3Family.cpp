@@ -1,10 +1,10 @@
 #include "gles3/Es3Family.h"
 
-#include "state/RenderTargetHistory.h"
 #include "gles3/Es3Call.h"
 #include "gles3/Es3CallFactory.h"
 #include "gles3/Es3Calls.h"
 #include "gles3/Es3Player.h"
+#include "state/RenderTargetHistory.h"
 
 namespace {
 

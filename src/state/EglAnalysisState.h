@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/KeyedPtrMap.h"
 #include "core/Types.h"
 #include "state/EglRecords.h"
-#include "core/KeyedPtrMap.h"
 
 // The tracked EGL state: the displays, window surfaces and contexts of the
 // recorded application and what was current. Tables are keyed by recorded

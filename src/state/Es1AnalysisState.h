@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/KeyedPtrMap.h"
 #include "core/Types.h"
 #include "state/BufferRecord.h"
 #include "state/Es1Records.h"
-#include "core/KeyedPtrMap.h"
 #include "state/TexImageRecord.h"
 
 typedef CKeyedPtrMap<u32, CEs1TexLevelRecord> CEs1LevelMap;  // level -> image

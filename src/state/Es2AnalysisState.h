@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/KeyedPtrMap.h"
 #include "core/Types.h"
 #include "state/BufferRecord.h"
 #include "state/Es2Records.h"
 #include "state/Es3Records.h"
-#include "core/KeyedPtrMap.h"
 #include "state/TexImageRecord.h"
 
 // Level -> image, face -> levels, texture -> faces. Faces are 0 except for the

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/KeyedPtrMap.h"
 #include "core/Types.h"
 #include "state/EglAnalysisState.h"
 #include "state/Es2AnalysisState.h"
-#include "core/KeyedPtrMap.h"
 
 // The ES2/ES3 states of the recorded contexts: the working state belongs to
 // `context`; the others are saved by recorded context handle. A saved state

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/DulmString.h"
+#include "core/KeyedPtrMap.h"
 #include "core/Types.h"
 #include "state/GrowArray.h"
-#include "core/KeyedPtrMap.h"
 
 #include <cstdint>
 

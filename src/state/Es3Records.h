@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Types.h"
 #include "core/KeyedPtrMap.h"
+#include "core/Types.h"
 
 // The ES3 part of the tracked ES2/ES3 context state: buffer binding points
 // beyond the vertex ones, sampler objects, immutable texture storage, uniform

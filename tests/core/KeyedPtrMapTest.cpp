@@ -1,5 +1,5 @@
-#include "state/GrowArray.h"
 #include "core/KeyedPtrMap.h"
+#include "state/GrowArray.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/NativePlatform.h"
 #include "core/EglHandleMap.h"
+#include "core/NativePlatform.h"
 #include "egl/EglRestore.h"
 #include "gl/EglHost.h"
 #include "state/EglAnalysisState.h"

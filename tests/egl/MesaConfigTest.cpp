@@ -3,8 +3,8 @@
 #include <string>
 
 #include "../platform/SharedDisplay.h"
-#include "core/NativePlatform.h"
 #include "core/EglHandleMap.h"
+#include "core/NativePlatform.h"
 #include "gl/EglHost.h"
 
 namespace {

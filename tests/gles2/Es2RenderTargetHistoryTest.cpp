@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "state/RenderTargetHistory.h"
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"
 #include "gles2/RenderTargetScene.h"
+#include "state/RenderTargetHistory.h"
 #include "support/Process.h"
 #include "support/TraceLoad.h"
 
