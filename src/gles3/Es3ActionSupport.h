@@ -23,15 +23,14 @@ inline GLuint Es3LiveAttrib(TRecordedName<ENameKind::kAttrib> name) { return Es2
 
 // Deleted vertex arrays and samplers keep their entries: a later bind of the
 // recorded name still reaches the (deleted) live one, as it did when recorded.
-inline void Es3KeepName(u32) {}
-typedef SEs2Names<ENameKind::kVertexArray, CEs2ObjectMaps::GetVertexArray, CEs2ObjectMaps::SetVertexArray, Es3KeepName>
+typedef SEs2Names<ENameKind::kVertexArray, CEs2ObjectMaps::GetVertexArray, CEs2ObjectMaps::SetVertexArray, GlKeepName>
     SEs3VertexArrayNames;
-typedef SEs2Names<ENameKind::kSampler, CEs2ObjectMaps::GetSampler, CEs2ObjectMaps::SetSampler, Es3KeepName> SEs3SamplerNames;
+typedef SEs2Names<ENameKind::kSampler, CEs2ObjectMaps::GetSampler, CEs2ObjectMaps::SetSampler, GlKeepName> SEs3SamplerNames;
 // Query names go on as recorded: nothing generates or maps them, so their
 // map neither sets nor removes.
 inline u32 Es3RecordedQuery(u32 recorded) { return recorded; }
-inline void Es3KeepName(u32, u32) {}
-typedef SEs2Names<ENameKind::kQuery, Es3RecordedQuery, Es3KeepName, Es3KeepName> SEs3QueryNames;
+inline void Es3IgnoreName(u32, u32) {}
+typedef SEs2Names<ENameKind::kQuery, Es3RecordedQuery, Es3IgnoreName, GlKeepName> SEs3QueryNames;
 
 inline GLuint Es3LiveVertexArray(TRecordedName<ENameKind::kVertexArray> name)
 {
