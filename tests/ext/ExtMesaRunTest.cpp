@@ -198,10 +198,8 @@ TEST(ExtMesaRun, Es1FramesSoughtAloneShowTheTextureEarlierFramesDrew)
     TempDir dir;
     const std::string trace = dir.File("seek.trace");
     ASSERT_TRUE(egl.Writer().WriteFile(trace));
-    // Under the sanitizers the leak check's tracer faults now and then at the
-    // exit of these ES1 runs, on a thread-local block of the driver's.
     const std::vector<SeekProbe> probes = {{2, 18, 14, kRed}, {2, 32, 24, {0, 255, 0, 255}}, {5, 18, 14, {255, 255, 0, 255}}};
-    ExpectEverySeekAsPlayed(trace, *xvfb, 5, probes, false);
+    ExpectEverySeekAsPlayed(trace, *xvfb, 5, probes);
 }
 
 // Texture 7 drawn in frame 1, its mipmaps made by glGenerateMipmapOES, then
@@ -225,7 +223,7 @@ TEST(ExtMesaRun, Es1FramesSoughtAloneShowMipmapsMadeFromTheDrawnTexture)
     const std::string trace = dir.File("mipmaps.trace");
     ASSERT_TRUE(egl.Writer().WriteFile(trace));
     const std::vector<SeekProbe> probes = {{2, 4, 43, {112, 144, 0, 255}}, {4, 4, 43, {112, 144, 0, 255}}, {4, 20, 20, kBlue}};
-    ExpectEverySeekAsPlayed(trace, *xvfb, 4, probes, false);
+    ExpectEverySeekAsPlayed(trace, *xvfb, 4, probes);
 }
 
 }  // namespace

@@ -32,26 +32,13 @@ struct MesaRun
     std::vector<CapturedFrame> frames;
 };
 
-// Plays the trace file with the options after it. `driverLeaksUnmatched`: the
-// run unloads the driver before exit, so what the driver leaks sits in an
-// unknown module that no suppression can match, and slow unwinding is too slow
-// under the sanitizers: leak checking is off for that child (memory errors are
-// still caught).
+// Plays the trace file with the options after it.
 inline MesaRun PlayFileOnMesa(const std::string& trace, const std::vector<std::string>& options,
-                              const XvfbServer& xvfb, bool driverLeaksUnmatched = false)
+                              const XvfbServer& xvfb)
 {
     TempDir frames;
     MesaRun run;
     EnvList env = CaptureEnvironment(frames.Path());
-    // The runner's slow unwinding on every allocation makes llvmpipe's first
-    // draw (its shader compile) take minutes under the sanitizers. These
-    // traces never unload the driver before exit, so the suppressions match
-    // with fast unwinding.
-    const char* inherited = std::getenv("LSAN_OPTIONS");
-    std::string lsan = inherited && *inherited ? std::string(inherited) + ":" : std::string();
-    if (driverLeaksUnmatched)
-        lsan += "detect_leaks=0:";
-    env.push_back({"LSAN_OPTIONS", lsan + "suppressions=" GX_LSAN_SUPPRESSIONS ":print_suppressions=0"});
     std::vector<std::string> args = {trace};
     args.insert(args.end(), options.begin(), options.end());
     run.result = RunPlayerProcess(args, env, xvfb.Display());

@@ -15,14 +15,13 @@ namespace {
 using namespace rtscene;
 
 // The written trace's every seek against its full playback, and the probes.
-void ExpectSeeksOfWrittenTrace(const TraceWriter& w, int frames, const std::vector<SeekProbe>& probes,
-                               bool leakCheck = true)
+void ExpectSeeksOfWrittenTrace(const TraceWriter& w, int frames, const std::vector<SeekProbe>& probes)
 {
     GX_START_XVFB(xvfb);
     TempDir dir;
     const std::string trace = dir.File("t.trace");
     ASSERT_TRUE(w.WriteFile(trace));
-    ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes, leakCheck);
+    ExpectEverySeekAsPlayed(trace, *xvfb, frames, probes);
 }
 
 TEST(Es2RenderTargetSeekRun, MesaBringsBackTargetsDrawnInEarlierFrames)
@@ -164,9 +163,7 @@ void ExpectRedrawnTargetAsPlayed(Redraw how)
         probes = {{1, 4, 36, red}, {1, 24, 36, grey}, {3, 4, 36, blue}, {6, 24, 36, grey}};
     else
         probes = {{1, 16, 36, {191, 191, 191, 255}}, {3, 16, 36, {216, 216, 216, 255}}};
-    // Under the sanitizers, LeakSanitizer's tracer faults at the exit of the
-    // blended runs (in the driver's threads): those check memory errors only.
-    ExpectSeeksOfWrittenTrace(egl.Writer(), frames, probes, how != Redraw::Blended);
+    ExpectSeeksOfWrittenTrace(egl.Writer(), frames, probes);
 }
 
 TEST(Es2RenderTargetSeekRun, MesaBringsBackATargetRedrawnWholeEveryFrame)

@@ -207,7 +207,7 @@ TEST(Es2SeekRun, MesaPlaysRandomFramesOfTheSampleCleanly)
     // Restoring the EGL state between random frames can terminate the display,
     // which unloads the driver.
     MesaRun run =
-        PlayFileOnMesa(SourcePath("examples/sample.trace"), {"--random", "--iterations=50"}, *xvfb, true);
+        PlayFileOnMesa(SourcePath("examples/sample.trace"), {"--random", "--iterations=50"}, *xvfb);
     ExpectCleanSeek(run.result);
     EXPECT_EQ(49u, run.frames.size()) << run.result.Describe();
 }

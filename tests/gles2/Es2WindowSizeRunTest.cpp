@@ -123,8 +123,7 @@ TEST(Es2WindowSizeRun, MesaDrawsEveryFrameAtItsRecordedSize)
         for (const std::string& o : c.options)
             name += o + " ";
         SCOPED_TRACE(name);
-        // A random run unloads the driver before it exits.
-        const MesaRun run = PlayFileOnMesa(trace, c.options, *xvfb, c.frames.empty());
+        const MesaRun run = PlayFileOnMesa(trace, c.options, *xvfb);
         ExpectCleanSeek(run.result);
         if (!c.frames.empty())
             ExpectFrames(run, c.frames);

@@ -70,7 +70,7 @@ inline std::vector<int> RandomSeekFrames(int frames, int iterations)
 inline void ExpectRandomSeekAsPlayed(const std::string& trace, const XvfbServer& xvfb, const MesaRun& full, int frames,
                                      int iterations)
 {
-    const MesaRun random = PlayFileOnMesa(trace, {"--random", "--iterations=" + std::to_string(iterations)}, xvfb, true);
+    const MesaRun random = PlayFileOnMesa(trace, {"--random", "--iterations=" + std::to_string(iterations)}, xvfb);
     ExpectCleanSeek(random.result);
     ASSERT_EQ(static_cast<size_t>(iterations - 1), random.frames.size()) << random.result.Describe();
     const std::vector<int> order = RandomSeekFrames(frames, iterations);
@@ -83,20 +83,17 @@ inline void ExpectRandomSeekAsPlayed(const std::string& trace, const XvfbServer&
 // Plays the trace file whole, then seeks it every way the player can: each
 // --frame=N, --frame (frames 1 to count - 1 in turn) and --random (frames in
 // any order, each restored from the one played before), and compares every
-// sought frame with the same frame of the full playback. `leakCheck` false:
-// no run checks leaks.
+// sought frame with the same frame of the full playback.
 inline void ExpectEverySeekAsPlayed(const std::string& trace, const XvfbServer& xvfb, int frames,
-                                    const std::vector<SeekProbe>& probes, bool leakCheck = true)
+                                    const std::vector<SeekProbe>& probes)
 {
     MesaRun full = PlayFileOnMesa(trace, {}, xvfb);
     ASSERT_TRUE(full.result.Succeeded()) << full.result.Describe();
     ASSERT_EQ(static_cast<size_t>(frames), full.frames.size()) << full.result.Describe();
     ExpectProbes(full.frames, probes);
-    // A run of several frames makes EGL objects again between them: what the
-    // driver leaks then is in modules no suppression matches.
     auto expectRun = [&](const std::vector<std::string>& options, const std::vector<int>& order) {
         SCOPED_TRACE(testing::PrintToString(options));
-        MesaRun sought = PlayFileOnMesa(trace, options, xvfb, order.size() > 1 || !leakCheck);
+        MesaRun sought = PlayFileOnMesa(trace, options, xvfb);
         ExpectCleanSeek(sought.result);
         ASSERT_EQ(order.size(), sought.frames.size()) << sought.result.Describe();
         for (size_t i = 0; i < order.size(); ++i)

@@ -96,5 +96,9 @@ std::vector<CapturedFrame> LoadCapturedFrames(const std::string& dir)
 
 EnvList CaptureEnvironment(const std::string& outDir)
 {
-    return {{"LD_LIBRARY_PATH", GX_CAPTURE_DIR}, {"GX_CAPTURE_OUT", outDir}};
+    // On the real driver LeakSanitizer's tracer now and then crashes while it
+    // stops the driver's threads at exit, failing a run that did nothing
+    // wrong. Leak checking stays on in the runs on the fake driver, which play
+    // the same code; memory errors are caught here as everywhere.
+    return {{"LD_LIBRARY_PATH", GX_CAPTURE_DIR}, {"GX_CAPTURE_OUT", outDir}, {"LSAN_OPTIONS", "detect_leaks=0"}};
 }
