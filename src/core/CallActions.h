@@ -31,6 +31,22 @@ bool FinishAction(EActionResult result, Check&& check)
     return check();
 }
 
+// The actions of calls that are not played, which several families' tables
+// name. Accepted: true, with no driver call and no error check.
+template <typename Context, typename Args>
+EActionResult AcceptCall(Context&, const Args&)
+{
+    return kActionReturnTrue;
+}
+
+// A query the playback needs no answer to (and eglChooseConfig: configs are
+// matched where they are used): no driver call; the closing error check decides.
+template <typename Context, typename Args>
+EActionResult GetterCall(Context&, const Args&)
+{
+    return kActionContinue;
+}
+
 // One call being played, as the actions of the family whose entry table is
 // Host see it.
 template <typename Host>

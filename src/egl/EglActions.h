@@ -20,20 +20,5 @@ typedef SCallContext<SEglHost> SEglCallContext;
 
 typedef EEglActionResult (*EglAction)(SEglCallContext& call);
 
-// Accepted without playing: true, with no driver call and no error check.
-template <typename Args>
-EEglActionResult EglAccept(SEglCallContext&, const Args&)
-{
-    return kEglReturnTrue;
-}
-
-// Queries and eglChooseConfig (configs are matched where they are used): only
-// the closing error check.
-template <typename Args>
-EEglActionResult EglGetter(SEglCallContext&, const Args&)
-{
-    return kEglContinue;
-}
-
 // A bounded, terminated copy of a recorded attribute list; empty when none was recorded.
 inline CAttribArray EglAttribs(SEglAttribList& list) { return CAttribArray(list.GetData(), list.m_count); }

@@ -17,13 +17,6 @@ u8& Es1TextureMatrixMode();
 // back is such a change, so every unit keeps its matrix.
 void Es1KeepTextureMatrices(SEs1Host* host);
 
-// Accepted without playing: true, with no driver call and no error check.
-template <typename Args>
-EEs1ActionResult Es1Accept(SEs1CallContext&, const Args&)
-{
-    return kEs1ReturnTrue;
-}
-
 // The message of a call whose record holds less than the driver would read;
 // the call fails without reaching the driver.
 EEs1ActionResult Es1RefuseShortData(SEs1CallContext& call, u64 held, u64 needed, const char* unit = "bytes");

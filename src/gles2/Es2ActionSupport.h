@@ -36,19 +36,6 @@ void Es2ReportUncompiledLink(SEs2Host* host, GLuint program, GLuint failed);
 // The failed-link report: the status, the program, its first two shaders, the log.
 void Es2ReportFailedLink(SEs2Host* host, GLuint program, GLint status, const char* log);
 
-// Accepted without playing: true, with no driver call and no error check.
-template <typename Args>
-EEs2ActionResult Es2Accept(SEs2CallContext&, const Args&)
-{
-    return kEs2ReturnTrue;
-}
-// A getter: no driver call; the closing error check decides.
-template <typename Args>
-EEs2ActionResult Es2Getter(SEs2CallContext&, const Args&)
-{
-    return kEs2Continue;
-}
-
 // Refuse a call whose record holds less than the driver would read: the
 // message names the call, and the call fails without reaching the driver.
 EEs2ActionResult Es2RefuseShortData(SEs2CallContext& call, u64 held, u64 needed, const char* unit = "bytes");

@@ -38,13 +38,6 @@ inline GLuint Es3LiveVertexArray(TRecordedName<ENameKind::kVertexArray> name)
 }
 inline GLuint Es3LiveSampler(TRecordedName<ENameKind::kSampler> name) { return SEs3SamplerNames::Get(name); }
 
-// Accepted without playing: the closing error check decides.
-template <typename Args>
-EEs3ActionResult Es3Accept(SEs3CallContext&, const Args&)
-{
-    return kEs3Continue;
-}
-
 // Items of a recorded array for a call that reads `needed` of them; null
 // (after the refusal message) when the record holds fewer.
 template <typename T>
