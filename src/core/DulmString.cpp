@@ -40,11 +40,11 @@ int SignedCompare(const char* a, const char* b)
 
 // One scratch buffer shared by every format: a log line per played call must not
 // cost a malloc/free pair. Formatting goes through it rather than straight into the
-// target so that arguments pointing into the target stay valid. The program is
-// single-threaded; the buffer is deliberately never destroyed so that formatting
-// from static destructors at exit stays safe.
-char* g_scratch = nullptr;
-size_t g_scratchSize = 0;
+// target so that arguments pointing into the target stay valid. One a thread;
+// the buffer is deliberately never destroyed so that formatting from static
+// destructors at exit stays safe.
+thread_local char* g_scratch = nullptr;
+thread_local size_t g_scratchSize = 0;
 const size_t kScratchKeep = 64 * 1024;
 
 void ScratchReserve(size_t n)
@@ -83,6 +83,13 @@ void ScratchTrim()
 }
 
 } // namespace
+
+void ReleaseFormatScratch()
+{
+    free(g_scratch);
+    g_scratch = nullptr;
+    g_scratchSize = 0;
+}
 
 CDulmString::CDulmString() : m_data(nullptr), m_length(0), m_capacity(0)
 {

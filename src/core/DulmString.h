@@ -115,6 +115,8 @@ CDulmString operator+(const char* a, const CDulmString& b);
 CDulmString operator+(char a, const CDulmString& b);
 
 CDulmString FormatString(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The calling thread's formatting buffer is freed (a thread that ends).
+void ReleaseFormatScratch();
 
 CDulmString TrimStart(const CDulmString& s);
 CDulmString TrimEnd(const CDulmString& s);

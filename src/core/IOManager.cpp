@@ -47,6 +47,15 @@ bool IOManager::Open(const CDulmString& name, bool read, bool whole)
     return true;
 }
 
+void IOManager::View(const u8* data, u32 size)
+{
+    m_readMode = 1;
+    if (!m_ownWindow)
+        m_ownWindow.reset(new MemoryManager());
+    m_window = m_ownWindow.get();
+    m_window->View(data, size);
+}
+
 bool IOManager::Write(const void* buffer, u32 size)
 {
     if (!m_file)

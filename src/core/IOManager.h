@@ -49,12 +49,17 @@ public:
             throw IOManagerException(e.m_code);
         }
     }
+    // Reading of bytes held elsewhere (MemoryManager::View), positioned at 0.
+    void View(const u8* data, u32 size);
+    // The loaded bytes [offset, offset + size) where the window holds them, or null.
+    const u8* BytesAt(u64 offset, u32 size) const { return m_window->BytesAt(offset, size); }
     bool Write(const void* buffer, u32 size);
     u32 Seek(u32 offset, int whence);
     u32 Size() const;
     u32 Tell() const;
     void Close();
     u8& SwapFlag() { return m_swap; }
+    u8 SwapFlag() const { return m_swap; }
 
 private:
     FILE* m_file;

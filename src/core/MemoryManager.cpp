@@ -21,7 +21,8 @@ MemoryManager::MemoryManager()
       m_offsetInWindow(kNotLoaded),
       m_file(nullptr),
       m_fileSize(0),
-      m_whole(0)
+      m_whole(0),
+      m_viewed(0)
 {
 }
 
@@ -34,12 +35,13 @@ MemoryManager::~MemoryManager()
 
 void MemoryManager::ReleaseBuffer()
 {
-    if (m_whole)
+    if (m_whole && !m_viewed)
         munmap(m_buffer, m_capacity);
-    else
+    else if (!m_whole)
         free(m_buffer);
     m_buffer = nullptr;
     m_whole = 0;
+    m_viewed = 0;
 }
 
 bool MemoryManager::OpenFile(const CDulmString& name)
@@ -244,4 +246,18 @@ void MemoryManager::Close()
     m_windowFill = 0;
     m_position = 0;
     m_fileSize = 0;
+}
+
+void MemoryManager::View(const u8* data, u32 size)
+{
+    ReleaseBuffer();
+    m_buffer = const_cast<u8*>(data);
+    m_viewed = 1;
+    m_whole = 1;
+    m_capacity = size;
+    m_fileSize = size;
+    m_windowStart = 0;
+    m_offsetInWindow = 0;
+    m_position = 0;
+    m_windowFill = size;
 }

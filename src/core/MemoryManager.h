@@ -80,6 +80,14 @@ public:
                offset + size <= static_cast<u64>(m_windowStart) + m_windowFill;
     }
     u32 GetPosition() const { return m_position; }
+    // The loaded bytes [offset, offset + size), or null when they are not all loaded.
+    const u8* BytesAt(u64 offset, u32 size) const
+    {
+        return Holds(offset, size) ? m_buffer + (offset - m_windowStart) : nullptr;
+    }
+    // Bytes held elsewhere read as a whole file of their own, without a copy;
+    // they must outlive the reading.
+    void View(const u8* data, u32 size);
     void Close();
 
 private:
@@ -99,5 +107,6 @@ private:
     FILE* m_file;
     u32 m_fileSize;
     CDulmString m_name;
-    u8 m_whole;  // the window maps the whole file (OpenWhole)
+    u8 m_whole;  // the window maps the whole file (OpenWhole), or views bytes (View)
+    u8 m_viewed;  // the bytes are not this window's own (View)
 };

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/CallFamily.h"
+#include "core/CallLog.h"
 #include "core/Log.h"
 #include "core/LogLine.h"
+#include "core/Trace.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
 #include "model/ApiCall.h"
@@ -25,33 +27,11 @@ u32 g_callCounter = 0;
 void LogPlayCallError()
 {
     static const char kLine[] = "GANDOLEX(W) ERROR: PlayCall Error: Unrecognized/Error call\n";
-    if (!LogMuted())
-        fwrite(kLine, 1, sizeof kLine - 1, stdout);
+    LogWrite(kLine, sizeof kLine - 1);
 }
 
-// The text before the first zero byte of a printed value, as "%s" prints it.
-size_t TextBeforeZero(const CDulmString& text)
-{
-    const void* zero = memchr(text.data(), 0, text.length());
-    return zero ? static_cast<size_t>(static_cast<const char*>(zero) - text.data()) : text.length();
-}
-
-// AddValue for the texts that print only through Print, via scratch.
-bool AddPrinted(CLineWriter& line, SApiTypeBase& value, CDulmString& scratch)
-{
-    value.Print(scratch, nullptr);
-    const size_t n = TextBeforeZero(scratch);
-    line.Add(scratch.data(), n);
-    return n == scratch.length();
-}
-
-// Adds a value's text as "%s" prints it, up to its first zero byte; false
-// when it was cut there. Inline: nearly every value is written in place.
-inline bool AddValue(CLineWriter& line, SApiTypeBase& value, CDulmString& scratch)
-{
-    line.Room(SApiTypeBase::kPrintRoom);
-    return line.PutValue(value) || AddPrinted(line, value, scratch);
-}
+// Set by the player's entry point: its simple playback logs through a thread.
+bool g_logThreadWanted = false;
 
 } // namespace
 
@@ -87,6 +67,7 @@ void CPlayback::SetSkipFrameRange(int start, int end)
 bool CPlayback::PlayAllFrames()
 {
     ForEachFamily(&SCallFamily::startPlayback);
+    CLogThreadScope logThread(*this);
     if (!m_traceModel)
         return true;
     u32 frameCount = m_traceModel->GetFrameCount();
@@ -116,6 +97,7 @@ bool CPlayback::PlayAllFrames()
 bool CPlayback::PlayFirstFrame()
 {
     ForEachFamily(&SCallFamily::startPlayback);
+    CLogThreadScope logThread(*this);
     if (!m_traceModel)
         return true;
     if (PlayFrame(1))
@@ -148,6 +130,7 @@ bool CPlayback::PlayFrame(u32 frame)
                 m_callsSincePump = 0;
                 if (!m_platform.PumpEvents()) {
                     LogMessage("User quit\n");
+                    LogDrain();
                     exit(0);
                 }
             }
@@ -159,6 +142,9 @@ bool CPlayback::PlayFrame(u32 frame)
         LogError("Exception drawing call\n");
         return false;
     }
+    // A frame's lines go out with it, whatever the batch holds.
+    if (m_logThread)
+        m_logThread->Flush();
     // A streamed trace whose next record could not be read ends like a failed call.
     if (model->StreamAborted())
         return false;
@@ -183,57 +169,40 @@ void CPlayback::SizeWindowForFrame(u32 frame)
 void CPlayback::LogCall(CCallRecord* record)
 {
     CTraceModel* model = m_traceModel;
+    // What building the field list throws stops the playback before the call
+    // is counted or played, wherever the line is written.
     CGenCallInfo* info = record->GetCallInfo();
-
+    const u32 number = g_callCounter + 1;
+    // Streamed, the cursor stays on frame 1's first call: the whole file is frame 1.
+    const u32 frame = FrameOfCall(model->GetCurrentCallNumber() - 1);
+    if (m_logThread) {
+        u32 size = 0;
+        u32 callNumber = 0;
+        const u8* bytes = model->HeldRecordBytes(size, callNumber);
+        if (bytes && m_logThread->PostCall(frame, number, callNumber, bytes, size)) {
+            g_callCounter = number;
+            return;
+        }
+        m_logThread->Drain();
+    }
     // Counted once the line is built: a value that cannot be printed stops the
     // playback without counting its call.
-    const u32 number = g_callCounter + 1;
-
-    // Streamed, the cursor stays on frame 1's first call: the whole file is frame 1.
-    u32 index = model->GetCurrentCallNumber() - 1;
-    const char* name = record->m_call->GetName();
-
-    if (!name)
-        name = "";
-    const size_t nameLength = strlen(name);
-    static const char kPrefix[] = "GANDOLEX(M) Frame(P): ";
-    const size_t head = sizeof kPrefix + 11 + 6 + 11 + 1 + nameLength + 1 + 2;
-    // Every value written in place, with what follows it.
-    std::vector<SApiTypeBase*>* fields = info->GetFields();
-    const size_t values = (fields ? fields->size() : 0) + 2;
-    CLineWriter line(m_line, head + values * (SApiTypeBase::kPrintRoom + 11) + 2);
-    line.Room(head);
-    line.Put(kPrefix);
-    line.PutInt(static_cast<i32>(FrameOfCall(index)));
-    line.Put(" Call:");
-    line.PutInt(static_cast<i32>(number));
-    line.Put(" ");
-    line.Put(name, nameLength);
-    line.Put(" ");
-    if (fields) {
-        // The argument text is printed as "%s" would: it ends at its first zero byte.
-        bool cut = false;
-        line.Put(" (");
-        for (SApiTypeBase* value : *fields) {
-            if (!AddValue(line, *value, m_value)) {
-                cut = true;
-                break;
-            }
-            line.Add(" , ", 3);
-        }
-        if (!cut)
-            line.Add(")", 1);
-    }
+    WriteCallLine(frame, number, *record->m_call, *info, m_line, m_value);
     g_callCounter = number;
-    line.Add(" => ", 4);
-    if (SApiTypeBase* ret = info->GetReturn())
-        AddValue(line, *ret, m_value);
-    line.Add(" :: Error: ", 11);
-    if (SApiTypeBase* error = info->GetError())
-        AddValue(line, *error, m_value);
-    line.Add(" \n", 2);
-    line.Write();
 }
+
+void CPlayback::UseLogThread(bool on) { g_logThreadWanted = on; }
+
+// The simple playback's lines go through their own thread while it plays.
+CPlayback::CLogThreadScope::CLogThreadScope(CPlayback& engine) : m_engine(engine)
+{
+    SRecordFormat format;
+    if (g_logThreadWanted && !LogMuted() && !m_engine.m_logThread && m_engine.m_traceModel &&
+        m_engine.m_traceModel->GetRecordFormat(format))
+        m_engine.m_logThread.reset(new CCallLogThread(format));
+}
+
+CPlayback::CLogThreadScope::~CLogThreadScope() { m_engine.m_logThread.reset(); }
 
 u32 CPlayback::FrameOfCall(u32 index)
 {
@@ -321,21 +290,17 @@ bool PlayCall(CPlayback* engine, CCallRecord* record, bool checkErrors)
     if (!played && !LogMuted()) {
         // "Error call:%s %d" behind the message prefix, built like the call line:
         // with a player that fails a whole trace this runs once per call.
-        static std::vector<char> s_buffer(64);
         const char* name = call->GetName();
         if (!name)
             name = "";
-        const size_t nameLength = strlen(name);
-        static const char kPrefix[] = "GANDOLEX(M) Error call:";
-        const size_t length = sizeof kPrefix + nameLength + 1 + 11 + 1;
-        CLineWriter line(s_buffer, length);
-        line.Room(length);
-        line.Put(kPrefix);
-        line.Put(name, nameLength);
-        line.Put(" ");
-        line.PutInt(id);
-        line.Put("\n");
-        line.Write();
+        char text[160];
+        const int n = snprintf(text, sizeof text, "GANDOLEX(M) Error call:%s %d\n", name, id);
+        if (n > 0 && static_cast<size_t>(n) < sizeof text)
+            LogWrite(text, static_cast<size_t>(n));
+        else {
+            const CDulmString line = FormatString("GANDOLEX(M) Error call:%s %d\n", name, id);
+            LogWrite(line.data(), line.length());
+        }
     }
     return played;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <EGL/eglplatform.h>
@@ -8,6 +9,7 @@
 #include "core/PlayerEngine.h"
 #include "core/Types.h"
 
+class CCallLogThread;
 class CCallRecord;
 class CTraceModel;
 
@@ -19,6 +21,9 @@ class CPlayback : public CPlayerEngine
 public:
     CPlayback();
     ~CPlayback();
+    // The player's entry point: PlayAllFrames and PlayFirstFrame write their
+    // call lines on a thread of their own (core/CallLog.h).
+    static void UseLogThread(bool on);
     CPlayback(const CPlayback&) = delete;
     CPlayback& operator=(const CPlayback&) = delete;
 
@@ -58,13 +63,28 @@ public:
     EGLNativeWindowType m_nativeWindow;
 
 private:
-    // Logs one call: builds the line in m_line and writes it with one call.
+    // The log thread of one playback, ended (everything written) when it ends.
+    class CLogThreadScope
+    {
+    public:
+        explicit CLogThreadScope(CPlayback& engine);
+        ~CLogThreadScope();
+        CLogThreadScope(const CLogThreadScope&) = delete;
+        CLogThreadScope& operator=(const CLogThreadScope&) = delete;
+
+    private:
+        CPlayback& m_engine;
+    };
+
+    // Logs one call: hands it to the log thread, or builds the line in m_line
+    // and writes it with one call.
     void LogCall(CCallRecord* record);
     // CTraceModel::GetFrameOfCall, remembered for the frame being played.
     u32 FrameOfCall(u32 index);
     // Plays one logged call; throws what the player throws.
     void PlayLoggedCall(CCallRecord* record);
 
+    std::unique_ptr<CCallLogThread> m_logThread;
     // Reused from call to call so that logging costs no allocation once warm.
     CDulmString m_value;
     std::vector<char> m_line;

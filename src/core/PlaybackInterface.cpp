@@ -64,12 +64,12 @@ void PlaybackInterface::SetOption(int option, int value)
     }
 }
 
-bool PlaybackInterface::Load(const char* path, bool inMemory)
+bool PlaybackInterface::Load(const char* path, bool inMemory, bool trackStates)
 {
     m_inMemory = inMemory;
     CTraceReader& reader = CTraceReader::Instance();
     try {
-        int status = reader.Open(CDulmString(path), inMemory);
+        int status = reader.Open(CDulmString(path), inMemory, trackStates);
         if (status == CTraceReader::kBadFile) {
             LogMessage("*** Error loading file ***");
             return false;

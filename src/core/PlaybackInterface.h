@@ -36,7 +36,8 @@ public:
 
     // False only for a file the reader refused; throws the text "Exception
     // trying process file" when the reader lets an exception out.
-    bool Load(const char* path, bool inMemory);
+    // trackStates: the tracked state of every frame is kept, for seeking.
+    bool Load(const char* path, bool inMemory, bool trackStates = true);
     // Every frame in memory, or the streamed trace; false without a model to
     // play, when the playback aborted, or when the trace could not be read to
     // its end (what was read is played all the same).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/DulmString.h"
 #include "core/IOManager.h"
@@ -46,6 +47,15 @@ public:
     u32 m_blockSize;
     u32 m_callIndex;
     u32 m_payloadStart;
+};
+
+// What building a call again from its record's bytes takes of the trace.
+struct SRecordFormat
+{
+    u32 version;
+    u8 recordedWithData;
+    u8 swap;  // IOManager::SwapFlag of the reading
+    std::vector<i8> types;
 };
 
 namespace gx_detail {

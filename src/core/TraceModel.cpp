@@ -6,6 +6,7 @@
 #include "core/CallRanges.h"
 #include "core/CallStates.h"
 #include "core/Log.h"
+#include "core/Trace.h"
 #include "core/TraceReader.h"
 #include "model/ApiCall.h"
 #include "model/ApiTypeBase.h"
@@ -85,6 +86,7 @@ CTraceModel::CTraceModel()
     : m_reader(nullptr),
       m_held(nullptr),
       m_heldCall(CTraceFrame::kNoCall),
+      m_streamedStart(0),
       m_currentFrame(0),
       m_callCursor(0),
       m_nextCall(0),
@@ -190,7 +192,7 @@ void CTraceModel::Clear()
 
 // ---- loading ------------------------------------------------------------------
 
-void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 marker, bool inMemory)
+void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 marker, bool trackState)
 {
     (void)threadId;
     if (!call)
@@ -209,6 +211,8 @@ void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 mark
 
     if (!Streaming())
         m_calls.push_back({static_cast<u32>(recordStart), 0});
+    else
+        m_streamedStart = recordStart;
     HoldCall(owned.release(), Streaming() ? 0 : index);
 
     CTraceFrame* current = GetCurrentFrame();
@@ -216,14 +220,14 @@ void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 mark
         current->m_fileOffset = recordStart;
     m_frames.back()->m_lastCall = index;
 
-    if (inMemory && !split && m_renderState.IsOverridden(m_callCount) != 1)
+    if (trackState && !split && m_renderState.IsOverridden(m_callCount) != 1)
         UpdateState(call, frame);
 
     if (call->m_id != kFrameEndCallId && !split)
         return;
     CloseFrame(split);
 
-    if (inMemory && split)
+    if (trackState && split)
         UpdateState(call, frame);
 }
 
@@ -414,6 +418,32 @@ CCallRecord* CTraceModel::GetCall(u32 number) const
     }
     HoldCall(call, index);
     return call ? &m_held : nullptr;
+}
+
+const u8* CTraceModel::HeldRecordBytes(u32& size, u32& callNumber) const
+{
+    if (m_heldCall == CTraceFrame::kNoCall || !m_held.m_call)
+        return nullptr;
+    if (Streaming()) {
+        // As the reader numbered it: the calls read before it, and it.
+        callNumber = m_callCount;
+        return m_reader->StreamedRecord(m_streamedStart, size);
+    }
+    if (!m_body || m_heldCall >= m_calls.size())
+        return nullptr;
+    callNumber = m_heldCall;
+    return m_body->Bytes(m_calls[m_heldCall].offset, size);
+}
+
+bool CTraceModel::GetRecordFormat(SRecordFormat& out) const
+{
+    if (Streaming())
+        out = m_reader->StreamFormat();
+    else if (m_body)
+        out = m_body->Format();
+    else
+        return false;
+    return true;
 }
 
 CCallRecord* CTraceModel::GetCurrentCall() const

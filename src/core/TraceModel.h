@@ -13,6 +13,7 @@ class CApiCall;
 class CGenCallInfo;
 class CRecordBody;
 class CTraceReader;
+struct SRecordFormat;
 class CEglAnalysisState;
 class CEs1AnalysisState;
 class CEs2AnalysisState;
@@ -91,8 +92,8 @@ public:
     void SetReader(CTraceReader* reader) { m_reader = reader; }
     // In memory: the file the calls are built from again once loaded.
     void KeepBody(std::unique_ptr<CRecordBody> body);
-    // Takes ownership of call.
-    void AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 marker, bool inMemory);
+    // Takes ownership of call; trackState: the call is applied to the tracked states.
+    void AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 marker, bool trackState);
     void UpdateState(CApiCall* call, u32 frame);
 
     u32 GetFrameCount() const;
@@ -144,6 +145,12 @@ public:
     u32 GetVersion() const { return m_version; }
     u8 GetSecondFlag() const { return m_secondFlag; }
     const CDulmString& GetFileName() const { return m_fileName; }
+    // The bytes of the held call's record where the reading keeps them (header
+    // included), and what the call's reading saw of its number; null when
+    // they are not held.
+    const u8* HeldRecordBytes(u32& size, u32& callNumber) const;
+    // What building a call again from those bytes takes; false before a load.
+    bool GetRecordFormat(SRecordFormat& out) const;
     // The working states, changed call by call while a trace loads.
     const CEglAnalysisState& WorkingEglState() const { return *m_eglState; }
     const CEs1AnalysisState& WorkingEs1State() const { return *m_es1State; }
@@ -173,6 +180,7 @@ private:
     // The one call built: a cache of its record's bytes.
     mutable CCallRecord m_held;
     mutable u32 m_heldCall;  // its 0-based index (streaming: 0), or CTraceFrame::kNoCall
+    u64 m_streamedStart;     // streaming: where the record of the call read last starts
     CRenderStateData m_renderState;
     size_t m_currentFrame;  // position in m_frames; m_frames.size() when none
     u32 m_callCursor;

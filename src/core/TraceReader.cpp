@@ -45,7 +45,17 @@ void SeekIfInside(IOManager& io, u64 position)
 
 } // namespace
 
-CTraceReader::CallFactory CTraceReader::s_factory = nullptr;
+namespace {
+
+// Read for every call built, by the log thread too: a line of its own, so
+// that the playing thread's writes next to it do not pass it back and forth.
+struct alignas(64) SFactorySlot
+{
+    CTraceReader::CallFactory factory;
+};
+SFactorySlot g_factory = {nullptr};
+
+}  // namespace
 
 // ---- CRecordBody --------------------------------------------------------------
 
@@ -77,6 +87,43 @@ CApiCall* CRecordBody::Build(u32 offset, u32 index)
     return CTraceReader::BuildRecordCall(type, *m_trace);
 }
 
+namespace {
+
+const u8* RecordIn(const IOManager& io, u64 start, u32& size)
+{
+    const u8* header = io.BytesAt(start, 6);
+    if (!header)
+        return nullptr;
+    u32 length = 0;
+    memcpy(&length, header, 4);
+    if (length > 0xFFFFFFFFu - 6)
+        return nullptr;
+    size = 6 + length;
+    return io.BytesAt(start, size);
+}
+
+}  // namespace
+
+const u8* CRecordBody::Bytes(u32 offset, u32& size) const
+{
+    return RecordIn(*m_io, offset, size);
+}
+
+SRecordFormat CRecordBody::Format() const
+{
+    return {m_trace->m_version, m_trace->m_recordedWithData, m_io->SwapFlag(), m_types};
+}
+
+const u8* CTraceReader::StreamedRecord(u64 start, u32& size) const
+{
+    return RecordIn(*m_io, start, size);
+}
+
+SRecordFormat CTraceReader::StreamFormat() const
+{
+    return {m_version, m_recordedWithData, m_io->SwapFlag(), m_typeSizeTable};
+}
+
 CTraceReader& CTraceReader::Instance()
 {
     static CTraceReader instance;
@@ -98,6 +145,7 @@ CTraceReader::CTraceReader()
       m_progressOn(0),
       m_multiThreadWarned(0),
       m_streaming(0),
+      m_trackStates(0),
       m_streamPhase(kBodyPhase),
       m_streamNext(0),
       m_streamEnded(0),
@@ -115,11 +163,13 @@ CTraceReader::~CTraceReader()
 
 void CTraceReader::SetCallFactory(CallFactory factory)
 {
-    s_factory = factory;
+    g_factory.factory = factory;
 }
 
 int CTraceReader::ReportException()
 {
+    // A streamed read fails while lines are handed to the log thread.
+    LogDrain();
     try {
         throw;
     } catch (const char* text) {
@@ -158,7 +208,7 @@ void CTraceReader::KeepBodyInModel()
         new CRecordBody(std::move(io), m_version, m_recordedWithData, m_typeSizeTable)));
 }
 
-int CTraceReader::Open(const CDulmString& name, bool inMemory)
+int CTraceReader::Open(const CDulmString& name, bool inMemory, bool trackStates)
 {
     if (m_model || m_trace)
         Close();
@@ -172,6 +222,7 @@ int CTraceReader::Open(const CDulmString& name, bool inMemory)
     m_multiThreadWarned = 0;
     m_progressOn = 1;
     m_streaming = inMemory ? 0 : 1;
+    m_trackStates = inMemory && trackStates ? 1 : 0;
     m_streamEnded = 0;
     m_recordNumber = 0;
     m_callsRead = 0;
@@ -570,7 +621,7 @@ int CTraceReader::ReadRecords()
                 if (call) {
                     ++m_callsRead;
                     m_trace->CurrentCallNumber() = m_model->GetCallCount() + 1;
-                    m_model->AddCall(call, start, lastThread, marker, !m_streaming);
+                    m_model->AddCall(call, start, lastThread, marker, m_trackStates != 0);
 
                     if (m_progressOn && m_total != 0 &&
                         static_cast<float>(next) / static_cast<float>(m_total) >
@@ -624,8 +675,8 @@ CApiCall* CTraceReader::BuildRecordCall(u16 id, CTrace& trace)
 CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)
 {
     CApiCall* call = nullptr;
-    if (s_factory) {
-        call = s_factory(trace, id);
+    if (CallFactory factory = g_factory.factory) {
+        call = factory(trace, id);
     } else if (const SCallFamily* family = FamilyReading(id)) {
         call = family->create(trace, id);
     }

@@ -10,6 +10,7 @@ class CApiCall;
 class CListener;
 class CTrace;
 class CTraceModel;
+struct SRecordFormat;
 class IOManager;
 
 // What the reader tells its progress listeners (key 0, the reader as argument).
@@ -38,6 +39,9 @@ public:
     // The call of the record at `offset`, as loading built it; `index` is its
     // 0-based call number. The caller owns it. Throws as the reading did.
     CApiCall* Build(u32 offset, u32 index);
+    // The record at `offset`, header included, where the file's window holds it; null if it does not.
+    const u8* Bytes(u32 offset, u32& size) const;
+    SRecordFormat Format() const;
 
 private:
     std::unique_ptr<IOManager> m_io;
@@ -71,7 +75,9 @@ public:
     CTraceReader(const CTraceReader&) = delete;
     CTraceReader& operator=(const CTraceReader&) = delete;
 
-    int Open(const CDulmString& name, bool inMemory);
+    // trackStates: in memory, the tracked states of every frame are kept for
+    // seeking; a trace only played through needs none.
+    int Open(const CDulmString& name, bool inMemory, bool trackStates = true);
     void Close();
     // The model, rewound, or null.
     CTraceModel* GetTrace();
@@ -116,6 +122,10 @@ public:
     u32 GetVersion() const { return m_version; }
     u8 IsOtherByteOrder() const { return m_otherByteOrder; }
     const std::vector<i8>& GetTypeSizeTable() const { return m_typeSizeTable; }
+    // Streaming: the record read last, at `start`, where the read window still
+    // holds it (header included); null if it does not.
+    const u8* StreamedRecord(u64 start, u32& size) const;
+    SRecordFormat StreamFormat() const;
 
     u8 m_writeRenderState;  // the header writer adds the model's render-state lists
 
@@ -153,6 +163,7 @@ private:
     u8 m_progressOn;
     u8 m_multiThreadWarned;
     u8 m_streaming;
+    u8 m_trackStates;
 
     // Where the streamed reading stands between passes.
     EPhase m_streamPhase;
@@ -163,5 +174,4 @@ private:
     u32 m_callsRead;     // calls built since Open
     u8 m_stoppedEarly;
 
-    static CallFactory s_factory;
 };

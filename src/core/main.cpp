@@ -9,9 +9,11 @@
 #include <exception>
 
 #include "core/AdvancedPlaybackInterface.h"
+#include "core/CallLog.h"
 #include "core/CommandLine.h"
 #include "core/DulmString.h"
 #include "core/Log.h"
+#include "core/Playback.h"
 #include "core/PlaybackInterface.h"
 #include "core/TraceModel.h"
 
@@ -32,6 +34,8 @@ struct sigaction g_previous[NSIG];
 void WriteLogAndEnd(int sig, siginfo_t* info, void* context)
 {
     const int saved = errno;
+    // The lines handed to the log thread, the failing call's among them.
+    CCallLogThread::DrainForSignal();
 #ifdef __GLIBC__
     const char* p = stdout->_IO_write_base;
     while (p && p < stdout->_IO_write_ptr) {
@@ -165,7 +169,8 @@ const int kFailed = 1;
 int RunSimple(const char* path, const SOptions& opt)
 {
     PlaybackInterface playback;
-    if (!playback.Load(path, opt.inMemory))
+    // Played through once: no frame is sought, so no state is tracked.
+    if (!playback.Load(path, opt.inMemory, false))
         return kFailed;
     if (!opt.skipCallOnError)
         puts("****** NoskipCallOnError enable ******");
@@ -178,6 +183,7 @@ int RunSimple(const char* path, const SOptions& opt)
     }
     playback.SetOption(kOptionSkipCallOnError, opt.skipCallOnError ? 1 : 0);
     playback.SetOption(kOptionSync, opt.sync ? 1 : 0);
+    CPlayback::UseLogThread(true);
     return playback.Play() ? 0 : kFailed;
 }
 

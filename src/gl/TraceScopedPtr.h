@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Log.h"
+
 #include <cstdio>
 
 // Owning holder of one process-wide host table: built empty at static
@@ -26,8 +28,10 @@ public:
     T* Get() const { return m_p; }
     T* operator->() const
     {
-        if (!m_p)
+        if (!m_p) {
+            LogDrain();
             printf("Error refering empty TraceScopedPtr\n");
+        }
         return m_p;
     }
 

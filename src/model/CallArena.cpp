@@ -26,7 +26,8 @@ struct SFreeSlot
 };
 
 // Plain data, zero at start-up and never destroyed: records are freed from
-// static destructors at exit.
+// static destructors at exit. One a thread: the log's thread builds calls of
+// its own while the playing thread builds its.
 struct SArena
 {
     SFreeSlot* free[kSlots];
@@ -38,7 +39,7 @@ struct SArena
     size_t live;
 };
 
-SArena g_arena;
+thread_local SArena g_arena;
 
 void NewBlock()
 {
@@ -128,4 +129,15 @@ void CallArenaFree(void* p, size_t size) noexcept
     a.free[slot] = freed;
     if (--a.live == 0)
         Empty();
+}
+
+void CallArenaReleaseThread() noexcept
+{
+    SArena& a = g_arena;
+    if (a.live != 0)
+        return;
+    for (size_t i = 0; i < a.blockCount; ++i)
+        free(a.blocks[i]);
+    free(a.blocks);
+    a = SArena();
 }

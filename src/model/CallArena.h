@@ -12,6 +12,8 @@
 // keeps reusing. Sanitizer builds use the plain allocator, which checks.
 void* CallArenaAllocate(size_t size);
 void CallArenaFree(void* p, size_t size) noexcept;
+// A thread that ends gives its arena's blocks back (when none of its objects is left).
+void CallArenaReleaseThread() noexcept;
 
 // The class operators that put a class's objects there.
 #define GX_CALL_ARENA_OPERATORS                                                          \

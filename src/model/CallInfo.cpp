@@ -5,11 +5,11 @@
 
 namespace {
 
-// Visitors handed back, kept for reuse. Never destroyed: records release
-// theirs from static destructors at exit.
+// Visitors handed back, kept for reuse, a set per thread. Never destroyed:
+// records release theirs from static destructors at exit.
 const size_t kSpareInfosKept = 8;
-CGenCallInfo* g_spareInfos[kSpareInfosKept];
-size_t g_spareCount = 0;
+thread_local CGenCallInfo* g_spareInfos[kSpareInfosKept];
+thread_local size_t g_spareCount = 0;
 
 } // namespace
 
@@ -44,6 +44,12 @@ CGenCallInfo* CGenCallInfo::Acquire()
     if (g_spareCount)
         return g_spareInfos[--g_spareCount];
     return new CGenCallInfo();
+}
+
+void CGenCallInfo::ReleaseSpares()
+{
+    while (g_spareCount)
+        delete g_spareInfos[--g_spareCount];
 }
 
 void CGenCallInfo::Recycle(CGenCallInfo* info)

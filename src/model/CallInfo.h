@@ -75,6 +75,8 @@ public:
     // empty visitor, Recycle takes it back.
     static CGenCallInfo* Acquire();
     static void Recycle(CGenCallInfo* info);
+    // The calling thread's kept visitors are deleted (a thread that ends).
+    static void ReleaseSpares();
 
 private:
     // Empty, as constructed, with the capacity kept.

@@ -3,6 +3,7 @@
 // exception path of the frame loop.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -256,6 +257,48 @@ TEST(Playback, ExceptionWhilePlayingAbortsThePlayback)
         << out;
     EXPECT_EQ(std::string::npos, out.find("Frame(P): 2")) << out;
     EXPECT_EQ(std::string::npos, out.find("Error call")) << out;
+}
+
+// The lines written on their own thread make the log the playing thread
+// writes itself: messages between the lines, a record too large to hand over,
+// a ring wrapped several times, and the report of an exception.
+TEST(Playback, TheLogThreadWritesWhatThePlayingThreadWould)
+{
+    EglRecords many;
+    for (u32 k = 0; k < 12000; ++k) {
+        many.SwapRect(1, 2, 0, 0, 1, static_cast<i32>(k));
+        if (k % 97 == 0)
+            many.UnlockSurface(1, 2);  // no player takes it: "Error call"
+        if (k == 3000)
+            many.CreatePbufferSurface(5, 1, 1, EglRecords::List(40000, 0x3057));
+    }
+    EglRecords thrown;
+    thrown.Frames(3);
+    const struct
+    {
+        const char* name;
+        EglRecords& records;
+        bool throws;
+    } cases[] = {{"many", many, false}, {"thrown", thrown, true}};
+    for (const auto& c : cases) {
+        LoadedTrace trace(c.records);
+        auto play = [&](bool thread) {
+            CPlayback::UseLogThread(thread);
+            CPlayback engine;
+            engine.SetTrace(trace.Model());
+            if (c.throws)
+                engine.m_platform.ProcessEvents = ThrowingPump;
+            trace.Model()->Rewind();
+            std::string out = Stdout([&] { engine.PlayAllFrames(); });
+            CPlayback::UseLogThread(false);
+            // The call numbers run on from one playback to the next.
+            return std::regex_replace(out, std::regex("Call:[0-9]+ "), "Call:# ");
+        };
+        play(false);  // the host library's loading is reported once
+        const std::string alone = play(false);
+        EXPECT_EQ(alone, play(true)) << c.name;
+        EXPECT_NE(std::string::npos, alone.find(c.throws ? "Exception drawing call" : "Error call")) << c.name;
+    }
 }
 
 // Frame numbers the model does not have play nothing, wherever the cursor stands.

@@ -1,0 +1,397 @@
+#include "core/CallLog.h"
+
+#include <sched.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/LogLine.h"
+#include "core/TraceReader.h"
+#include "model/ApiCall.h"
+#include "model/ApiTypeBase.h"
+#include "model/CallArena.h"
+#include "model/CallInfo.h"
+
+namespace {
+
+// The text before the first zero byte of a printed value, as "%s" prints it.
+size_t TextBeforeZero(const CDulmString& text)
+{
+    const void* zero = memchr(text.data(), 0, text.length());
+    return zero ? static_cast<size_t>(static_cast<const char*>(zero) - text.data()) : text.length();
+}
+
+// AddValue for the texts that print only through Print, via scratch.
+bool AddPrinted(CLineWriter& line, SApiTypeBase& value, CDulmString& scratch)
+{
+    value.Print(scratch, nullptr);
+    const size_t n = TextBeforeZero(scratch);
+    line.Add(scratch.data(), n);
+    return n == scratch.length();
+}
+
+// Adds a value's text as "%s" prints it, up to its first zero byte; false
+// when it was cut there. Inline: nearly every value is written in place.
+inline bool AddValue(CLineWriter& line, SApiTypeBase& value, CDulmString& scratch)
+{
+    line.Room(SApiTypeBase::kPrintRoom);
+    return line.PutValue(value) || AddPrinted(line, value, scratch);
+}
+
+// The log thread while one runs, for a signal handler.
+std::atomic<CCallLogThread*> g_running{nullptr};
+thread_local bool t_onLogThread = false;
+
+inline void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Spins this long for the other side before sleeping: a call line takes well
+// under a microsecond, and a sleep and wake-up cost several.
+const int kSpins = 20000;
+const std::chrono::milliseconds kNap(1);
+
+// exit() from inside a playback (a host library that failed to load) writes
+// the lines handed over first: stdout is flushed after this.
+void DrainAtExit()
+{
+    if (CCallLogThread* running = g_running.load())
+        running->Drain();
+}
+
+}  // namespace
+
+void WriteCallLine(u32 frame, u32 number, CApiCall& call, CGenCallInfo& info, std::vector<char>& buffer,
+                   CDulmString& scratch)
+{
+    const char* name = call.GetName();
+    if (!name)
+        name = "";
+    const size_t nameLength = strlen(name);
+    static const char kPrefix[] = "GANDOLEX(M) Frame(P): ";
+    const size_t head = sizeof kPrefix + 11 + 6 + 11 + 1 + nameLength + 1 + 2;
+    // Every value written in place, with what follows it.
+    std::vector<SApiTypeBase*>* fields = info.GetFields();
+    const size_t values = (fields ? fields->size() : 0) + 2;
+    CLineWriter line(buffer, head + values * (SApiTypeBase::kPrintRoom + 11) + 2);
+    line.Room(head);
+    line.Put(kPrefix);
+    line.PutInt(static_cast<i32>(frame));
+    line.Put(" Call:");
+    line.PutInt(static_cast<i32>(number));
+    line.Put(" ");
+    line.Put(name, nameLength);
+    line.Put(" ");
+    if (fields) {
+        // The argument text is printed as "%s" would: it ends at its first zero byte.
+        bool cut = false;
+        line.Put(" (");
+        for (SApiTypeBase* value : *fields) {
+            if (!AddValue(line, *value, scratch)) {
+                cut = true;
+                break;
+            }
+            line.Add(" , ", 3);
+        }
+        if (!cut)
+            line.Add(")", 1);
+    }
+    line.Add(" => ", 4);
+    if (SApiTypeBase* ret = info.GetReturn())
+        AddValue(line, *ret, scratch);
+    line.Add(" :: Error: ", 11);
+    if (SApiTypeBase* error = info.GetError())
+        AddValue(line, *error, scratch);
+    line.Add(" \n", 2);
+    line.Write();
+}
+
+// ---- the thread ------------------------------------------------------------------
+
+// One piece handed over, 8-byte aligned, its body (record or text) after it.
+struct CCallLogThread::SEntry
+{
+    enum : u8
+    {
+        kSkip,  // the rest of the ring before it wraps
+        kCall,
+        kText,
+    };
+    u32 bytes;  // the whole entry, header included
+    u8 kind;
+    u32 frame;
+    u32 number;
+    u32 callNumber;
+    u32 size;  // of the body
+};
+
+namespace {
+
+const u32 kEntryHeader = 24;
+
+u32 EntryBytes(u32 body) { return (kEntryHeader + body + 7) & ~7u; }
+
+}  // namespace
+
+CCallLogThread::CCallLogThread(const SRecordFormat& format)
+    : m_ring(new u8[kRingBytes]),
+      m_reserved(0),
+      m_tailSeen(0),
+      m_published(0),
+      m_committed(0),
+      m_head(0),
+      m_tail(0),
+      m_stop(false),
+      m_threadSleeps(false),
+      m_producerSleeps(false),
+      m_format(format)
+{
+    static_assert(sizeof(SEntry) <= kEntryHeader, "entry header");
+    m_io.View(nullptr, 0);
+    m_io.SwapFlag() = m_format.swap;
+    m_trace.reset(new CTrace(&m_io, m_format.version, m_format.recordedWithData, m_format.types.data(),
+                             static_cast<i8>(m_format.types.size())));
+    m_line.resize(1024);
+    m_thread = std::thread([this] { Run(); });
+    static const bool s_drainsAtExit = atexit(DrainAtExit) == 0;
+    (void)s_drainsAtExit;
+    g_running.store(this);
+    SetLogSink(this);
+}
+
+CCallLogThread::~CCallLogThread()
+{
+    SetLogSink(nullptr);
+    g_running.store(nullptr);
+    Drain();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop.store(true);
+    }
+    m_wakeThread.notify_one();
+    m_thread.join();
+}
+
+u8* CCallLogThread::Reserve(u32 bytes)
+{
+    u64 at = m_reserved;
+    const u64 toEnd = kRingBytes - (at & (kRingBytes - 1));
+    const bool wrap = bytes > toEnd;
+    WaitForRoom((wrap ? toEnd : 0) + bytes);
+    if (wrap) {
+        // Too short for a header, the end is skipped without one (Run does the same).
+        if (toEnd >= kEntryHeader) {
+            SEntry skip = {};
+            skip.bytes = static_cast<u32>(toEnd);
+            skip.kind = SEntry::kSkip;
+            memcpy(m_ring.get() + (at & (kRingBytes - 1)), &skip, sizeof skip);
+        }
+        at += toEnd;
+    }
+    m_reserved = at + bytes;
+    return m_ring.get() + (at & (kRingBytes - 1));
+}
+
+void CCallLogThread::WaitForRoom(u64 need)
+{
+    const u64 head = m_reserved;
+    if (kRingBytes - (head - m_tailSeen) >= need)
+        return;
+    // The thread frees room only from what it sees.
+    Flush();
+    auto roomy = [&] {
+        m_tailSeen = m_tail.load(std::memory_order_acquire);
+        return kRingBytes - (head - m_tailSeen) >= need;
+    };
+    for (int i = 0; i < kSpins; ++i) {
+        if (roomy())
+            return;
+        Pause();
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_producerSleeps.store(true);
+    while (!roomy())
+        m_wakeProducer.wait_for(lock, kNap);
+    m_producerSleeps.store(false);
+}
+
+void CCallLogThread::Commit()
+{
+    m_committed.store(m_reserved, std::memory_order_release);
+    if (m_reserved - m_published >= kBatchBytes)
+        Flush();
+}
+
+void CCallLogThread::Flush()
+{
+    if (m_published == m_reserved)
+        return;
+    m_published = m_reserved;
+    m_head.store(m_published, std::memory_order_release);
+    if (m_threadSleeps.load(std::memory_order_relaxed)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_wakeThread.notify_one();
+    }
+}
+
+bool CCallLogThread::PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size)
+{
+    if (size > kLargestRecord)
+        return false;
+    const u32 bytes = EntryBytes(size);
+    u8* at = Reserve(bytes);
+    SEntry entry = {};
+    entry.bytes = bytes;
+    entry.kind = SEntry::kCall;
+    entry.frame = frame;
+    entry.number = number;
+    entry.callNumber = callNumber;
+    entry.size = size;
+    memcpy(at, &entry, sizeof entry);
+    memcpy(at + kEntryHeader, record, size);
+    Commit();
+    return true;
+}
+
+void CCallLogThread::Write(const char* text, size_t length)
+{
+    if (t_onLogThread) {
+        fwrite(text, 1, length, stdout);
+        return;
+    }
+    // A long text goes out from here, once the lines before it have.
+    if (length > kRingBytes / 4) {
+        Drain();
+        fwrite(text, 1, length, stdout);
+        return;
+    }
+    const u32 size = static_cast<u32>(length);
+    const u32 bytes = EntryBytes(size);
+    u8* at = Reserve(bytes);
+    SEntry entry = {};
+    entry.bytes = bytes;
+    entry.kind = SEntry::kText;
+    entry.size = size;
+    memcpy(at, &entry, sizeof entry);
+    memcpy(at + kEntryHeader, text, size);
+    Commit();
+}
+
+void CCallLogThread::Drain()
+{
+    if (t_onLogThread)
+        return;
+    Flush();
+    const u64 head = m_published;
+    auto drained = [&] { return m_tail.load(std::memory_order_acquire) == head; };
+    for (int i = 0; i < kSpins; ++i) {
+        if (drained())
+            return;
+        Pause();
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_producerSleeps.store(true);
+    m_wakeThread.notify_one();
+    while (!drained())
+        m_wakeProducer.wait_for(lock, kNap);
+    m_producerSleeps.store(false);
+}
+
+void CCallLogThread::DrainForSignal()
+{
+    CCallLogThread* self = g_running.load();
+    if (!self || t_onLogThread)
+        return;
+    const u64 head = self->m_committed.load();
+    self->m_head.store(head);
+    // At most two seconds: the thread may be the one that faulted.
+    for (int i = 0; i < 2000 && self->m_tail.load() != head; ++i) {
+        const struct timespec wait = {0, 1000000};
+        nanosleep(&wait, nullptr);
+    }
+}
+
+void CCallLogThread::Run()
+{
+    t_onLogThread = true;
+    u64 tail = m_tail.load(std::memory_order_relaxed);
+    for (;;) {
+        u64 head = m_head.load(std::memory_order_acquire);
+        for (int i = 0; head == tail && i < kSpins; ++i) {
+            Pause();
+            head = m_head.load(std::memory_order_acquire);
+        }
+        if (head == tail) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_threadSleeps.store(true);
+            while ((head = m_head.load(std::memory_order_acquire)) == tail && !m_stop.load())
+                m_wakeThread.wait_for(lock, kNap);
+            m_threadSleeps.store(false);
+            if (head == tail)
+                break;  // stopped, with nothing left
+        }
+        while (tail != head) {
+            const u64 toEnd = kRingBytes - (tail & (kRingBytes - 1));
+            if (toEnd < kEntryHeader) {
+                tail += toEnd;
+                continue;
+            }
+            const u8* at = m_ring.get() + (tail & (kRingBytes - 1));
+            SEntry entry;
+            memcpy(&entry, at, sizeof entry);
+            WriteEntry(entry, at + kEntryHeader);
+            tail += entry.bytes;
+            m_tail.store(tail, std::memory_order_release);
+            if (m_producerSleeps.load(std::memory_order_relaxed)) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_wakeProducer.notify_one();
+            }
+        }
+    }
+    m_trace.reset();
+    CGenCallInfo::ReleaseSpares();
+    CallArenaReleaseThread();
+    ReleaseFormatScratch();
+}
+
+void CCallLogThread::WriteEntry(const SEntry& entry, const u8* body)
+{
+    switch (entry.kind) {
+    case SEntry::kCall: WriteCall(entry, body); break;
+    case SEntry::kText: fwrite_unlocked(body, 1, entry.size, stdout); break;
+    default: break;
+    }
+}
+
+void CCallLogThread::WriteCall(const SEntry& entry, const u8* record)
+{
+    // The record built again as the playing thread built it; it read the same
+    // bytes a moment ago, so only a lack of memory fails here.
+    CApiCall* call = nullptr;
+    CGenCallInfo* info = nullptr;
+    try {
+        m_io.View(record, entry.size);
+        m_io.Seek(0, 0);
+        const u8* header = m_io.HeldBytes(6);
+        u32 length = 0;
+        u16 type = 0;
+        memcpy(&length, header, 4);
+        memcpy(&type, header + 4, 2);
+        m_trace->SetBlockSize(length);
+        m_trace->CurrentCallNumber() = entry.callNumber;
+        call = CTraceReader::BuildRecordCall(type, *m_trace);
+        if (call) {
+            info = CGenCallInfo::Acquire();
+            call->Visit(info, true);
+            WriteCallLine(entry.frame, entry.number, *call, *info, m_line, m_value);
+        }
+    } catch (...) {
+    }
+    CGenCallInfo::Recycle(info);
+    delete call;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/DulmString.h"
+#include "core/IOManager.h"
+#include "core/Log.h"
+#include "core/Trace.h"
+#include "core/Types.h"
+
+class CApiCall;
+class CGenCallInfo;
+
+// Writes the log line of one call, "GANDOLEX(M) Frame(P): <frame> Call:<number>
+// <name>  (<fields> , ) => <return> :: Error: <error> \n", into stdout's buffer
+// (or through `line` when it has no room). A value's text ends at its first zero
+// byte, as "%s" prints it.
+void WriteCallLine(u32 frame, u32 number, CApiCall& call, CGenCallInfo& info, std::vector<char>& line,
+                   CDulmString& scratch);
+
+// The call lines of a playback, built and written on a thread of their own:
+// formatting and writing a million lines would take as long as the driver's
+// own work. The playing thread hands over each call's record bytes with its
+// frame and number, and any other text it prints in between; this thread
+// builds the call again from the bytes and writes its line, in the order
+// handed over. While it runs, only it writes to stdout (it is the log sink).
+class CCallLogThread : public CLogSink
+{
+public:
+    // Records larger than this are logged by the playing thread, after a Drain.
+    static const u32 kLargestRecord = 64 * 1024;
+
+    explicit CCallLogThread(const SRecordFormat& format);
+    // Everything handed over is written first.
+    ~CCallLogThread() override;
+    CCallLogThread(const CCallLogThread&) = delete;
+    CCallLogThread& operator=(const CCallLogThread&) = delete;
+
+    // False when the record is too large (nothing is handed over then).
+    // callNumber: what the call's reading saw of its number when it was built.
+    bool PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size);
+    void Write(const char* text, size_t length) override;
+    void Drain() override;
+    // What was handed over goes to the thread now rather than with the next batch.
+    void Flush();
+
+    // From a signal handler of the playing thread: waits a bounded time, with
+    // no lock, until what was handed over is in stdout's buffer.
+    static void DrainForSignal();
+
+private:
+    struct SEntry;
+
+    u8* Reserve(u32 bytes);
+    // The entry reserved last is complete; the thread sees it with its batch.
+    void Commit();
+    void WaitForRoom(u64 need);
+    void Run();
+    void WriteEntry(const SEntry& entry, const u8* body);
+    void WriteCall(const SEntry& entry, const u8* record);
+
+    static const u64 kRingBytes = 1u << 20;
+    // Entries reach the thread in batches of this many bytes: one by one, the
+    // two sides would pass every cache line of the ring back and forth.
+    static const u64 kBatchBytes = 4096;
+
+    std::unique_ptr<u8[]> m_ring;
+    // Each side's own lines: the other side reads them only now and then.
+    alignas(64) u64 m_reserved;  // the producer's end of what it reserved
+    u64 m_tailSeen;     // its last look at m_tail
+    u64 m_published;    // its last store to m_head
+    std::atomic<u64> m_committed;  // the end of the complete entries (a signal handler publishes it)
+    alignas(64) std::atomic<u64> m_head;  // what the thread may read
+    alignas(64) std::atomic<u64> m_tail;  // what the thread has written
+    alignas(64) std::atomic<bool> m_stop;
+    // Who sleeps: the thread for data, the producer for room or a drain. A
+    // sleep lasts a millisecond at most, so a wake-up the other side missed
+    // costs no more than that.
+    std::atomic<bool> m_threadSleeps;
+    std::atomic<bool> m_producerSleeps;
+    std::mutex m_mutex;
+    std::condition_variable m_wakeThread;
+    std::condition_variable m_wakeProducer;
+
+    alignas(64) SRecordFormat m_format;
+    // The thread's own reading of a record's bytes.
+    IOManager m_io;
+    std::unique_ptr<CTrace> m_trace;
+    std::vector<char> m_line;
+    CDulmString m_value;
+    std::thread m_thread;
+};
