@@ -5,9 +5,10 @@
 // the native program that issues the same GL calls in the same runs. When
 // apitrace is installed, the native program is also recorded with it and the
 // recording replayed with "eglretrace -b" in the same runs. Prints calls/s,
-// the time ratio and the peak memories; the load alone (calls/s and bytes per
-// call); streamed against in memory on a draw-heavy scene; and both peaks on
-// a trace of at least 1 GiB whose frames carry client data.
+// the time ratios (each player against eglretrace) and the peak memories;
+// the load alone (calls/s and bytes per call); streamed against in memory on
+// a draw-heavy scene; and both peaks on a trace of at least 1 GiB whose
+// frames carry client data.
 //
 //   playback_speed [--frames N] [--uniforms N] [--draws N] [--size WxH] [--big-frames N] [--big-buffer BYTES]
 //                  [--heavy-frames N] [--runs N]
@@ -315,6 +316,8 @@ int main(int argc, char** argv)
         PrintRun("eglretrace -b", r[3], calls, native);
         printf("%-22s player in memory / eglretrace: time %.2f, peak %.2f (apitrace file %.1f MiB)\n", "",
                r[1].seconds / r[3].seconds, r[1].peakMiB / r[3].peakMiB, FileMiB(peerTrace));
+        printf("%-22s player streamed / eglretrace: time %.2f, peak %.2f\n", "", r[2].seconds / r[3].seconds,
+               r[2].peakMiB / r[3].peakMiB);
         remove(peerTrace.c_str());
     }
     remove(log.c_str());

@@ -2,7 +2,10 @@
 
 #include <sys/mman.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -123,7 +126,7 @@ bool MemoryManager::ReadSlow(void* buffer, u32 size)
         if (m_offsetInWindow != kNotLoaded &&
             static_cast<u64>(m_windowStart) + m_windowFill >= m_fileSize)
             throw MemoryManagerException(3);
-        Refill(m_position);
+        Refill(m_position, size);
         if (size > m_windowFill)
             throw MemoryManagerException(3);
     }
@@ -141,7 +144,7 @@ bool MemoryManager::ReadDirect(void* buffer, u32 size)
         throw MemoryManagerException(3);
     const u32 at = m_position;
     // The window is left as it was when the file fails.
-    if (fseeko(m_file, static_cast<off_t>(at), SEEK_SET) != 0 || fread(buffer, size, 1, m_file) != 1)
+    if (!ReadFile(buffer, size, at))
         throw MemoryManagerException(3);
     // An empty window at the new position: the next read refills it there.
     m_windowStart = at + size;
@@ -175,12 +178,32 @@ u32 MemoryManager::Seek(u32 offset, int whence)
     return m_position;
 }
 
-bool MemoryManager::Refill(u32 offset)
+bool MemoryManager::ReadFile(void* buffer, u32 size, u32 offset)
+{
+    // Positioned reads: one system call a refill, and no stdio buffer between.
+    u8* to = static_cast<u8*>(buffer);
+    while (size) {
+        const ssize_t got = pread(fileno(m_file), to, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        to += got;
+        size -= static_cast<u32>(got);
+        offset += static_cast<u32>(got);
+    }
+    return true;
+}
+
+bool MemoryManager::Refill(u32 offset, u32 need)
 {
     if (!m_file || !m_buffer || offset >= m_fileSize)
         throw MemoryManagerException(3);
-    u32 n = m_capacity;
-    if (static_cast<u64>(m_capacity) + offset > m_fileSize)
+    // Every refill fills the buffer from its start: pages past the largest
+    // fill are never touched, so they take no memory.
+    u32 n = std::max(need, std::min(kRefillSize, m_capacity));
+    n = std::min(n, m_capacity);
+    if (static_cast<u64>(n) + offset > m_fileSize)
         n = m_fileSize - offset;
 
     // Until the bytes have arrived the window holds nothing.
@@ -188,7 +211,7 @@ bool MemoryManager::Refill(u32 offset)
     m_windowFill = 0;
     m_offsetInWindow = 0;
     m_position = offset;
-    if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0 || fread(m_buffer, n, 1, m_file) != 1)
+    if (!ReadFile(m_buffer, n, offset))
         throw MemoryManagerException(3);
     m_windowFill = n;
     return true;

@@ -16,6 +16,8 @@ struct MemoryManagerException
 
 // The process-wide read window over the open trace: at most 20 MiB of the file
 // is held at a time, so a streamed trace of any length plays in bounded memory.
+// A refill reads one chunk, or what the pending read needs when that is more,
+// so a trace of small records keeps about one chunk of the buffer resident.
 // A read larger than the window is served from the file directly. A trace
 // held in memory has a window of its own that maps the whole file, read-only
 // (OpenWhole): its bytes stay where they are until the window closes, so
@@ -24,6 +26,7 @@ class MemoryManager
 {
 public:
     static const u32 kWindowSize = 0x1400000;
+    static constexpr u32 kRefillSize = 0x100000;
     static const u32 kNotLoaded = 0xFFFFFFFFu;
 
     static MemoryManager& Instance();
@@ -69,7 +72,9 @@ public:
         return ReadSlow(buffer, size);
     }
     u32 Seek(u32 offset, int whence);
-    bool Refill(u32 offset);
+    // The window moved to offset, holding at least need bytes (when the file
+    // has them) and at most its capacity.
+    bool Refill(u32 offset, u32 need = 0);
     void Allocate(u32 capacity);
     bool LoadFromMemory(const void* data, u32 size, bool reset);
     u32 GetSize() const { return m_fileSize; }
@@ -93,6 +98,8 @@ public:
 private:
     bool ReadSlow(void* buffer, u32 size);
     bool ReadDirect(void* buffer, u32 size);
+    // size bytes of the file at offset, or false.
+    bool ReadFile(void* buffer, u32 size, u32 offset);
     // Opens the file and takes its size; throws code 1 for 4 GiB and more.
     bool OpenFile(const CDulmString& name);
     // Frees or unmaps the window's bytes.

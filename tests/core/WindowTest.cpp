@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "TestFiles.h"
@@ -169,6 +170,57 @@ TEST_F(Window, RefillsWhenReadsAndSeeksLeaveTheWindow)
     for (u32 at = 25; at < 100; at += 5)
         ExpectBytes(io, 5);
     EXPECT_EQ(100u, io.Tell());
+}
+
+// The full-size window over a file larger than it. Refills read less than the
+// window holds, so every read must still find its bytes wherever the window
+// last stopped. The bytes are a hash of their offset: a copy from the wrong
+// chunk shows, as it might not with a short period.
+TEST_F(Window, ChunkedRefillsServeTheFileBytes)
+{
+    const u32 kChunk = MemoryManager::kRefillSize;
+    const u32 kSize = MemoryManager::kWindowSize + 3 * kChunk + 77;
+    std::vector<unsigned char> file(kSize);
+    for (u32 i = 0; i < kSize; ++i) {
+        u32 h = i * 0x9E3779B9u;
+        h ^= h >> 15;
+        h *= 0x846CA68Bu;
+        file[i] = static_cast<unsigned char>(h ^ (h >> 16));
+    }
+    const std::string path = m_dir.Write("big.bin", file);
+
+    // Reads of n bytes at `at`, one after the other; code 3 for one that must fail.
+    struct Step { u32 at; u32 n; int code; };
+    struct Case { const char* what; std::vector<Step> steps; };
+    const Case cases[] = {
+        {"across the first chunk's end", {{kChunk - 3, 8, 0}, {3 * kChunk - 1, 2, 0}}},
+        {"larger than a chunk, inside the window", {{100, 5 * kChunk + 3, 0}, {6 * kChunk, 16, 0}}},
+        {"a whole window's worth", {{9, MemoryManager::kWindowSize, 0}, {9, 4, 0}}},
+        {"forward inside the capacity, past the chunk", {{10, 4, 0}, {12 * kChunk + 5, 64, 0}}},
+        {"back into bytes no longer held", {{4 * kChunk, 100, 0}, {10, 100, 0}, {4 * kChunk - 50, 100, 0}}},
+        {"at the end of the file", {{kSize - 4, 4, 0}, {kSize - 3, 4, 3}, {kSize - kChunk - 5, kChunk + 5, 0}}},
+        {"larger than the window", {{7, MemoryManager::kWindowSize + 1, 0}, {MemoryManager::kWindowSize + 8, 4, 0},
+                                    {kSize - MemoryManager::kWindowSize - 2, MemoryManager::kWindowSize + 3, 3}}},
+    };
+    std::vector<unsigned char> got;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IOManager io;
+        ASSERT_TRUE(io.Open(CDulmString(path.c_str()), true));
+        for (const Step& s : c.steps) {
+            ASSERT_EQ(s.at, io.Seek(s.at, 0));
+            if (s.code) {
+                EXPECT_EQ(s.code, ReadCode(io, s.n)) << s.at << "+" << s.n;
+                EXPECT_EQ(s.at, io.Tell());
+                continue;
+            }
+            got.assign(s.n, 0);
+            ASSERT_TRUE(io.Read(got.data(), s.n, 1));
+            ASSERT_EQ(s.at + s.n, io.Tell());
+            ASSERT_TRUE(std::equal(got.begin(), got.end(), file.begin() + s.at)) << s.at << "+" << s.n;
+        }
+        MemoryManager::Instance().Close();
+    }
 }
 
 TEST_F(Window, ReopenServesOnlyTheNewFile)
