@@ -22,6 +22,12 @@ bool CListenerRegistry::Notify(u32 key, void* argument) {
   return true;
 }
 
+bool CListenerRegistry::Listens(u32 key) const {
+  for (const auto& entry : m_entries)
+    if (entry.first == key) return true;
+  return false;
+}
+
 bool CListenerRegistry::Unregister(u32 key) {
   m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                  [key](const std::pair<u32, CListener*>& e) { return e.first == key; }),

@@ -24,6 +24,8 @@ class CListenerRegistry {
   bool Register(u32 key, CListener* listener);
   // Calls every listener of key with (key, argument).
   bool Notify(u32 key, void* argument);
+  // Whether a listener is registered under key.
+  bool Listens(u32 key) const;
   // Removes every entry of key; the others keep their order.
   bool Unregister(u32 key);
 

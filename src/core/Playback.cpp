@@ -169,9 +169,6 @@ void CPlayback::SizeWindowForFrame(u32 frame)
 void CPlayback::LogCall(CCallRecord* record)
 {
     CTraceModel* model = m_traceModel;
-    // What building the field list throws stops the playback before the call
-    // is counted or played, wherever the line is written.
-    CGenCallInfo* info = record->GetCallInfo();
     const u32 number = g_callCounter + 1;
     // Streamed, the cursor stays on frame 1's first call: the whole file is frame 1.
     const u32 frame = FrameOfCall(model->GetCurrentCallNumber() - 1);
@@ -185,8 +182,9 @@ void CPlayback::LogCall(CCallRecord* record)
         }
         m_logThread->Drain();
     }
-    // Counted once the line is built: a value that cannot be printed stops the
-    // playback without counting its call.
+    // Counted once the line is built: a field list or a value that cannot be
+    // built or printed stops the playback without counting its call.
+    CGenCallInfo* info = record->GetCallInfo();
     WriteCallLine(frame, number, *record->m_call, *info, m_line, m_value);
     g_callCounter = number;
 }

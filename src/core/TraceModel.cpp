@@ -192,16 +192,10 @@ void CTraceModel::Clear()
 
 // ---- loading ------------------------------------------------------------------
 
-void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 marker, bool trackState)
+bool CTraceModel::OpenRecord(u64 recordStart, u8 marker)
 {
-    (void)threadId;
-    if (!call)
-        return;
-    std::unique_ptr<CApiCall> owned(call);
     if (m_frames.empty())
         Reset();
-
-    const u32 frame = GetCurrentFrameNumber();
     m_callCount += 1;
     const u32 index = m_callCount - 1;
     if (marker)
@@ -213,12 +207,25 @@ void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 mark
         m_calls.push_back({static_cast<u32>(recordStart), 0});
     else
         m_streamedStart = recordStart;
-    HoldCall(owned.release(), Streaming() ? 0 : index);
 
     CTraceFrame* current = GetCurrentFrame();
     if (current && current->m_firstCall == index)
         current->m_fileOffset = recordStart;
     m_frames.back()->m_lastCall = index;
+    return split;
+}
+
+void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 marker, bool trackState)
+{
+    (void)threadId;
+    if (!call)
+        return;
+    std::unique_ptr<CApiCall> owned(call);
+    if (m_frames.empty())
+        Reset();
+    const u32 frame = GetCurrentFrameNumber();
+    const bool split = OpenRecord(recordStart, marker);
+    HoldCall(owned.release(), Streaming() ? 0 : m_callCount - 1);
 
     if (trackState && !split && m_renderState.IsOverridden(m_callCount) != 1)
         UpdateState(call, frame);
@@ -229,6 +236,13 @@ void CTraceModel::AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 mark
 
     if (trackState && split)
         UpdateState(call, frame);
+}
+
+void CTraceModel::AddRecord(u16 id, u64 recordStart, u8 marker)
+{
+    const bool split = OpenRecord(recordStart, marker);
+    if (id == kFrameEndCallId || split)
+        CloseFrame(split);
 }
 
 void CTraceModel::CloseFrame(bool split)

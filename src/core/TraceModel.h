@@ -94,6 +94,10 @@ public:
     void KeepBody(std::unique_ptr<CRecordBody> body);
     // Takes ownership of call; trackState: the call is applied to the tracked states.
     void AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 marker, bool trackState);
+    // A call's record added without its call: no state tracked, none held.
+    void AddRecord(u16 id, u64 recordStart, u8 marker);
+    // In memory: where the record of call `index` (0-based) starts.
+    u32 CallOffset(u32 index) const { return m_calls[index].offset; }
     void UpdateState(CApiCall* call, u32 frame);
 
     u32 GetFrameCount() const;
@@ -166,6 +170,9 @@ private:
     // Calls GetCall reaches: every call in memory, the one read while streaming.
     u32 CallsHeld() const;
     void HoldCall(CApiCall* call, u32 index) const;
+    // AddCall's and AddRecord's bookkeeping of a call's record; true when the
+    // record splits the first frame.
+    bool OpenRecord(u64 recordStart, u8 marker);
     void CloseFrame(bool split);
     void ApplyToWorking(CApiCall* call);
     void MarkEs2RecordsBorrowed();

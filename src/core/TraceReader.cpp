@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/CallFamily.h"
 #include "core/IOManager.h"
@@ -11,6 +16,7 @@
 #include "core/MemoryManager.h"
 #include "core/Log.h"
 #include "core/Trace.h"
+#include "model/CallArena.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
 #include "model/ApiCall.h"
@@ -151,7 +157,8 @@ CTraceReader::CTraceReader()
       m_streamEnded(0),
       m_recordNumber(0),
       m_callsRead(0),
-      m_stoppedEarly(0)
+      m_stoppedEarly(0),
+      m_unbuilt(0)
 {
 }
 
@@ -462,13 +469,119 @@ bool CTraceReader::ReadFooter()
     return true;
 }
 
+void CTraceReader::Say(void (*log)(const char*), const CDulmString& text)
+{
+    if (m_unbuilt)
+        m_deferred.emplace_back(log, text);
+    else
+        log(text.c_str());
+}
+
+bool CTraceReader::ReadRecordsUnbuilt(int& status)
+{
+    m_unbuilt = 1;
+    m_deferred.clear();
+    status = ReadRecordPass();
+    m_unbuilt = 0;
+    if (!CheckUnbuiltCalls())
+        return false;
+    // Nothing else is printed while the records are read: the messages are as
+    // early as they would have been.
+    for (const auto& said : m_deferred)
+        said.first(said.second.c_str());
+    m_deferred.clear();
+    return true;
+}
+
+void CTraceReader::RestartLoad()
+{
+    m_deferred.clear();
+    m_recordNumber = 0;
+    m_callsRead = 0;
+    m_stoppedEarly = 0;
+    m_multiThreadWarned = 0;
+    m_model->Reset();
+    m_model->Init(m_io->Size(), m_recordedWithData, m_secondFlag, m_version, m_fileName);
+    m_model->GetMultiThreadFlag() = 0;
+}
+
+namespace {
+
+// Builds the calls of records [first, last) of the model as loading builds
+// them, each again from its bytes, and gives the first that does not build
+// (last when all do). `failed` is the first failure any checker found yet:
+// past it, nothing needs checking.
+u32 FirstUnbuilt(const CTraceModel& model, const u8* file, u32 fileSize, const SRecordFormat& format, u32 first,
+                 u32 last, std::atomic<u32>& failed)
+{
+    IOManager io;
+    io.View(file, fileSize);
+    io.SwapFlag() = format.swap;
+    CTrace trace(&io, format.version, format.recordedWithData, format.types.data(),
+                 static_cast<i8>(format.types.size()));
+    u32 index = first;
+    for (; index < last && index < failed.load(std::memory_order_relaxed); ++index) {
+        try {
+            io.Seek(model.CallOffset(index), 0);
+            const u8* header = io.HeldBytes(6);
+            u32 length = 0;
+            u16 type = 0;
+            memcpy(&length, header, 4);
+            memcpy(&type, header + 4, 2);
+            trace.SetBlockSize(length);
+            trace.CurrentCallNumber() = index + 1;
+            delete CTraceReader::BuildRecordCall(type, trace);
+        } catch (...) {
+            break;
+        }
+    }
+    CallArenaReleaseThread();
+    ReleaseFormatScratch();
+    return index;
+}
+
+}  // namespace
+
+bool CTraceReader::CheckUnbuiltCalls()
+{
+    const u32 calls = m_model->GetCallCount();
+    const u32 size = m_io->Size();
+    const u8* file = size ? m_io->BytesAt(0, size) : nullptr;
+    if (!calls)
+        return true;
+    if (!file)
+        return false;
+    SRecordFormat format = {m_version, m_recordedWithData, m_io->SwapFlag(), m_typeSizeTable};
+    std::atomic<u32> failed(calls);
+    // A slice a thread: the checks do not depend on one another.
+    const u32 kFewest = 4096;
+    const u32 threads = std::max(1u, std::min({std::thread::hardware_concurrency(), 8u, calls / kFewest}));
+    const u32 slice = (calls + threads - 1) / threads;
+    auto check = [&](u32 t) {
+        const u32 first = t * slice;
+        const u32 last = std::min(calls, first + slice);
+        const u32 bad = FirstUnbuilt(*m_model, file, size, format, first, last, failed);
+        if (bad < last) {
+            u32 seen = failed.load();
+            while (bad < seen && !failed.compare_exchange_weak(seen, bad)) {
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (u32 t = 1; t < threads; ++t)
+        workers.emplace_back(check, t);
+    check(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    return failed.load() == calls;
+}
+
 int CTraceReader::StopAtRecord(u64 start, const char* reason)
 {
     m_stoppedEarly = 1;
-    LogWarning(FormatString("Record %u at file offset %llu cannot be read (%s). Loading stops there and keeps the "
+    Say(LogWarning, FormatString("Record %u at file offset %llu cannot be read (%s). Loading stops there and keeps the "
                             "calls read before it (%u).",
-                            m_recordNumber, static_cast<unsigned long long>(start), reason, m_callsRead)
-                   .c_str());
+                            m_recordNumber, static_cast<unsigned long long>(start), reason, m_callsRead));
     return m_callsRead != 0 ? kTruncated : kBadFile;
 }
 
@@ -536,6 +649,19 @@ int CTraceReader::ReadRecords()
 {
     if (!m_model)
         return 0;
+    if (!m_streaming && !m_trackStates && !g_factory.factory && !CListenerRegistry::Instance()->Listens(0)) {
+        int status = 0;
+        if (ReadRecordsUnbuilt(status))
+            return status;
+        // A record whose call does not build: read again call by call, so that
+        // loading stops there as it always does.
+        RestartLoad();
+    }
+    return ReadRecordPass();
+}
+
+int CTraceReader::ReadRecordPass()
+{
     IOManager& io = *m_io;
     const u64 size = io.Size();
     m_total = static_cast<u32>(size);
@@ -607,7 +733,7 @@ int CTraceReader::ReadRecords()
                 const u32 thread = length == 0 ? 0 : static_cast<u32>(ReadU64(io, width, 1));
                 if (lastThread != 0 && thread != lastThread) {
                     if (!m_multiThreadWarned)
-                        LogMessage(
+                        Say(LogMessage,
                             "Multiple Thread detected. Gandolex doesn't support Multi-Context trace in playback.");
                     m_multiThreadWarned = 1;
                     m_model->GetMultiThreadFlag() = 1;
@@ -615,6 +741,12 @@ int CTraceReader::ReadRecords()
                 lastThread = thread;
             } else if (type >= 2 && type <= 5) {
                 marker ^= 1;
+            } else if (m_unbuilt) {
+                // Built afterwards, on several threads (CheckUnbuiltCalls).
+                if (RoutedToFamily(type)) {
+                    ++m_callsRead;
+                    m_model->AddRecord(type, start, marker);
+                }
             } else {
                 m_trace->SetBlockSize(length);
                 CApiCall* call = BuildRecordCall(type, *m_trace);

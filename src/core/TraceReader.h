@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/DulmString.h"
@@ -136,6 +137,16 @@ private:
         kBodyPhase,
     };
 
+    // One pass over the records (ReadRecords).
+    int ReadRecordPass();
+    // In memory without tracked states: the records are read without their
+    // calls, which are then built on several threads to check them; false
+    // when one does not build (the model must be read again).
+    bool ReadRecordsUnbuilt(int& status);
+    bool CheckUnbuiltCalls();
+    void RestartLoad();
+    // A loading message, held back while the calls are not built yet.
+    void Say(void (*log)(const char*), const CDulmString& text);
     bool HasRenderStateBlock() const;
     // Where the body records end: at the render-state block, else at the footer.
     u64 BodyEnd() const;
@@ -173,5 +184,7 @@ private:
     u32 m_recordNumber;  // 1-based number of the record being read, since Open
     u32 m_callsRead;     // calls built since Open
     u8 m_stoppedEarly;
+    u8 m_unbuilt;  // ReadRecordsUnbuilt's pass
+    std::vector<std::pair<void (*)(const char*), CDulmString>> m_deferred;
 
 };

@@ -10,13 +10,6 @@
 
 namespace {
 
-u32 RecordedError(const CGenCallInfo* info)
-{
-    // Every ES2 visit reports the call's recorded-error object.
-    const TGLError* error = static_cast<const TGLError*>(info->GetError());
-    return error ? error->GetValue() : 0;
-}
-
 }  // namespace
 
 void QueryDefaultFramebuffer(CPlayerEngine* engine, bool announce)
@@ -55,9 +48,8 @@ bool PlayEs2Call(CPlayerEngine* engine, CCallRecord* record)
 {
     CApiCall* call = record->m_call;
     const u16 id = call->m_id;
-    CGenCallInfo* info = record->GetCallInfo();
-
-    if (RecordedError(info) != 0 && engine->m_skipCallOnError) {
+    // The field list is not needed to play: the recorded error is the call's own.
+    if (call->m_glError->GetValue() != 0 && engine->m_skipCallOnError) {
         LogMessage(
             FormatString("Es2 Call: (Original Call return GL_ERROR. Skipped on Playback) %s", call->GetName())
                 .c_str());

@@ -15,11 +15,8 @@ bool PlayEs3Call(CPlayerEngine* engine, CCallRecord* record)
 {
     CApiCall* call = record->m_call;
     const u16 id = call->m_id;
-    CGenCallInfo* info = record->GetCallInfo();
-
     // No option lets an ES3 call that failed when recorded play again.
-    const TGLError* error = static_cast<const TGLError*>(info->GetError());
-    if (error && error->GetValue() != 0) {
+    if (call->m_glError->GetValue() != 0) {
         LogMessage(FormatString("Es3 Call:Error. (Recorded GL_ERROR) %s", call->GetName()).c_str());
         return false;
     }
