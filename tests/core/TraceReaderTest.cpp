@@ -349,6 +349,123 @@ TEST_F(TraceReaderTest, FileThatCannotBeOpenedIsNamed)
     EXPECT_EQ(nullptr, m_reader.GetTrace());
 }
 
+// A trace loaded only to be played through reads its records first and then
+// builds their calls on several threads to check them: the model, the status
+// and what the load prints are those of the load that builds each call as it
+// reads it, however many records fail and wherever they lie.
+TEST_F(TraceReaderTest, ALoadWithoutStatesEndsAsTheLoadThatTracksThem)
+{
+    CTraceReader::SetCallFactory(nullptr);
+    auto swaps = [](TraceWriter& w, u32 count) {
+        for (u32 k = 0; k < count; ++k)
+            w.Call(1022, EglSwapBuffers(w, k + 1));
+    };
+    // A swap whose client-data block claims more than the file holds.
+    auto damaged = [](TraceWriter& w) {
+        PayloadBuilder p = w.Payload();
+        p.I32(kTypeEGLint, 0x3000).U32(kTypeEGLBoolean, 1).U32(kTypeEGLDisplay, 1).U32(kTypeEGLSurface, 2);
+        p.U32(kTypeGLuint, 1).U32(kTypeGLuint, 640).U32(kTypeGLuint, 480).BlockWithSize(1, 1u << 20, {});
+        w.Call(1022, p);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TraceWriter&)> build;
+        u32 calls;  // kept
+    };
+    const Case cases[] = {
+        {"whole, on several threads",
+         [&](TraceWriter& w) {
+             w.Thread(5);
+             swaps(w, 9000);
+             w.Thread(6);
+             swaps(w, 12000);
+         },
+         21000},
+        {"damaged in a late slice",
+         [&](TraceWriter& w) {
+             swaps(w, 20000);
+             damaged(w);
+             swaps(w, 10);
+         },
+         20000},
+        {"damaged twice",
+         [&](TraceWriter& w) {
+             swaps(w, 3000);
+             damaged(w);
+             swaps(w, 15000);
+             damaged(w);
+             swaps(w, 5);
+         },
+         3000},
+        {"thread changes after the damage",
+         [&](TraceWriter& w) {
+             w.Thread(5);
+             swaps(w, 10);
+             damaged(w);
+             w.Thread(6);
+             swaps(w, 10);
+         },
+         10},
+        {"thread changes before the damage",
+         [&](TraceWriter& w) {
+             w.Thread(5);
+             swaps(w, 10);
+             w.Thread(6);
+             swaps(w, 10);
+             damaged(w);
+         },
+         20},
+        {"damaged first",
+         [&](TraceWriter& w) {
+             damaged(w);
+             swaps(w, 10);
+         },
+         0},
+        {"runs past the end",
+         [&](TraceWriter& w) {
+             w.Footer().mode = TraceFooter::kNever;
+             swaps(w, 9000);
+             w.RecordWithLength(1022, 500, EglSwapBuffers(w, 1).Data());
+         },
+         9000},
+    };
+    for (const Case& c : cases) {
+        TraceWriter w(14);
+        c.build(w);
+        const std::string path = WriteTrace(w);
+        struct Loaded {
+            int status;
+            std::string out;
+            u32 calls;
+            std::vector<std::pair<u32, u32>> frames;
+            u8 threads;
+            bool stopped;
+        };
+        auto load = [&](bool trackStates) {
+            Loaded l;
+            ::testing::internal::CaptureStdout();
+            l.status = m_reader.Open(CDulmString(path.c_str()), true, trackStates);
+            fflush(stdout);
+            l.out = ::testing::internal::GetCapturedStdout();
+            l.calls = Model() ? Model()->GetCallCount() : 0;
+            l.frames = Frames();
+            l.threads = Model() ? Model()->GetMultiThreadFlag() : 0;
+            l.stopped = m_reader.StoppedEarly();
+            m_reader.Close();
+            return l;
+        };
+        const Loaded tracked = load(true);
+        const Loaded untracked = load(false);
+        EXPECT_EQ(tracked.status, untracked.status) << c.name;
+        EXPECT_EQ(tracked.out, untracked.out) << c.name;
+        EXPECT_EQ(tracked.calls, untracked.calls) << c.name;
+        EXPECT_EQ(tracked.frames, untracked.frames) << c.name;
+        EXPECT_EQ(tracked.threads, untracked.threads) << c.name;
+        EXPECT_EQ(tracked.stopped, untracked.stopped) << c.name;
+        EXPECT_EQ(c.calls, untracked.calls) << c.name;
+    }
+}
+
 TEST_F(TraceReaderTest, LoadMessagesInOrder)
 {
     TraceWriter w(14);
