@@ -119,7 +119,8 @@ struct CCallLogThread::SEntry
     enum : u8
     {
         kSkip,  // the rest of the ring before it wraps
-        kCall,
+        kCall,    // the record's bytes follow
+        kCallAt,  // where the record's bytes are follows
         kText,
     };
     u32 bytes;  // the whole entry, header included
@@ -239,21 +240,24 @@ void CCallLogThread::Flush()
     }
 }
 
-bool CCallLogThread::PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size)
+bool CCallLogThread::PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size, bool stable)
 {
-    if (size > kLargestRecord)
+    if (!stable && size > kLargestRecord)
         return false;
-    const u32 bytes = EntryBytes(size);
+    const u32 bytes = EntryBytes(stable ? sizeof record : size);
     u8* at = Reserve(bytes);
     SEntry entry = {};
     entry.bytes = bytes;
-    entry.kind = SEntry::kCall;
+    entry.kind = stable ? SEntry::kCallAt : SEntry::kCall;
     entry.frame = frame;
     entry.number = number;
     entry.callNumber = callNumber;
     entry.size = size;
     memcpy(at, &entry, sizeof entry);
-    memcpy(at + kEntryHeader, record, size);
+    if (stable)
+        memcpy(at + kEntryHeader, &record, sizeof record);
+    else
+        memcpy(at + kEntryHeader, record, size);
     Commit();
     return true;
 }
@@ -363,6 +367,12 @@ void CCallLogThread::WriteEntry(const SEntry& entry, const u8* body)
 {
     switch (entry.kind) {
     case SEntry::kCall: WriteCall(entry, body); break;
+    case SEntry::kCallAt: {
+        const u8* record = nullptr;
+        memcpy(&record, body, sizeof record);
+        WriteCall(entry, record);
+        break;
+    }
     case SEntry::kText: fwrite_unlocked(body, 1, entry.size, stdout); break;
     default: break;
     }

@@ -32,7 +32,8 @@ void WriteCallLine(u32 frame, u32 number, CApiCall& call, CGenCallInfo& info, st
 class CCallLogThread : public CLogSink
 {
 public:
-    // Records larger than this are logged by the playing thread, after a Drain.
+    // Records larger than this are logged by the playing thread, after a
+    // Drain, unless their bytes stay where they are.
     static const u32 kLargestRecord = 64 * 1024;
 
     explicit CCallLogThread(const SRecordFormat& format);
@@ -42,8 +43,10 @@ public:
     CCallLogThread& operator=(const CCallLogThread&) = delete;
 
     // False when the record is too large (nothing is handed over then).
-    // callNumber: what the call's reading saw of its number when it was built.
-    bool PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size);
+    // callNumber: what the call's reading saw of its number when it was built;
+    // stable: the bytes stay where they are until the thread ends (a trace
+    // held in memory), so they are not copied.
+    bool PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size, bool stable);
     void Write(const char* text, size_t length) override;
     void Drain() override;
     // What was handed over goes to the thread now rather than with the next batch.

@@ -434,8 +434,9 @@ CCallRecord* CTraceModel::GetCall(u32 number) const
     return call ? &m_held : nullptr;
 }
 
-const u8* CTraceModel::HeldRecordBytes(u32& size, u32& callNumber) const
+const u8* CTraceModel::HeldRecordBytes(u32& size, u32& callNumber, bool& stable) const
 {
+    stable = !Streaming();
     if (m_heldCall == CTraceFrame::kNoCall || !m_held.m_call)
         return nullptr;
     if (Streaming()) {

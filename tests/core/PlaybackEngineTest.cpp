@@ -278,18 +278,24 @@ TEST(Playback, TheLogThreadWritesWhatThePlayingThreadWould)
     {
         const char* name;
         EglRecords& records;
+        bool streamed;
         bool throws;
-    } cases[] = {{"many", many, false}, {"thrown", thrown, true}};
+    } cases[] = {{"many", many, false, false}, {"many, streamed", many, true, false}, {"thrown", thrown, false, true}};
     for (const auto& c : cases) {
-        LoadedTrace trace(c.records);
+        TempDir dir;
+        const std::string path = c.records.Write(dir);
         auto play = [&](bool thread) {
             CPlayback::UseLogThread(thread);
+            testing::internal::CaptureStdout();
+            CTraceReader::Instance().Open(CDulmString(path.c_str()), !c.streamed);
+            testing::internal::GetCapturedStdout();
             CPlayback engine;
-            engine.SetTrace(trace.Model());
+            engine.SetTrace(CTraceReader::Instance().GetTrace());
             if (c.throws)
                 engine.m_platform.ProcessEvents = ThrowingPump;
-            trace.Model()->Rewind();
-            std::string out = Stdout([&] { engine.PlayAllFrames(); });
+            std::string out =
+                Stdout([&] { c.streamed ? engine.PlayFirstFrame() : engine.PlayAllFrames(); });
+            CTraceReader::Instance().Close();
             CPlayback::UseLogThread(false);
             // The call numbers run on from one playback to the next.
             return std::regex_replace(out, std::regex("Call:[0-9]+ "), "Call:# ");
