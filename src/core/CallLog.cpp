@@ -205,18 +205,24 @@ void CCallLogThread::WaitForRoom(u64 need)
         return;
     // The thread frees room only from what it sees.
     Flush();
-    auto roomy = [&] {
+    WaitUntil([&] {
         m_tailSeen = m_tail.load(std::memory_order_acquire);
         return kRingBytes - (head - m_tailSeen) >= need;
-    };
+    });
+}
+
+template <typename Done>
+void CCallLogThread::WaitUntil(Done done)
+{
     for (int i = 0; i < kSpins; ++i) {
-        if (roomy())
+        if (done())
             return;
         Pause();
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_producerSleeps.store(true);
-    while (!roomy())
+    m_wakeThread.notify_one();
+    while (!done())
         m_wakeProducer.wait_for(lock, kNap);
     m_producerSleeps.store(false);
 }
@@ -292,18 +298,7 @@ void CCallLogThread::Drain()
         return;
     Flush();
     const u64 head = m_published;
-    auto drained = [&] { return m_tail.load(std::memory_order_acquire) == head; };
-    for (int i = 0; i < kSpins; ++i) {
-        if (drained())
-            return;
-        Pause();
-    }
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_producerSleeps.store(true);
-    m_wakeThread.notify_one();
-    while (!drained())
-        m_wakeProducer.wait_for(lock, kNap);
-    m_producerSleeps.store(false);
+    WaitUntil([&] { return m_tail.load(std::memory_order_acquire) == head; });
 }
 
 void CCallLogThread::DrainForSignal()
@@ -386,15 +381,7 @@ void CCallLogThread::WriteCall(const SEntry& entry, const u8* record)
     CGenCallInfo* info = nullptr;
     try {
         m_io.View(record, entry.size);
-        m_io.Seek(0, 0);
-        const u8* header = m_io.HeldBytes(6);
-        u32 length = 0;
-        u16 type = 0;
-        memcpy(&length, header, 4);
-        memcpy(&type, header + 4, 2);
-        m_trace->SetBlockSize(length);
-        m_trace->CurrentCallNumber() = entry.callNumber;
-        call = CTraceReader::BuildRecordCall(type, *m_trace);
+        call = CTraceReader::BuildRecordAt(m_io, *m_trace, 0, entry.callNumber);
         if (call) {
             info = CGenCallInfo::Acquire();
             call->Visit(info, true);

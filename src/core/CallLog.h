@@ -63,6 +63,9 @@ private:
     // The entry reserved last is complete; the thread sees it with its batch.
     void Commit();
     void WaitForRoom(u64 need);
+    // The producer waits: a spin, then naps until the thread wakes it.
+    template <typename Done>
+    void WaitUntil(Done done);
     void Run();
     void WriteEntry(const SEntry& entry, const u8* body);
     void WriteCall(const SEntry& entry, const u8* record);

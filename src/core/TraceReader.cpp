@@ -79,18 +79,7 @@ CRecordBody::~CRecordBody()
 
 CApiCall* CRecordBody::Build(u32 offset, u32 index)
 {
-    IOManager& io = *m_io;
-    io.Seek(offset, 0);
-    // The record's header, read as loading read it (length, then ID).
-    const u8* header = io.HeldBytes(6);
-    u32 length = 0;
-    u16 type = 0;
-    memcpy(&length, header, 4);
-    memcpy(&type, header + 4, 2);
-    m_trace->SetBlockSize(length);
-    // What the call's reading sees of its number, as while loading.
-    m_trace->CurrentCallNumber() = index;
-    return CTraceReader::BuildRecordCall(type, *m_trace);
+    return CTraceReader::BuildRecordAt(*m_io, *m_trace, offset, index);
 }
 
 namespace {
@@ -522,15 +511,8 @@ u32 FirstUnbuilt(const CTraceModel& model, const u8* file, u32 fileSize, const S
     u32 index = first;
     for (; index < last && index < failed.load(std::memory_order_relaxed); ++index) {
         try {
-            io.Seek(model.CallOffset(index), 0);
-            const u8* header = io.HeldBytes(6);
-            u32 length = 0;
-            u16 type = 0;
-            memcpy(&length, header, 4);
-            memcpy(&type, header + 4, 2);
-            trace.SetBlockSize(length);
-            trace.CurrentCallNumber() = index + 1;
-            delete CTraceReader::BuildRecordCall(type, trace);
+            // Numbered as loading numbers it: the calls before it, and it.
+            delete CTraceReader::BuildRecordAt(io, trace, model.CallOffset(index), index + 1);
         } catch (...) {
             break;
         }
@@ -793,6 +775,21 @@ int CTraceReader::ReadRecordPass()
 bool CTraceReader::RoutedToFamily(u16 id)
 {
     return FamilyReading(id) != nullptr;
+}
+
+CApiCall* CTraceReader::BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, u32 callNumber)
+{
+    io.Seek(offset, 0);
+    // The record's header, read as loading read it (length, then ID).
+    const u8* header = io.HeldBytes(6);
+    u32 length = 0;
+    u16 type = 0;
+    memcpy(&length, header, 4);
+    memcpy(&type, header + 4, 2);
+    trace.SetBlockSize(length);
+    // What the call's reading sees of its number.
+    trace.CurrentCallNumber() = callNumber;
+    return BuildRecordCall(type, trace);
 }
 
 CApiCall* CTraceReader::BuildRecordCall(u16 id, CTrace& trace)

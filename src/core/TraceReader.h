@@ -102,6 +102,9 @@ public:
     // payload: CreateCall's, else for a family's ID a CUnbuiltCall; null when
     // the ID builds none.
     static CApiCall* BuildRecordCall(u16 id, CTrace& trace);
+    // The call of the record at `offset` of what `trace` reads through `io`,
+    // header included; callNumber: what its reading sees of its number.
+    static CApiCall* BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, u32 callNumber);
     // True for the call IDs that CreateCall hands to a family's factory.
     static bool RoutedToFamily(u16 id);
     bool WriteHeader(IOManager& out);
