@@ -79,9 +79,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CTraceReader& reader = CTraceReader::Instance();
     MemoryManager::Instance().Allocate(window);
-    reader.Open(CDulmString(g_input.Path()), true);
-    if (CTraceModel* model = reader.GetTrace())
+    const int status = reader.Open(CDulmString(g_input.Path()), true);
+    u32 calls = 0;
+    u32 frames = 0;
+    if (CTraceModel* model = reader.GetTrace()) {
+        calls = model->GetCallCount();
+        frames = model->GetFrameCount();
         WalkModel(*model);
+    }
+    reader.Close();
+
+    // Loaded to be played through, without states: the same calls and frames.
+    if (reader.Open(CDulmString(g_input.Path()), true, false) != status)
+        __builtin_trap();
+    if (CTraceModel* model = reader.GetTrace()) {
+        if (model->GetCallCount() != calls || model->GetFrameCount() != frames)
+            __builtin_trap();
+    }
     reader.Close();
 
     MemoryManager::Instance().Allocate(window);
