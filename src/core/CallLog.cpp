@@ -153,11 +153,6 @@ CCallLogThread::CCallLogThread(const SRecordFormat& format)
       m_format(format)
 {
     static_assert(sizeof(SEntry) <= kEntryHeader, "entry header");
-    m_io.View(nullptr, 0);
-    m_io.SwapFlag() = m_format.swap;
-    m_trace.reset(new CTrace(&m_io, m_format.version, m_format.recordedWithData, m_format.types.data(),
-                             static_cast<i8>(m_format.types.size())));
-    m_line.resize(1024);
     m_thread = std::thread([this] { Run(); });
     static const bool s_drainsAtExit = atexit(DrainAtExit) == 0;
     (void)s_drainsAtExit;
@@ -315,9 +310,30 @@ void CCallLogThread::DrainForSignal()
     }
 }
 
+// What the thread writes as it builds the lines. Made by the thread itself,
+// so that its memory lies apart from the playing thread's: two threads
+// writing one cache line pass it back and forth on every write.
+struct CCallLogThread::SWriter
+{
+    explicit SWriter(const SRecordFormat& format)
+    {
+        io.View(nullptr, 0);
+        io.SwapFlag() = format.swap;
+        trace.reset(new CTrace(&io, format.version, format.recordedWithData, format.types.data(),
+                               static_cast<i8>(format.types.size())));
+        line.resize(1024);
+    }
+
+    IOManager io;
+    std::unique_ptr<CTrace> trace;
+    std::vector<char> line;
+    CDulmString value;
+};
+
 void CCallLogThread::Run()
 {
     t_onLogThread = true;
+    std::unique_ptr<SWriter> writer(new SWriter(m_format));
     u64 tail = m_tail.load(std::memory_order_relaxed);
     for (;;) {
         u64 head = m_head.load(std::memory_order_acquire);
@@ -343,7 +359,7 @@ void CCallLogThread::Run()
             const u8* at = m_ring.get() + (tail & (kRingBytes - 1));
             SEntry entry;
             memcpy(&entry, at, sizeof entry);
-            WriteEntry(entry, at + kEntryHeader);
+            WriteEntry(*writer, entry, at + kEntryHeader);
             tail += entry.bytes;
             m_tail.store(tail, std::memory_order_release);
             if (m_producerSleeps.load(std::memory_order_relaxed)) {
@@ -352,20 +368,20 @@ void CCallLogThread::Run()
             }
         }
     }
-    m_trace.reset();
+    writer.reset();
     CGenCallInfo::ReleaseSpares();
     CallArenaReleaseThread();
     ReleaseFormatScratch();
 }
 
-void CCallLogThread::WriteEntry(const SEntry& entry, const u8* body)
+void CCallLogThread::WriteEntry(SWriter& writer, const SEntry& entry, const u8* body)
 {
     switch (entry.kind) {
-    case SEntry::kCall: WriteCall(entry, body); break;
+    case SEntry::kCall: WriteCall(writer, entry, body); break;
     case SEntry::kCallAt: {
         const u8* record = nullptr;
         memcpy(&record, body, sizeof record);
-        WriteCall(entry, record);
+        WriteCall(writer, entry, record);
         break;
     }
     case SEntry::kText: fwrite_unlocked(body, 1, entry.size, stdout); break;
@@ -373,19 +389,19 @@ void CCallLogThread::WriteEntry(const SEntry& entry, const u8* body)
     }
 }
 
-void CCallLogThread::WriteCall(const SEntry& entry, const u8* record)
+void CCallLogThread::WriteCall(SWriter& writer, const SEntry& entry, const u8* record)
 {
     // The record built again as the playing thread built it; it read the same
     // bytes a moment ago, so only a lack of memory fails here.
     CApiCall* call = nullptr;
     CGenCallInfo* info = nullptr;
     try {
-        m_io.View(record, entry.size);
-        call = CTraceReader::BuildRecordAt(m_io, *m_trace, 0, entry.callNumber);
+        writer.io.View(record, entry.size);
+        call = CTraceReader::BuildRecordAt(writer.io, *writer.trace, 0, entry.callNumber);
         if (call) {
             info = CGenCallInfo::Acquire();
             call->Visit(info, true);
-            WriteCallLine(entry.frame, entry.number, *call, *info, m_line, m_value);
+            WriteCallLine(entry.frame, entry.number, *call, *info, writer.line, writer.value);
         }
     } catch (...) {
     }

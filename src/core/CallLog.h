@@ -58,6 +58,7 @@ public:
 
 private:
     struct SEntry;
+    struct SWriter;
 
     u8* Reserve(u32 bytes);
     // The entry reserved last is complete; the thread sees it with its batch.
@@ -67,8 +68,8 @@ private:
     template <typename Done>
     void WaitUntil(Done done);
     void Run();
-    void WriteEntry(const SEntry& entry, const u8* body);
-    void WriteCall(const SEntry& entry, const u8* record);
+    static void WriteEntry(SWriter& writer, const SEntry& entry, const u8* body);
+    static void WriteCall(SWriter& writer, const SEntry& entry, const u8* record);
 
     static const u64 kRingBytes = 1u << 20;
     // Entries reach the thread in batches of this many bytes: one by one, the
@@ -94,10 +95,5 @@ private:
     std::condition_variable m_wakeProducer;
 
     alignas(64) SRecordFormat m_format;
-    // The thread's own reading of a record's bytes.
-    IOManager m_io;
-    std::unique_ptr<CTrace> m_trace;
-    std::vector<char> m_line;
-    CDulmString m_value;
     std::thread m_thread;
 };

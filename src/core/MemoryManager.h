@@ -60,9 +60,12 @@ public:
         // One test: the window is empty (fill 0) without a buffer, and
         // kNotLoaded plus any size lies past every fill.
         if (static_cast<u64>(m_offsetInWindow) + size <= m_windowFill) {
-            // Most values are 4 bytes: a fixed-size copy is a single move.
+            // Most values are 4 bytes, and every record's ID 2: a fixed-size
+            // copy is a single move.
             if (size == 4)
                 memcpy(buffer, m_buffer + m_offsetInWindow, 4);
+            else if (size == 2)
+                memcpy(buffer, m_buffer + m_offsetInWindow, 2);
             else
                 memcpy(buffer, m_buffer + m_offsetInWindow, size);
             m_offsetInWindow += size;

@@ -16,7 +16,7 @@ class CTraceModel;
 // The playback engine: walks the frames of a loaded trace, logs one line per
 // call and hands each call to the player of its family (core/CallFamily.h).
 // The players see only its CPlayerEngine part.
-class CPlayback : public CPlayerEngine
+class alignas(64) CPlayback : public CPlayerEngine
 {
 public:
     CPlayback();
