@@ -4,10 +4,12 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/LogLine.h"
+#include "core/TraceModel.h"
 #include "core/TraceReader.h"
 #include "model/ApiCall.h"
 #include "model/ApiTypeBase.h"
@@ -121,6 +123,7 @@ struct CCallLogThread::SEntry
         kSkip,  // the rest of the ring before it wraps
         kCall,    // the record's bytes follow
         kCallAt,  // where the record's bytes are follows
+        kCalls,   // in memory: calls callNumber to callNumber + size - 1, numbered from number
         kText,
     };
     u32 bytes;  // the whole entry, header included
@@ -139,19 +142,28 @@ u32 EntryBytes(u32 body) { return (kEntryHeader + body + 7) & ~7u; }
 
 }  // namespace
 
-CCallLogThread::CCallLogThread(const SRecordFormat& format)
+CCallLogThread::CCallLogThread(const SRecordFormat& format, const CTraceModel* model)
     : m_ring(new u8[kRingBytes]),
       m_reserved(0),
       m_tailSeen(0),
       m_published(0),
+      m_runAt(kNoRun),
+      m_runNext(0),
+      m_runNumber(0),
+      m_runCount(0),
       m_committed(0),
       m_head(0),
       m_tail(0),
       m_stop(false),
       m_threadSleeps(false),
       m_producerSleeps(false),
-      m_format(format)
+      m_format(format),
+      m_model(model),
+      m_file(nullptr),
+      m_fileSize(0)
 {
+    if (m_model)
+        m_file = m_model->FileBytes(m_fileSize);
     static_assert(sizeof(SEntry) <= kEntryHeader, "entry header");
     m_thread = std::thread([this] { Run(); });
     static const bool s_drainsAtExit = atexit(DrainAtExit) == 0;
@@ -175,6 +187,8 @@ CCallLogThread::~CCallLogThread()
 
 u8* CCallLogThread::Reserve(u32 bytes)
 {
+    // What follows a run ends it: its calls come before.
+    m_runAt = kNoRun;
     u64 at = m_reserved;
     const u64 toEnd = kRingBytes - (at & (kRingBytes - 1));
     const bool wrap = bytes > toEnd;
@@ -231,6 +245,8 @@ void CCallLogThread::Commit()
 
 void CCallLogThread::Flush()
 {
+    // Once the thread may read it, a run is not extended.
+    m_runAt = kNoRun;
     if (m_published == m_reserved)
         return;
     m_published = m_reserved;
@@ -261,6 +277,31 @@ bool CCallLogThread::PostCall(u32 frame, u32 number, u32 callNumber, const u8* r
         memcpy(at + kEntryHeader, record, size);
     Commit();
     return true;
+}
+
+void CCallLogThread::PostIndex(u32 index, u32 number)
+{
+    if (m_runAt != kNoRun && index == m_runNext && number == m_runNumber) {
+        ++m_runCount;
+        memcpy(m_ring.get() + (m_runAt & (kRingBytes - 1)) + offsetof(SEntry, size), &m_runCount, sizeof m_runCount);
+    } else {
+        const u32 bytes = EntryBytes(0);
+        u8* at = Reserve(bytes);
+        SEntry entry = {};
+        entry.bytes = bytes;
+        entry.kind = SEntry::kCalls;
+        entry.number = number;
+        entry.callNumber = index;
+        entry.size = 1;
+        memcpy(at, &entry, sizeof entry);
+        m_runAt = m_reserved - bytes;
+        m_runCount = 1;
+    }
+    m_runNext = index + 1;
+    m_runNumber = number + 1;
+    Commit();
+    if (m_runCount == kRunCalls)
+        Flush();
 }
 
 void CCallLogThread::Write(const char* text, size_t length)
@@ -328,6 +369,7 @@ struct CCallLogThread::SWriter
     std::unique_ptr<CTrace> trace;
     std::vector<char> line;
     CDulmString value;
+    CFrameOfCall frames;
 };
 
 void CCallLogThread::Run()
@@ -378,6 +420,25 @@ void CCallLogThread::WriteEntry(SWriter& writer, const SEntry& entry, const u8* 
 {
     switch (entry.kind) {
     case SEntry::kCall: WriteCall(writer, entry, body); break;
+    case SEntry::kCalls: {
+        SEntry one = entry;
+        for (u32 k = 0; k < entry.size; ++k) {
+            const u32 index = entry.callNumber + k;
+            const u32 offset = m_model->CallOffset(index);
+            u32 length = 0;
+            if (static_cast<u64>(offset) + 6 > m_fileSize)
+                continue;
+            memcpy(&length, m_file + offset, 4);
+            if (static_cast<u64>(offset) + 6 + length > m_fileSize)
+                continue;
+            one.frame = writer.frames.Of(*m_model, index);
+            one.number = entry.number + k;
+            one.callNumber = index;
+            one.size = 6 + length;
+            WriteCall(writer, one, m_file + offset);
+        }
+        break;
+    }
     case SEntry::kCallAt: {
         const u8* record = nullptr;
         memcpy(&record, body, sizeof record);

@@ -15,6 +15,7 @@
 
 class CApiCall;
 class CGenCallInfo;
+class CTraceModel;
 
 // Writes the log line of one call, "GANDOLEX(M) Frame(P): <frame> Call:<number>
 // <name>  (<fields> , ) => <return> :: Error: <error> \n", into stdout's buffer
@@ -36,7 +37,10 @@ public:
     // Drain, unless their bytes stay where they are.
     static const u32 kLargestRecord = 64 * 1024;
 
-    explicit CCallLogThread(const SRecordFormat& format);
+    // model: a trace held in memory, its calls handed over by their index
+    // alone (PostIndex); it must not change while the thread runs. Null for
+    // a streamed trace.
+    CCallLogThread(const SRecordFormat& format, const CTraceModel* model);
     // Everything handed over is written first.
     ~CCallLogThread() override;
     CCallLogThread(const CCallLogThread&) = delete;
@@ -47,6 +51,9 @@ public:
     // stable: the bytes stay where they are until the thread ends (a trace
     // held in memory), so they are not copied.
     bool PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size, bool stable);
+    // In memory: call `index` (0-based) logged as `number`. Runs of calls in
+    // order are handed over as one entry.
+    void PostIndex(u32 index, u32 number);
     void Write(const char* text, size_t length) override;
     void Drain() override;
     // What was handed over goes to the thread now rather than with the next batch.
@@ -68,19 +75,26 @@ private:
     template <typename Done>
     void WaitUntil(Done done);
     void Run();
-    static void WriteEntry(SWriter& writer, const SEntry& entry, const u8* body);
+    void WriteEntry(SWriter& writer, const SEntry& entry, const u8* body);
     static void WriteCall(SWriter& writer, const SEntry& entry, const u8* record);
 
     static const u64 kRingBytes = 1u << 20;
     // Entries reach the thread in batches of this many bytes: one by one, the
     // two sides would pass every cache line of the ring back and forth.
     static const u64 kBatchBytes = 4096;
+    // A run of calls reaches the thread once it is this long.
+    static const u32 kRunCalls = 128;
+    static const u64 kNoRun = ~0ull;
 
     std::unique_ptr<u8[]> m_ring;
     // Each side's own lines: the other side reads them only now and then.
     alignas(64) u64 m_reserved;  // the producer's end of what it reserved
     u64 m_tailSeen;     // its last look at m_tail
     u64 m_published;    // its last store to m_head
+    u64 m_runAt;        // where the run of calls it may still extend lies, or kNoRun
+    u32 m_runNext;      // the run's next index and number
+    u32 m_runNumber;
+    u32 m_runCount;
     std::atomic<u64> m_committed;  // the end of the complete entries (a signal handler publishes it)
     alignas(64) std::atomic<u64> m_head;  // what the thread may read
     alignas(64) std::atomic<u64> m_tail;  // what the thread has written
@@ -95,5 +109,8 @@ private:
     std::condition_variable m_wakeProducer;
 
     alignas(64) SRecordFormat m_format;
+    const CTraceModel* m_model;
+    const u8* m_file;  // in memory: the bytes of the model's file
+    u32 m_fileSize;
     std::thread m_thread;
 };

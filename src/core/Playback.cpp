@@ -37,7 +37,7 @@ bool g_logThreadWanted = false;
 
 CPlayback::CPlayback()
     : m_frame(0), m_frameEndHook(0), m_skipFrameRange(0), m_skipFrameStart(0), m_skipFrameEnd(0), m_abort(0),
-      m_androidDetected(0), m_nativeWindow(0), m_logFrame(0), m_logFrameFirst(1), m_logFrameLast(0),
+      m_androidDetected(0), m_nativeWindow(0),
       m_callsSincePump(kCallsPerPump - 1)
 {
     m_line.resize(1024);
@@ -115,9 +115,7 @@ bool CPlayback::PlayFrame(u32 frame)
         return true;
     // The calls that follow are the selected frame's.
     const CTraceFrame* selected = model->GetFrame(frame);
-    m_logFrame = frame;
-    m_logFrameFirst = selected->m_firstCall;
-    m_logFrameLast = selected->m_lastCall;
+    m_logFrame.Set(frame, selected->m_firstCall, selected->m_lastCall);
     SizeWindowForFrame(frame);
     try {
         while (CCallRecord* record = model->NextCall()) {
@@ -171,7 +169,14 @@ void CPlayback::LogCall(CCallRecord* record)
     CTraceModel* model = m_traceModel;
     const u32 number = g_callCounter + 1;
     // Streamed, the cursor stays on frame 1's first call: the whole file is frame 1.
-    const u32 frame = FrameOfCall(model->GetCurrentCallNumber() - 1);
+    const u32 index = model->GetCurrentCallNumber() - 1;
+    if (m_logThread && !model->Streaming()) {
+        // The thread finds the call's record and frame itself.
+        m_logThread->PostIndex(index, number);
+        g_callCounter = number;
+        return;
+    }
+    const u32 frame = m_logFrame.Of(*model, index);
     if (m_logThread) {
         u32 size = 0;
         u32 callNumber = 0;
@@ -195,26 +200,13 @@ void CPlayback::UseLogThread(bool on) { g_logThreadWanted = on; }
 // The simple playback's lines go through their own thread while it plays.
 CPlayback::CLogThreadScope::CLogThreadScope(CPlayback& engine) : m_engine(engine)
 {
+    CTraceModel* model = m_engine.m_traceModel;
     SRecordFormat format;
-    if (g_logThreadWanted && !LogMuted() && !m_engine.m_logThread && m_engine.m_traceModel &&
-        m_engine.m_traceModel->GetRecordFormat(format))
-        m_engine.m_logThread.reset(new CCallLogThread(format));
+    if (g_logThreadWanted && !LogMuted() && !m_engine.m_logThread && model && model->GetRecordFormat(format))
+        m_engine.m_logThread.reset(new CCallLogThread(format, model->Streaming() ? nullptr : model));
 }
 
 CPlayback::CLogThreadScope::~CLogThreadScope() { m_engine.m_logThread.reset(); }
-
-u32 CPlayback::FrameOfCall(u32 index)
-{
-    if (m_logFrameFirst <= index && index <= m_logFrameLast)
-        return m_logFrame;
-    u32 number = m_traceModel->GetFrameOfCall(index);
-    if (const CTraceFrame* frame = m_traceModel->GetFrame(number)) {
-        m_logFrame = number;
-        m_logFrameFirst = frame->m_firstCall;
-        m_logFrameLast = frame->m_lastCall;
-    }
-    return number;
-}
 
 void CPlayback::PlayLoggedCall(CCallRecord* record)
 {

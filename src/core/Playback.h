@@ -7,6 +7,7 @@
 
 #include "core/DulmString.h"
 #include "core/PlayerEngine.h"
+#include "core/TraceModel.h"
 #include "core/Types.h"
 
 class CCallLogThread;
@@ -79,8 +80,6 @@ private:
     // Logs one call: hands it to the log thread, or builds the line in m_line
     // and writes it with one call.
     void LogCall(CCallRecord* record);
-    // CTraceModel::GetFrameOfCall, remembered for the frame being played.
-    u32 FrameOfCall(u32 index);
     // Plays one logged call; throws what the player throws.
     void PlayLoggedCall(CCallRecord* record);
 
@@ -88,12 +87,9 @@ private:
     // Reused from call to call so that logging costs no allocation once warm.
     CDulmString m_value;
     std::vector<char> m_line;
-    // The frame being played and its call range: looking a call's frame up in
-    // the model walks the frames from the first, which makes long traces
-    // quadratic. Frames do not overlap, so a call inside the range is in it.
-    u32 m_logFrame;
-    u32 m_logFrameFirst;
-    u32 m_logFrameLast;
+    // The frame being played and its call range. Frames do not overlap, so a
+    // call inside the range is in it.
+    CFrameOfCall m_logFrame;
     // Calls played since the window's events were last looked at.
     static const u32 kCallsPerPump = 64;
     u32 m_callsSincePump;

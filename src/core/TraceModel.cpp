@@ -450,6 +450,12 @@ const u8* CTraceModel::HeldRecordBytes(u32& size, u32& callNumber, bool& stable)
     return m_body->Bytes(m_calls[m_heldCall].offset, size);
 }
 
+const u8* CTraceModel::FileBytes(u32& size) const
+{
+    size = 0;
+    return m_body && !Streaming() ? m_body->Whole(size) : nullptr;
+}
+
 bool CTraceModel::GetRecordFormat(SRecordFormat& out) const
 {
     if (Streaming())
@@ -535,6 +541,14 @@ void CTraceModel::Rewind()
     m_currentFrame = 0;
     m_callCursor = 0;
     m_nextCall = 0;
+}
+
+u32 CFrameOfCall::Find(const CTraceModel& model, u32 index)
+{
+    const u32 number = model.GetFrameOfCall(index);
+    if (const CTraceFrame* frame = model.GetFrame(number))
+        Set(number, frame->m_firstCall, frame->m_lastCall);
+    return number;
 }
 
 u32 CTraceModel::GetFrameOfCall(u32 index) const

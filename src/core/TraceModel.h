@@ -73,6 +73,33 @@ struct SCallEntry
     u8 marked;
 };
 
+// The frame of a call, remembered for the calls of one frame: looking each
+// call up in the model searches its frames, which costs more than a short
+// call takes to log.
+class CFrameOfCall
+{
+public:
+    // Calls first to last (0-based) are of `frame` from now on.
+    void Set(u32 frame, u32 first, u32 last)
+    {
+        m_frame = frame;
+        m_first = first;
+        m_last = last;
+    }
+    // CTraceModel::GetFrameOfCall.
+    u32 Of(const CTraceModel& model, u32 index)
+    {
+        return m_first <= index && index <= m_last ? m_frame : Find(model, index);
+    }
+
+private:
+    u32 Find(const CTraceModel& model, u32 index);
+
+    u32 m_frame = 0;
+    u32 m_first = 1;
+    u32 m_last = 0;
+};
+
 // The loaded trace: its calls in reading order, their frames with state
 // snapshots, and the render-state data. Loading in memory tracks the state of
 // every call and keeps the file's bytes, with every call's place in them;
@@ -96,8 +123,10 @@ public:
     void AddCall(CApiCall* call, u64 recordStart, u64 threadId, u8 marker, bool trackState);
     // A call's record added without its call: no state tracked, none held.
     void AddRecord(u16 id, u64 recordStart, u8 marker);
-    // In memory: where the record of call `index` (0-based) starts.
+    // In memory: where the record of call `index` (0-based) starts, and the
+    // file's bytes (null streamed).
     u32 CallOffset(u32 index) const { return m_calls[index].offset; }
+    const u8* FileBytes(u32& size) const;
     void UpdateState(CApiCall* call, u32 frame);
 
     u32 GetFrameCount() const;

@@ -104,6 +104,12 @@ const u8* CRecordBody::Bytes(u32 offset, u32& size) const
     return RecordIn(*m_io, offset, size);
 }
 
+const u8* CRecordBody::Whole(u32& size) const
+{
+    size = m_io->Size();
+    return size ? m_io->BytesAt(0, size) : nullptr;
+}
+
 SRecordFormat CRecordBody::Format() const
 {
     return {m_trace->m_version, m_trace->m_recordedWithData, m_io->SwapFlag(), m_types};

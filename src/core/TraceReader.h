@@ -43,6 +43,8 @@ public:
     // The record at `offset`, header included, where the file's window holds it; null if it does not.
     const u8* Bytes(u32 offset, u32& size) const;
     SRecordFormat Format() const;
+    // The whole file's bytes.
+    const u8* Whole(u32& size) const;
 
 private:
     std::unique_ptr<IOManager> m_io;
