@@ -121,9 +121,8 @@ struct CCallLogThread::SEntry
     enum : u8
     {
         kSkip,  // the rest of the ring before it wraps
-        kCall,    // the record's bytes follow
-        kCallAt,  // where the record's bytes are follows
-        kCalls,   // in memory: calls callNumber to callNumber + size - 1, numbered from number
+        kCall,   // the record's bytes follow
+        kCalls,  // in memory: calls callNumber to callNumber + size - 1, numbered from number
         kText,
     };
     u32 bytes;  // the whole entry, header included
@@ -257,24 +256,21 @@ void CCallLogThread::Flush()
     }
 }
 
-bool CCallLogThread::PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size, bool stable)
+bool CCallLogThread::PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size)
 {
-    if (!stable && size > kLargestRecord)
+    if (size > kLargestRecord)
         return false;
-    const u32 bytes = EntryBytes(stable ? sizeof record : size);
+    const u32 bytes = EntryBytes(size);
     u8* at = Reserve(bytes);
     SEntry entry = {};
     entry.bytes = bytes;
-    entry.kind = stable ? SEntry::kCallAt : SEntry::kCall;
+    entry.kind = SEntry::kCall;
     entry.frame = frame;
     entry.number = number;
     entry.callNumber = callNumber;
     entry.size = size;
     memcpy(at, &entry, sizeof entry);
-    if (stable)
-        memcpy(at + kEntryHeader, &record, sizeof record);
-    else
-        memcpy(at + kEntryHeader, record, size);
+    memcpy(at + kEntryHeader, record, size);
     Commit();
     return true;
 }
@@ -437,12 +433,6 @@ void CCallLogThread::WriteEntry(SWriter& writer, const SEntry& entry, const u8* 
             one.size = 6 + length;
             WriteCall(writer, one, m_file + offset);
         }
-        break;
-    }
-    case SEntry::kCallAt: {
-        const u8* record = nullptr;
-        memcpy(&record, body, sizeof record);
-        WriteCall(writer, entry, record);
         break;
     }
     case SEntry::kText: fwrite_unlocked(body, 1, entry.size, stdout); break;

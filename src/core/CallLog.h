@@ -33,8 +33,7 @@ void WriteCallLine(u32 frame, u32 number, CApiCall& call, CGenCallInfo& info, st
 class CCallLogThread : public CLogSink
 {
 public:
-    // Records larger than this are logged by the playing thread, after a
-    // Drain, unless their bytes stay where they are.
+    // Records larger than this are logged by the playing thread, after a Drain.
     static const u32 kLargestRecord = 64 * 1024;
 
     // model: a trace held in memory, its calls handed over by their index
@@ -46,11 +45,10 @@ public:
     CCallLogThread(const CCallLogThread&) = delete;
     CCallLogThread& operator=(const CCallLogThread&) = delete;
 
-    // False when the record is too large (nothing is handed over then).
-    // callNumber: what the call's reading saw of its number when it was built;
-    // stable: the bytes stay where they are until the thread ends (a trace
-    // held in memory), so they are not copied.
-    bool PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size, bool stable);
+    // Streamed: the call's record bytes, copied. False when the record is too
+    // large (nothing is handed over then). callNumber: what the call's
+    // reading saw of its number when it was built.
+    bool PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size);
     // In memory: call `index` (0-based) logged as `number`. Runs of calls in
     // order are handed over as one entry.
     void PostIndex(u32 index, u32 number);

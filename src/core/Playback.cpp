@@ -180,9 +180,8 @@ void CPlayback::LogCall(CCallRecord* record)
     if (m_logThread) {
         u32 size = 0;
         u32 callNumber = 0;
-        bool stable = false;
-        const u8* bytes = model->HeldRecordBytes(size, callNumber, stable);
-        if (bytes && m_logThread->PostCall(frame, number, callNumber, bytes, size, stable)) {
+        const u8* bytes = model->HeldRecordBytes(size, callNumber);
+        if (bytes && m_logThread->PostCall(frame, number, callNumber, bytes, size)) {
             g_callCounter = number;
             return;
         }

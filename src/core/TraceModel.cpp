@@ -434,20 +434,13 @@ CCallRecord* CTraceModel::GetCall(u32 number) const
     return call ? &m_held : nullptr;
 }
 
-const u8* CTraceModel::HeldRecordBytes(u32& size, u32& callNumber, bool& stable) const
+const u8* CTraceModel::HeldRecordBytes(u32& size, u32& callNumber) const
 {
-    stable = !Streaming();
-    if (m_heldCall == CTraceFrame::kNoCall || !m_held.m_call)
+    if (!Streaming() || m_heldCall == CTraceFrame::kNoCall || !m_held.m_call)
         return nullptr;
-    if (Streaming()) {
-        // As the reader numbered it: the calls read before it, and it.
-        callNumber = m_callCount;
-        return m_reader->StreamedRecord(m_streamedStart, size);
-    }
-    if (!m_body || m_heldCall >= m_calls.size())
-        return nullptr;
-    callNumber = m_heldCall;
-    return m_body->Bytes(m_calls[m_heldCall].offset, size);
+    // As the reader numbered it: the calls read before it, and it.
+    callNumber = m_callCount;
+    return m_reader->StreamedRecord(m_streamedStart, size);
 }
 
 const u8* CTraceModel::FileBytes(u32& size) const

@@ -99,11 +99,6 @@ const u8* RecordIn(const IOManager& io, u64 start, u32& size)
 
 }  // namespace
 
-const u8* CRecordBody::Bytes(u32 offset, u32& size) const
-{
-    return RecordIn(*m_io, offset, size);
-}
-
 const u8* CRecordBody::Whole(u32& size) const
 {
     size = m_io->Size();

@@ -40,8 +40,6 @@ public:
     // The call of the record at `offset`, as loading built it; `index` is its
     // 0-based call number. The caller owns it. Throws as the reading did.
     CApiCall* Build(u32 offset, u32 index);
-    // The record at `offset`, header included, where the file's window holds it; null if it does not.
-    const u8* Bytes(u32 offset, u32& size) const;
     SRecordFormat Format() const;
     // The whole file's bytes.
     const u8* Whole(u32& size) const;
