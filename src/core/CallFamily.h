@@ -74,25 +74,33 @@ const Call& CallAs(const CApiCall* call)
 // The registered families, ending with null.
 extern const SCallFamily* const g_callFamilies[];
 
-// The family whose reader range holds the ID, or null.
-inline const SCallFamily* FamilyReading(u32 id)
+// The family one of whose ranges holds the ID, or null. The last answer is
+// kept (a thread each): a trace's calls come in runs of one ID, and every
+// record read and call played is looked up.
+template <SCallIdRange SCallFamily::*Range>
+inline const SCallFamily* FamilyHolding(u32 id)
 {
+    thread_local u32 t_id = ~0u;
+    thread_local const SCallFamily* t_family = nullptr;
+    if (id == t_id)
+        return t_family;
+    const SCallFamily* found = nullptr;
     for (const SCallFamily* const* f = g_callFamilies; *f; ++f) {
-        if ((*f)->read.Holds(id))
-            return *f;
+        if (((*f)->*Range).Holds(id)) {
+            found = *f;
+            break;
+        }
     }
-    return nullptr;
+    t_id = id;
+    t_family = found;
+    return found;
 }
 
+// The family whose reader range holds the ID, or null.
+inline const SCallFamily* FamilyReading(u32 id) { return FamilyHolding<&SCallFamily::read>(id); }
+
 // The family whose player takes the ID, or null.
-inline const SCallFamily* FamilyPlaying(u32 id)
-{
-    for (const SCallFamily* const* f = g_callFamilies; *f; ++f) {
-        if ((*f)->played.Holds(id))
-            return *f;
-    }
-    return nullptr;
-}
+inline const SCallFamily* FamilyPlaying(u32 id) { return FamilyHolding<&SCallFamily::played>(id); }
 
 // Runs a hook of every family that has it, in the families' order.
 template <typename... Params, typename... Args>
