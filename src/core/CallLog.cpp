@@ -121,21 +121,22 @@ struct CCallLogThread::SEntry
     enum : u8
     {
         kSkip,  // the rest of the ring before it wraps
-        kCall,   // the record's bytes follow
-        kCalls,  // in memory: calls callNumber to callNumber + size - 1, numbered from number
-        kText,
+        kCalls,  // `size` calls from call `at` (0-based) of a trace held in memory
+        kRecords,  // `size` calls whose records follow one another from file offset `at`
+        kText,   // `size` bytes of text follow
     };
     u32 bytes;  // the whole entry, header included
     u8 kind;
-    u32 frame;
-    u32 number;
-    u32 callNumber;
-    u32 size;  // of the body
+    u32 at;
+    u32 frame;       // streamed: the calls' frame
+    u32 number;      // the first call's line number
+    u32 callNumber;  // what the first call's reading saw of its number
+    u32 size;
 };
 
 namespace {
 
-const u32 kEntryHeader = 24;
+const u32 kEntryHeader = 32;
 
 u32 EntryBytes(u32 body) { return (kEntryHeader + body + 7) & ~7u; }
 
@@ -147,8 +148,11 @@ CCallLogThread::CCallLogThread(const SRecordFormat& format, const CTraceModel* m
       m_tailSeen(0),
       m_published(0),
       m_runAt(kNoRun),
+      m_runKind(0),
       m_runNext(0),
+      m_runFrame(0),
       m_runNumber(0),
+      m_runCallNumber(0),
       m_runCount(0),
       m_committed(0),
       m_head(0),
@@ -157,12 +161,8 @@ CCallLogThread::CCallLogThread(const SRecordFormat& format, const CTraceModel* m
       m_threadSleeps(false),
       m_producerSleeps(false),
       m_format(format),
-      m_model(model),
-      m_file(nullptr),
-      m_fileSize(0)
+      m_model(model)
 {
-    if (m_model)
-        m_file = m_model->FileBytes(m_fileSize);
     static_assert(sizeof(SEntry) <= kEntryHeader, "entry header");
     m_thread = std::thread([this] { Run(); });
     static const bool s_drainsAtExit = atexit(DrainAtExit) == 0;
@@ -256,48 +256,45 @@ void CCallLogThread::Flush()
     }
 }
 
-bool CCallLogThread::PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size)
+void CCallLogThread::PostRun(u8 kind, u32 at, u32 next, u32 frame, u32 number, u32 callNumber)
 {
-    if (size > kLargestRecord)
-        return false;
-    const u32 bytes = EntryBytes(size);
-    u8* at = Reserve(bytes);
-    SEntry entry = {};
-    entry.bytes = bytes;
-    entry.kind = SEntry::kCall;
-    entry.frame = frame;
-    entry.number = number;
-    entry.callNumber = callNumber;
-    entry.size = size;
-    memcpy(at, &entry, sizeof entry);
-    memcpy(at + kEntryHeader, record, size);
-    Commit();
-    return true;
-}
-
-void CCallLogThread::PostIndex(u32 index, u32 number)
-{
-    if (m_runAt != kNoRun && index == m_runNext && number == m_runNumber) {
+    if (m_runAt != kNoRun && kind == m_runKind && at == m_runNext && frame == m_runFrame &&
+        number == m_runNumber && callNumber == m_runCallNumber) {
         ++m_runCount;
         memcpy(m_ring.get() + (m_runAt & (kRingBytes - 1)) + offsetof(SEntry, size), &m_runCount, sizeof m_runCount);
     } else {
         const u32 bytes = EntryBytes(0);
-        u8* at = Reserve(bytes);
+        u8* to = Reserve(bytes);
         SEntry entry = {};
         entry.bytes = bytes;
-        entry.kind = SEntry::kCalls;
+        entry.kind = kind;
+        entry.at = at;
+        entry.frame = frame;
         entry.number = number;
-        entry.callNumber = index;
+        entry.callNumber = callNumber;
         entry.size = 1;
-        memcpy(at, &entry, sizeof entry);
+        memcpy(to, &entry, sizeof entry);
         m_runAt = m_reserved - bytes;
+        m_runKind = kind;
+        m_runFrame = frame;
         m_runCount = 1;
     }
-    m_runNext = index + 1;
+    m_runNext = next;
     m_runNumber = number + 1;
+    m_runCallNumber = callNumber + 1;
     Commit();
     if (m_runCount == kRunCalls)
         Flush();
+}
+
+void CCallLogThread::PostIndex(u32 index, u32 number)
+{
+    PostRun(SEntry::kCalls, index, index + 1, 0, number, index);
+}
+
+void CCallLogThread::PostRecord(u32 offset, u32 size, u32 frame, u32 number, u32 callNumber)
+{
+    PostRun(SEntry::kRecords, offset, offset + size, frame, number, callNumber);
 }
 
 void CCallLogThread::Write(const char* text, size_t length)
@@ -352,9 +349,15 @@ void CCallLogThread::DrainForSignal()
 // writing one cache line pass it back and forth on every write.
 struct CCallLogThread::SWriter
 {
-    explicit SWriter(const SRecordFormat& format)
+    // In memory the file's bytes are read where they lie; streamed the file is
+    // read again through a window of this thread's own.
+    SWriter(const SRecordFormat& format, const CTraceModel& model)
     {
-        io.View(nullptr, 0);
+        u32 size = 0;
+        if (const u8* file = model.FileBytes(size))
+            io.View(file, size);
+        else
+            io.OpenOwnWindow(model.GetFileName());
         io.SwapFlag() = format.swap;
         trace.reset(new CTrace(&io, format.version, format.recordedWithData, format.types.data(),
                                static_cast<i8>(format.types.size())));
@@ -371,7 +374,7 @@ struct CCallLogThread::SWriter
 void CCallLogThread::Run()
 {
     t_onLogThread = true;
-    std::unique_ptr<SWriter> writer(new SWriter(m_format));
+    std::unique_ptr<SWriter> writer(new SWriter(m_format, *m_model));
     u64 tail = m_tail.load(std::memory_order_relaxed);
     for (;;) {
         u64 head = m_head.load(std::memory_order_acquire);
@@ -415,23 +418,17 @@ void CCallLogThread::Run()
 void CCallLogThread::WriteEntry(SWriter& writer, const SEntry& entry, const u8* body)
 {
     switch (entry.kind) {
-    case SEntry::kCall: WriteCall(writer, entry, body); break;
-    case SEntry::kCalls: {
-        SEntry one = entry;
+    case SEntry::kCalls:
         for (u32 k = 0; k < entry.size; ++k) {
-            const u32 index = entry.callNumber + k;
-            const u32 offset = m_model->CallOffset(index);
-            u32 length = 0;
-            if (static_cast<u64>(offset) + 6 > m_fileSize)
-                continue;
-            memcpy(&length, m_file + offset, 4);
-            if (static_cast<u64>(offset) + 6 + length > m_fileSize)
-                continue;
-            one.frame = writer.frames.Of(*m_model, index);
-            one.number = entry.number + k;
-            one.callNumber = index;
-            one.size = 6 + length;
-            WriteCall(writer, one, m_file + offset);
+            const u32 index = entry.at + k;
+            WriteCall(writer, m_model->CallOffset(index), writer.frames.Of(*m_model, index), entry.number + k, index);
+        }
+        break;
+    case SEntry::kRecords: {
+        u32 offset = entry.at;
+        for (u32 k = 0; k < entry.size; ++k) {
+            const u32 length = WriteCall(writer, offset, entry.frame, entry.number + k, entry.callNumber + k);
+            offset += 6 + length;
         }
         break;
     }
@@ -440,22 +437,22 @@ void CCallLogThread::WriteEntry(SWriter& writer, const SEntry& entry, const u8* 
     }
 }
 
-void CCallLogThread::WriteCall(SWriter& writer, const SEntry& entry, const u8* record)
+u32 CCallLogThread::WriteCall(SWriter& writer, u32 offset, u32 frame, u32 number, u32 callNumber)
 {
     // The record built again as the playing thread built it; it read the same
     // bytes a moment ago, so only a lack of memory fails here.
     CApiCall* call = nullptr;
     CGenCallInfo* info = nullptr;
     try {
-        writer.io.View(record, entry.size);
-        call = CTraceReader::BuildRecordAt(writer.io, *writer.trace, 0, entry.callNumber);
+        call = CTraceReader::BuildRecordAt(writer.io, *writer.trace, offset, callNumber);
         if (call) {
             info = CGenCallInfo::Acquire();
             call->Visit(info, true);
-            WriteCallLine(entry.frame, entry.number, *call, *info, writer.line, writer.value);
+            WriteCallLine(frame, number, *call, *info, writer.line, writer.value);
         }
     } catch (...) {
     }
     CGenCallInfo::Recycle(info);
     delete call;
+    return writer.trace->GetBlockSize();
 }

@@ -33,25 +33,21 @@ void WriteCallLine(u32 frame, u32 number, CApiCall& call, CGenCallInfo& info, st
 class CCallLogThread : public CLogSink
 {
 public:
-    // Records larger than this are logged by the playing thread, after a Drain.
-    static const u32 kLargestRecord = 64 * 1024;
-
-    // model: a trace held in memory, its calls handed over by their index
-    // alone (PostIndex); it must not change while the thread runs. Null for
-    // a streamed trace.
+    // model: the trace played; it must not change while the thread runs. In
+    // memory the thread reads the calls' records where they lie, streamed it
+    // reads the file again.
     CCallLogThread(const SRecordFormat& format, const CTraceModel* model);
     // Everything handed over is written first.
     ~CCallLogThread() override;
     CCallLogThread(const CCallLogThread&) = delete;
     CCallLogThread& operator=(const CCallLogThread&) = delete;
 
-    // Streamed: the call's record bytes, copied. False when the record is too
-    // large (nothing is handed over then). callNumber: what the call's
-    // reading saw of its number when it was built.
-    bool PostCall(u32 frame, u32 number, u32 callNumber, const u8* record, u32 size);
-    // In memory: call `index` (0-based) logged as `number`. Runs of calls in
-    // order are handed over as one entry.
+    // In memory: call `index` (0-based) logged as `number`.
     void PostIndex(u32 index, u32 number);
+    // Streamed: the call whose record of `size` bytes starts at `offset`, in
+    // `frame`, logged as `number`; callNumber: what its reading saw of its
+    // number. Runs of calls that follow one another go over as one entry.
+    void PostRecord(u32 offset, u32 size, u32 frame, u32 number, u32 callNumber);
     void Write(const char* text, size_t length) override;
     void Drain() override;
     // What was handed over goes to the thread now rather than with the next batch.
@@ -73,8 +69,10 @@ private:
     template <typename Done>
     void WaitUntil(Done done);
     void Run();
+    void PostRun(u8 kind, u32 at, u32 next, u32 frame, u32 number, u32 callNumber);
     void WriteEntry(SWriter& writer, const SEntry& entry, const u8* body);
-    static void WriteCall(SWriter& writer, const SEntry& entry, const u8* record);
+    // The line of the call whose record starts at `offset`; the record's payload length.
+    static u32 WriteCall(SWriter& writer, u32 offset, u32 frame, u32 number, u32 callNumber);
 
     static const u64 kRingBytes = 1u << 20;
     // Entries reach the thread in batches of this many bytes: one by one, the
@@ -90,8 +88,11 @@ private:
     u64 m_tailSeen;     // its last look at m_tail
     u64 m_published;    // its last store to m_head
     u64 m_runAt;        // where the run of calls it may still extend lies, or kNoRun
-    u32 m_runNext;      // the run's next index and number
+    u8 m_runKind;
+    u32 m_runNext;      // what the run's next call would be
+    u32 m_runFrame;
     u32 m_runNumber;
+    u32 m_runCallNumber;
     u32 m_runCount;
     std::atomic<u64> m_committed;  // the end of the complete entries (a signal handler publishes it)
     alignas(64) std::atomic<u64> m_head;  // what the thread may read
@@ -108,7 +109,5 @@ private:
 
     alignas(64) SRecordFormat m_format;
     const CTraceModel* m_model;
-    const u8* m_file;  // in memory: the bytes of the model's file
-    u32 m_fileSize;
     std::thread m_thread;
 };

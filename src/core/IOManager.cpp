@@ -56,6 +56,20 @@ void IOManager::View(const u8* data, u32 size)
     m_window->View(data, size);
 }
 
+bool IOManager::OpenOwnWindow(const CDulmString& name)
+{
+    m_readMode = 1;
+    m_ownWindow.reset(new MemoryManager());
+    m_window = m_ownWindow.get();
+    try {
+        return m_window->Open(name);
+    } catch (const MemoryManagerException& e) {
+        if (e.m_code == 1 || e.m_code == 3)
+            throw IOManagerException(e.m_code);
+        return false;
+    }
+}
+
 bool IOManager::Write(const void* buffer, u32 size)
 {
     if (!m_file)

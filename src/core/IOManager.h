@@ -51,6 +51,9 @@ public:
     }
     // Reading of bytes held elsewhere (MemoryManager::View), positioned at 0.
     void View(const u8* data, u32 size);
+    // Reading through a sliding window of this manager's own, not the
+    // process-wide one (a second reader of a streamed file). Throws as Open.
+    bool OpenOwnWindow(const CDulmString& name);
     // The loaded bytes [offset, offset + size) where the window holds them, or null.
     const u8* BytesAt(u64 offset, u32 size) const { return m_window->BytesAt(offset, size); }
     bool Write(const void* buffer, u32 size);

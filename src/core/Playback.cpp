@@ -178,10 +178,11 @@ void CPlayback::LogCall(CCallRecord* record)
     }
     const u32 frame = m_logFrame.Of(*model, index);
     if (m_logThread) {
+        u32 offset = 0;
         u32 size = 0;
         u32 callNumber = 0;
-        const u8* bytes = model->HeldRecordBytes(size, callNumber);
-        if (bytes && m_logThread->PostCall(frame, number, callNumber, bytes, size)) {
+        if (model->HeldRecordPlace(offset, size, callNumber)) {
+            m_logThread->PostRecord(offset, size, frame, number, callNumber);
             g_callCounter = number;
             return;
         }
@@ -202,7 +203,7 @@ CPlayback::CLogThreadScope::CLogThreadScope(CPlayback& engine) : m_engine(engine
     CTraceModel* model = m_engine.m_traceModel;
     SRecordFormat format;
     if (g_logThreadWanted && !LogMuted() && !m_engine.m_logThread && model && model->GetRecordFormat(format))
-        m_engine.m_logThread.reset(new CCallLogThread(format, model->Streaming() ? nullptr : model));
+        m_engine.m_logThread.reset(new CCallLogThread(format, model));
 }
 
 CPlayback::CLogThreadScope::~CLogThreadScope() { m_engine.m_logThread.reset(); }

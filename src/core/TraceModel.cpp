@@ -434,13 +434,15 @@ CCallRecord* CTraceModel::GetCall(u32 number) const
     return call ? &m_held : nullptr;
 }
 
-const u8* CTraceModel::HeldRecordBytes(u32& size, u32& callNumber) const
+bool CTraceModel::HeldRecordPlace(u32& offset, u32& size, u32& callNumber) const
 {
-    if (!Streaming() || m_heldCall == CTraceFrame::kNoCall || !m_held.m_call)
-        return nullptr;
+    if (!Streaming() || m_heldCall == CTraceFrame::kNoCall || !m_held.m_call ||
+        !m_reader->StreamedRecordSize(m_streamedStart, size))
+        return false;
+    offset = static_cast<u32>(m_streamedStart);
     // As the reader numbered it: the calls read before it, and it.
     callNumber = m_callCount;
-    return m_reader->StreamedRecord(m_streamedStart, size);
+    return true;
 }
 
 const u8* CTraceModel::FileBytes(u32& size) const

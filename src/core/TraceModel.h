@@ -178,10 +178,10 @@ public:
     u32 GetVersion() const { return m_version; }
     u8 GetSecondFlag() const { return m_secondFlag; }
     const CDulmString& GetFileName() const { return m_fileName; }
-    // Streaming: the bytes of the held call's record where the read window
-    // still holds them (header included), and what the call's reading saw of
-    // its number; null when it does not hold them.
-    const u8* HeldRecordBytes(u32& size, u32& callNumber) const;
+    // Streaming: where the held call's record starts and its size (header
+    // included), and what the call's reading saw of its number; false when
+    // the read window no longer holds its header.
+    bool HeldRecordPlace(u32& offset, u32& size, u32& callNumber) const;
     // What building a call again from those bytes takes; false before a load.
     bool GetRecordFormat(SRecordFormat& out) const;
     // The working states, changed call by call while a trace loads.

@@ -82,23 +82,6 @@ CApiCall* CRecordBody::Build(u32 offset, u32 index)
     return CTraceReader::BuildRecordAt(*m_io, *m_trace, offset, index);
 }
 
-namespace {
-
-const u8* RecordIn(const IOManager& io, u64 start, u32& size)
-{
-    const u8* header = io.BytesAt(start, 6);
-    if (!header)
-        return nullptr;
-    u32 length = 0;
-    memcpy(&length, header, 4);
-    if (length > 0xFFFFFFFFu - 6)
-        return nullptr;
-    size = 6 + length;
-    return io.BytesAt(start, size);
-}
-
-}  // namespace
-
 const u8* CRecordBody::Whole(u32& size) const
 {
     size = m_io->Size();
@@ -110,9 +93,15 @@ SRecordFormat CRecordBody::Format() const
     return {m_trace->m_version, m_trace->m_recordedWithData, m_io->SwapFlag(), m_types};
 }
 
-const u8* CTraceReader::StreamedRecord(u64 start, u32& size) const
+bool CTraceReader::StreamedRecordSize(u64 start, u32& size) const
 {
-    return RecordIn(*m_io, start, size);
+    const u8* header = m_io->BytesAt(start, 6);
+    if (!header)
+        return false;
+    u32 length = 0;
+    memcpy(&length, header, 4);
+    size = 6 + length;
+    return length <= 0xFFFFFFFFu - 6;
 }
 
 SRecordFormat CTraceReader::StreamFormat() const
@@ -782,11 +771,8 @@ CApiCall* CTraceReader::BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, 
 {
     io.Seek(offset, 0);
     // The record's header, read as loading read it (length, then ID).
-    const u8* header = io.HeldBytes(6);
-    u32 length = 0;
-    u16 type = 0;
-    memcpy(&length, header, 4);
-    memcpy(&type, header + 4, 2);
+    const u32 length = ReadSized<u32>(io, 0, 1);
+    const u16 type = ReadU16(io, 0, 1);
     trace.SetBlockSize(length);
     // What the call's reading sees of its number.
     trace.CurrentCallNumber() = callNumber;

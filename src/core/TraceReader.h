@@ -126,9 +126,9 @@ public:
     u32 GetVersion() const { return m_version; }
     u8 IsOtherByteOrder() const { return m_otherByteOrder; }
     const std::vector<i8>& GetTypeSizeTable() const { return m_typeSizeTable; }
-    // Streaming: the record read last, at `start`, where the read window still
-    // holds it (header included); null if it does not.
-    const u8* StreamedRecord(u64 start, u32& size) const;
+    // Streaming: the size of the record read last, at `start` (header
+    // included), while the read window still holds its header.
+    bool StreamedRecordSize(u64 start, u32& size) const;
     SRecordFormat StreamFormat() const;
 
     u8 m_writeRenderState;  // the header writer adds the model's render-state lists

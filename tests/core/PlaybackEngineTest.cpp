@@ -260,8 +260,9 @@ TEST(Playback, ExceptionWhilePlayingAbortsThePlayback)
 }
 
 // The lines written on their own thread make the log the playing thread
-// writes itself: messages between the lines, a record too large to hand over,
-// a ring wrapped several times, and the report of an exception.
+// writes itself: messages between the lines, a record longer than the read
+// window keeps (streamed, its line is written by the playing thread), a ring
+// wrapped several times, and the report of an exception.
 TEST(Playback, TheLogThreadWritesWhatThePlayingThreadWould)
 {
     EglRecords many;
@@ -270,7 +271,7 @@ TEST(Playback, TheLogThreadWritesWhatThePlayingThreadWould)
         if (k % 97 == 0)
             many.UnlockSurface(1, 2);  // no player takes it: "Error call"
         if (k == 3000)
-            many.CreatePbufferSurface(5, 1, 1, EglRecords::List(40000, 0x3057));
+            many.CreatePbufferSurface(5, 1, 1, EglRecords::List(300000, 0x3057));
     }
     EglRecords thrown;
     thrown.Frames(3);
