@@ -354,10 +354,15 @@ struct CCallLogThread::SWriter
     SWriter(const SRecordFormat& format, const CTraceModel& model)
     {
         u32 size = 0;
-        if (const u8* file = model.FileBytes(size))
-            io.View(file, size);
-        else
-            io.OpenOwnWindow(model.GetFileName());
+        const u8* file = model.FileBytes(size);
+        io.View(file, size);
+        // A file that cannot be opened again (gone since) leaves nothing to
+        // read: its calls' lines are missing, and nothing else goes wrong.
+        try {
+            if (!file)
+                io.OpenOwnWindow(model.GetFileName());
+        } catch (...) {
+        }
         io.SwapFlag() = format.swap;
         trace.reset(new CTrace(&io, format.version, format.recordedWithData, format.types.data(),
                                static_cast<i8>(format.types.size())));
