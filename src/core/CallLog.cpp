@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/IOManager.h"
 #include "core/LogLine.h"
 #include "core/TraceModel.h"
 #include "core/TraceReader.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/DulmString.h"
-#include "core/IOManager.h"
 #include "core/Log.h"
 #include "core/Trace.h"
 #include "core/Types.h"
@@ -26,10 +25,11 @@ void WriteCallLine(u32 frame, u32 number, CApiCall& call, CGenCallInfo& info, st
 
 // The call lines of a playback, built and written on a thread of their own:
 // formatting and writing a million lines would take as long as the driver's
-// own work. The playing thread hands over each call's record bytes with its
-// frame and number, and any other text it prints in between; this thread
-// builds the call again from the bytes and writes its line, in the order
-// handed over. While it runs, only it writes to stdout (it is the log sink).
+// own work. The playing thread hands over where each call's record lies and
+// the call's number (runs of calls that follow one another as one entry), and
+// any other text it prints in between; this thread builds the call again from
+// the record and writes its line, in the order handed over. While it runs,
+// only it writes to stdout (it is the log sink).
 class CCallLogThread : public CLogSink
 {
 public:

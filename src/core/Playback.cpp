@@ -198,15 +198,21 @@ void CPlayback::LogCall(CCallRecord* record)
 void CPlayback::UseLogThread(bool on) { g_logThreadWanted = on; }
 
 // The simple playback's lines go through their own thread while it plays.
-CPlayback::CLogThreadScope::CLogThreadScope(CPlayback& engine) : m_engine(engine)
+CPlayback::CLogThreadScope::CLogThreadScope(CPlayback& engine) : m_engine(engine), m_owns(false)
 {
     CTraceModel* model = m_engine.m_traceModel;
     SRecordFormat format;
-    if (g_logThreadWanted && !LogMuted() && !m_engine.m_logThread && model && model->GetRecordFormat(format))
+    if (g_logThreadWanted && !LogMuted() && !m_engine.m_logThread && model && model->GetRecordFormat(format)) {
         m_engine.m_logThread.reset(new CCallLogThread(format, model));
+        m_owns = true;
+    }
 }
 
-CPlayback::CLogThreadScope::~CLogThreadScope() { m_engine.m_logThread.reset(); }
+CPlayback::CLogThreadScope::~CLogThreadScope()
+{
+    if (m_owns)
+        m_engine.m_logThread.reset();
+}
 
 void CPlayback::PlayLoggedCall(CCallRecord* record)
 {

@@ -75,6 +75,7 @@ private:
 
     private:
         CPlayback& m_engine;
+        bool m_owns;
     };
 
     // Logs one call: hands it to the log thread, or builds the line in m_line
