@@ -454,7 +454,7 @@ const u8* CTraceModel::FileBytes(u32& size) const
 bool CTraceModel::GetRecordFormat(SRecordFormat& out) const
 {
     if (Streaming())
-        out = m_reader->StreamFormat();
+        out = m_reader->FileFormat();
     else if (m_body)
         out = m_body->Format();
     else

@@ -104,7 +104,7 @@ bool CTraceReader::StreamedRecordSize(u64 start, u32& size) const
     return length <= 0xFFFFFFFFu - 6;
 }
 
-SRecordFormat CTraceReader::StreamFormat() const
+SRecordFormat CTraceReader::FileFormat() const
 {
     return {m_version, m_recordedWithData, m_io->SwapFlag(), m_typeSizeTable};
 }
@@ -523,7 +523,7 @@ bool CTraceReader::CheckUnbuiltCalls()
         return true;
     if (!file)
         return false;
-    SRecordFormat format = {m_version, m_recordedWithData, m_io->SwapFlag(), m_typeSizeTable};
+    const SRecordFormat format = FileFormat();
     std::atomic<u32> failed(calls);
     // A slice a thread: the checks do not depend on one another.
     const u32 kFewest = 4096;

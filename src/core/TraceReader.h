@@ -129,7 +129,8 @@ public:
     // Streaming: the size of the record read last, at `start` (header
     // included), while the read window still holds its header.
     bool StreamedRecordSize(u64 start, u32& size) const;
-    SRecordFormat StreamFormat() const;
+    // What building a call from the open file's records takes.
+    SRecordFormat FileFormat() const;
 
     u8 m_writeRenderState;  // the header writer adds the model's render-state lists
 
