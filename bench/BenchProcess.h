@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -39,6 +40,10 @@ inline Run Measure(const std::string& exe, const std::vector<std::string>& args,
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
+    // The previous run's output goes before the clock starts: truncating a
+    // large log would count as the child's time.
+    if (out != "/dev/null")
+        unlink(out.c_str());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

@@ -56,6 +56,8 @@ public:
     bool OpenOwnWindow(const CDulmString& name);
     // The loaded bytes [offset, offset + size) where the window holds them, or null.
     const u8* BytesAt(u64 offset, u32 size) const { return m_window->BytesAt(offset, size); }
+    // A record's header at offset; see MemoryManager::ReadHeaderAt.
+    bool ReadHeaderAt(u32 offset, u32& length, u16& id) { return m_window->ReadHeaderAt(offset, length, id); }
     bool Write(const void* buffer, u32 size);
     u32 Seek(u32 offset, int whence);
     u32 Size() const;

@@ -87,6 +87,20 @@ public:
         return m_buffer && m_windowStart != kNotLoaded && offset >= m_windowStart &&
                offset + size <= static_cast<u64>(m_windowStart) + m_windowFill;
     }
+    // A record's header (its length, then its ID) at offset, read as Seek, a
+    // 4-byte and a 2-byte Read would, when the window holds its 6 bytes; the
+    // position is left after it. False, with nothing moved, when it does not.
+    bool ReadHeaderAt(u32 offset, u32& length, u16& id)
+    {
+        if (!Holds(offset, 6) || m_offsetInWindow == kNotLoaded)
+            return false;
+        const u8* at = m_buffer + (offset - m_windowStart);
+        memcpy(&length, at, 4);
+        memcpy(&id, at + 4, 2);
+        m_offsetInWindow = offset - m_windowStart + 6;
+        m_position = offset + 6;
+        return true;
+    }
     u32 GetPosition() const { return m_position; }
     // The loaded bytes [offset, offset + size), or null when they are not all loaded.
     const u8* BytesAt(u64 offset, u32 size) const
