@@ -122,8 +122,8 @@ struct CCallLogThread::SEntry
     enum : u8
     {
         kSkip,  // the rest of the ring before it wraps
-        kCalls,  // `size` calls from call `at` (0-based) of a trace held in memory
-        kRecords,  // `size` calls whose records follow one another from file offset `at`
+        kCalls = kCallsEntry,  // `size` calls from call `at` (0-based) of a trace held in memory
+        kRecords = kRecordsEntry,  // `size` calls whose records follow one another from file offset `at`
         kText,   // `size` bytes of text follow
     };
     u32 bytes;  // the whole entry, header included
@@ -149,6 +149,7 @@ CCallLogThread::CCallLogThread(const SRecordFormat& format, const CTraceModel* m
       m_tailSeen(0),
       m_published(0),
       m_runAt(kNoRun),
+      m_runCountAt(nullptr),
       m_runKind(0),
       m_runNext(0),
       m_runFrame(0),
@@ -262,7 +263,7 @@ void CCallLogThread::PostRun(u8 kind, u32 at, u32 next, u32 frame, u32 number, u
     if (m_runAt != kNoRun && kind == m_runKind && at == m_runNext && frame == m_runFrame &&
         number == m_runNumber && callNumber == m_runCallNumber) {
         ++m_runCount;
-        memcpy(m_ring.get() + (m_runAt & (kRingBytes - 1)) + offsetof(SEntry, size), &m_runCount, sizeof m_runCount);
+        memcpy(m_runCountAt, &m_runCount, sizeof m_runCount);
     } else {
         const u32 bytes = EntryBytes(0);
         u8* to = Reserve(bytes);
@@ -276,6 +277,7 @@ void CCallLogThread::PostRun(u8 kind, u32 at, u32 next, u32 frame, u32 number, u
         entry.size = 1;
         memcpy(to, &entry, sizeof entry);
         m_runAt = m_reserved - bytes;
+        m_runCountAt = to + offsetof(SEntry, size);
         m_runKind = kind;
         m_runFrame = frame;
         m_runCount = 1;
@@ -286,16 +288,6 @@ void CCallLogThread::PostRun(u8 kind, u32 at, u32 next, u32 frame, u32 number, u
     Commit();
     if (m_runCount == kRunCalls)
         Flush();
-}
-
-void CCallLogThread::PostIndex(u32 index, u32 number)
-{
-    PostRun(SEntry::kCalls, index, index + 1, 0, number, index);
-}
-
-void CCallLogThread::PostRecord(u32 offset, u32 size, u32 frame, u32 number, u32 callNumber)
-{
-    PostRun(SEntry::kRecords, offset, offset + size, frame, number, callNumber);
 }
 
 void CCallLogThread::Write(const char* text, size_t length)

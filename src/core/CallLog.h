@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -43,11 +44,19 @@ public:
     CCallLogThread& operator=(const CCallLogThread&) = delete;
 
     // In memory: call `index` (0-based) logged as `number`.
-    void PostIndex(u32 index, u32 number);
+    void PostIndex(u32 index, u32 number)
+    {
+        if (!ExtendRun(kCallsEntry, index, index + 1, 0, number, index))
+            PostRun(kCallsEntry, index, index + 1, 0, number, index);
+    }
     // Streamed: the call whose record of `size` bytes starts at `offset`, in
     // `frame`, logged as `number`; callNumber: what its reading saw of its
     // number. Runs of calls that follow one another go over as one entry.
-    void PostRecord(u32 offset, u32 size, u32 frame, u32 number, u32 callNumber);
+    void PostRecord(u32 offset, u32 size, u32 frame, u32 number, u32 callNumber)
+    {
+        if (!ExtendRun(kRecordsEntry, offset, offset + size, frame, number, callNumber))
+            PostRun(kRecordsEntry, offset, offset + size, frame, number, callNumber);
+    }
     void Write(const char* text, size_t length) override;
     void Drain() override;
     // What was handed over goes to the thread now rather than with the next batch.
@@ -69,6 +78,21 @@ private:
     template <typename Done>
     void WaitUntil(Done done);
     void Run();
+    // Almost every call: one more in the run being handed over, which stays
+    // short of its full length. False for any other.
+    bool ExtendRun(u8 kind, u32 at, u32 next, u32 frame, u32 number, u32 callNumber)
+    {
+        if (m_runAt == kNoRun || kind != m_runKind || at != m_runNext || frame != m_runFrame ||
+            number != m_runNumber || callNumber != m_runCallNumber || m_runCount + 1 >= kRunCalls)
+            return false;
+        ++m_runCount;
+        // The ring holds the count at all times: a signal handler may publish the run.
+        memcpy(m_runCountAt, &m_runCount, sizeof m_runCount);
+        m_runNext = next;
+        m_runNumber = number + 1;
+        m_runCallNumber = callNumber + 1;
+        return true;
+    }
     void PostRun(u8 kind, u32 at, u32 next, u32 frame, u32 number, u32 callNumber);
     void WriteEntry(SWriter& writer, const SEntry& entry, const u8* body);
     // The line of the call whose record starts at `offset`; the record's payload length.
@@ -81,6 +105,8 @@ private:
     // A run of calls reaches the thread once it is this long.
     static const u32 kRunCalls = 128;
     static const u64 kNoRun = ~0ull;
+    static const u8 kCallsEntry = 1;
+    static const u8 kRecordsEntry = 2;
 
     std::unique_ptr<u8[]> m_ring;
     // Each side's own lines: the other side reads them only now and then.
@@ -88,6 +114,7 @@ private:
     u64 m_tailSeen;     // its last look at m_tail
     u64 m_published;    // its last store to m_head
     u64 m_runAt;        // where the run of calls it may still extend lies, or kNoRun
+    u8* m_runCountAt;   // where that run's count lies in the ring
     u8 m_runKind;
     u32 m_runNext;      // what the run's next call would be
     u32 m_runFrame;

@@ -28,7 +28,7 @@ public:
 
     // whole: reading through a window of this manager's own that maps the whole file.
     bool Open(const CDulmString& name, bool read, bool whole = false);
-    bool Read(void* buffer, u32 size, u32 count)
+    GX_HOT_INLINE bool Read(void* buffer, u32 size, u32 count)
     {
         (void)count;
         try {

@@ -54,7 +54,7 @@ public:
         m_position = m_windowStart + m_offsetInWindow;
         return at;
     }
-    bool Read(void* buffer, u32 size)
+    GX_HOT_INLINE bool Read(void* buffer, u32 size)
     {
         // Hot path of every typed read: a single copy out of the loaded bytes.
         // One test: the window is empty (fill 0) without a buffer, and

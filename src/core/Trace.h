@@ -64,14 +64,14 @@ namespace gx_detail {
 // signed type of |width| bytes): narrower widths fill the low-order bytes without
 // sign extension, wider ones keep W bytes and skip the rest.
 template <typename T, unsigned W>
-inline T ReadNatural(IOManager& io, int width, u32 count);
+GX_HOT_INLINE T ReadNatural(IOManager& io, int width, u32 count);
 
 } // namespace gx_detail
 
 void SkipBytes(IOManager& io, u32 n);
 
 template <typename T>
-T ReadSized(IOManager& io, int width, u32 count)
+GX_HOT_INLINE T ReadSized(IOManager& io, int width, u32 count)
 {
     static_assert(sizeof(T) == 4, "ReadSized reads 32-bit values");
     return gx_detail::ReadNatural<T, 4>(io, width, count);
@@ -108,7 +108,7 @@ T ReadWider(IOManager& io, unsigned bytes, u32 count)
 
 // Inline: every recorded number of every call is read here.
 template <typename T, unsigned W>
-inline T ReadNatural(IOManager& io, int width, u32 count)
+GX_HOT_INLINE T ReadNatural(IOManager& io, int width, u32 count)
 {
     unsigned bytes = width == 0 ? W : (width < 0 ? 0u - static_cast<unsigned>(width) : static_cast<unsigned>(width));
     if (bytes > W)

@@ -415,7 +415,11 @@ CCallRecord* CTraceModel::GetCall(u32 number) const
 {
     if (number == 0 || number > CallsHeld())
         return nullptr;
-    const u32 index = number - 1;
+    return HeldCall(number - 1);
+}
+
+CCallRecord* CTraceModel::HeldCall(u32 index) const
+{
     if (m_heldCall == index)
         return &m_held;
     // In memory (a streamed trace holds the only call it has).
@@ -507,7 +511,7 @@ CCallRecord* CTraceModel::NextCall()
             return nullptr;
         m_callCursor = m_nextCall;
         m_nextCall += 1;
-        return GetCall(m_callCursor + 1);
+        return HeldCall(m_callCursor);
     }
 
     HoldCall(nullptr, CTraceFrame::kNoCall);

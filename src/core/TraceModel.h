@@ -199,6 +199,8 @@ private:
     // Calls GetCall reaches: every call in memory, the one read while streaming.
     u32 CallsHeld() const;
     void HoldCall(CApiCall* call, u32 index) const;
+    // GetCall of a call the model holds (index < CallsHeld()).
+    CCallRecord* HeldCall(u32 index) const;
     // AddCall's and AddRecord's bookkeeping of a call's record; true when the
     // record splits the first frame.
     bool OpenRecord(u64 recordStart, u8 marker);

@@ -14,3 +14,7 @@ typedef std::uint32_t u32;
 typedef std::int32_t i32;
 typedef std::uint64_t u64;
 typedef std::int64_t i64;
+
+// For the few small functions every recorded value is read through: the
+// compiler's own choice changes with whatever else the caller grows.
+#define GX_HOT_INLINE inline __attribute__((always_inline))

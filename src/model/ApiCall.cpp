@@ -8,8 +8,6 @@ CApiCall::CApiCall(CTrace& trace)
 {
 }
 
-CApiCall::~CApiCall() = default;
-
 void CApiCall::Visit(CCallInfo* info, bool withData)
 {
     (void)withData;

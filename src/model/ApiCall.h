@@ -46,7 +46,8 @@ class CApiCall
 {
 public:
     explicit CApiCall(CTrace& trace);
-    virtual ~CApiCall();
+    // Inline: a call built again for every call played is deleted as often.
+    virtual ~CApiCall() = default;
     CApiCall(const CApiCall&) = delete;
     CApiCall& operator=(const CApiCall&) = delete;
     GX_CALL_ARENA_OPERATORS

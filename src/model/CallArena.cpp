@@ -3,47 +3,21 @@
 #include <cstdlib>
 #include <new>
 
+namespace gx_arena {
+
+thread_local SArena t_arena;
+
+} // namespace gx_arena
+
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-const bool kPlainAllocator = true;
-#else
-const bool kPlainAllocator = false;
-#endif
+using namespace gx_arena;
 
-const size_t kGrain = 8;
-const size_t kLargest = 512;
-// Larger objects (long texts: shader sources, extension strings) are carved
-// in powers of two up to this size; beyond it they come from the system.
-const size_t kLargestPooled = size_t(64) << 10;
-const size_t kSmallSlots = kLargest / kGrain + 1;
-const size_t kSlots = kSmallSlots + 7;   // 1 KiB .. 64 KiB
 const size_t kBlockBytes = size_t(1) << 20;
-
-struct SFreeSlot
-{
-    SFreeSlot* next;
-};
-
-// Plain data, zero at start-up and never destroyed: records are freed from
-// static destructors at exit. One a thread: the log's thread builds calls of
-// its own while the playing thread builds its.
-struct SArena
-{
-    SFreeSlot* free[kSlots];
-    char* cursor;
-    char* end;
-    char** blocks;
-    size_t blockCount;
-    size_t blockCapacity;
-    size_t live;
-};
-
-thread_local SArena g_arena;
 
 void NewBlock()
 {
-    SArena& a = g_arena;
+    SArena& a = t_arena;
     if (a.blockCount == a.blockCapacity) {
         const size_t capacity = a.blockCapacity ? a.blockCapacity * 2 : 64;
         char** grown = static_cast<char**>(realloc(a.blocks, capacity * sizeof(char*)));
@@ -65,7 +39,7 @@ void NewBlock()
 // trace empties the arena after every call.
 void Empty()
 {
-    SArena& a = g_arena;
+    SArena& a = t_arena;
     if (a.blockCount <= 1)
         return;
     for (size_t i = 1; i < a.blockCount; ++i)
@@ -93,13 +67,13 @@ size_t SlotOf(size_t size, size_t& bytes)
 
 } // namespace
 
-void* CallArenaAllocate(size_t size)
+void* gx_arena::Allocate(size_t size)
 {
     if (kPlainAllocator || size > kLargestPooled)
         return ::operator new(size);
     size_t bytes = 0;
     const size_t slot = SlotOf(size, bytes);
-    SArena& a = g_arena;
+    SArena& a = t_arena;
     if (SFreeSlot* reused = a.free[slot]) {
         a.free[slot] = reused->next;
         ++a.live;
@@ -113,7 +87,7 @@ void* CallArenaAllocate(size_t size)
     return p;
 }
 
-void CallArenaFree(void* p, size_t size) noexcept
+void gx_arena::Free(void* p, size_t size) noexcept
 {
     if (!p)
         return;
@@ -123,7 +97,7 @@ void CallArenaFree(void* p, size_t size) noexcept
     }
     size_t bytes = 0;
     const size_t slot = SlotOf(size, bytes);
-    SArena& a = g_arena;
+    SArena& a = t_arena;
     SFreeSlot* freed = static_cast<SFreeSlot*>(p);
     freed->next = a.free[slot];
     a.free[slot] = freed;
@@ -133,7 +107,7 @@ void CallArenaFree(void* p, size_t size) noexcept
 
 void CallArenaReleaseThread() noexcept
 {
-    SArena& a = g_arena;
+    SArena& a = t_arena;
     if (a.live != 0)
         return;
     for (size_t i = 0; i < a.blockCount; ++i)
