@@ -58,8 +58,8 @@ void Free(void* p, size_t size) noexcept;
 } // namespace gx_arena
 
 // Inline for the case of almost every call built while playing: a small
-// object whose size has a free one to take, or to give one back to while
-// others are left.
+// object whose size has a free one to take, or to give back where that
+// leaves the blocks as they are.
 inline void* CallArenaAllocate(size_t size)
 {
     using namespace gx_arena;
@@ -80,7 +80,8 @@ inline void CallArenaFree(void* p, size_t size) noexcept
     using namespace gx_arena;
     if (!kPlainAllocator && p && size - 1 < kLargest) {
         SArena& a = t_arena;
-        if (a.live > 1) {
+        // The last object out empties the arena, which keeps its first block.
+        if (a.live > 1 || a.blockCount <= 1) {
             SFreeSlot* freed = static_cast<SFreeSlot*>(p);
             const size_t slot = (size + kGrain - 1) / kGrain;
             freed->next = a.free[slot];
