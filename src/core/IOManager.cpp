@@ -82,11 +82,6 @@ u32 IOManager::Seek(u32 offset, int whence)
     return m_window->Seek(offset, whence);
 }
 
-u32 IOManager::Size() const
-{
-    return m_window->GetSize();
-}
-
 u32 IOManager::Tell() const
 {
     if (m_readMode)

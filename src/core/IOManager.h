@@ -60,7 +60,7 @@ public:
     bool ReadHeaderAt(u32 offset, u32& length, u16& id) { return m_window->ReadHeaderAt(offset, length, id); }
     bool Write(const void* buffer, u32 size);
     u32 Seek(u32 offset, int whence);
-    u32 Size() const;
+    u32 Size() const { return m_window->GetSize(); }
     u32 Tell() const;
     void Close();
     u8& SwapFlag() { return m_swap; }

@@ -110,6 +110,13 @@ T ReadWider(IOManager& io, unsigned bytes, u32 count)
 template <typename T, unsigned W>
 GX_HOT_INLINE T ReadNatural(IOManager& io, int width, u32 count)
 {
+    // Almost every value is recorded at its natural width: one fixed-size read.
+    if (width == 0 || width == static_cast<int>(W)) {
+        u64 value = 0;
+        if (!io.Read(&value, W, count))
+            return 0;
+        return static_cast<T>(value);
+    }
     unsigned bytes = width == 0 ? W : (width < 0 ? 0u - static_cast<unsigned>(width) : static_cast<unsigned>(width));
     if (bytes > W)
         return ReadWider<T, W>(io, bytes, count);

@@ -67,7 +67,7 @@ CGenCallInfo* CCallRecord::GetCallInfo()
     return m_info;
 }
 
-void CCallRecord::ReleaseCallInfo()
+void CCallRecord::RecycleCallInfo()
 {
     CGenCallInfo::Recycle(m_info);
     m_info = nullptr;
@@ -385,11 +385,6 @@ CTraceFrame* CTraceModel::GetFrame(u32 frame) const
 {
     const size_t pos = FramePosition(frame);
     return pos < m_frames.size() ? m_frames[pos] : nullptr;
-}
-
-CTraceFrame* CTraceModel::GetCurrentFrame() const
-{
-    return m_currentFrame < m_frames.size() ? m_frames[m_currentFrame] : nullptr;
 }
 
 u32 CTraceModel::GetCurrentFrameNumber() const

@@ -31,12 +31,20 @@ public:
     GX_CALL_ARENA_OPERATORS
 
     CGenCallInfo* GetCallInfo();
-    void ReleaseCallInfo();
+    void ReleaseCallInfo()
+    {
+        // Most calls play without one.
+        if (m_info)
+            RecycleCallInfo();
+    }
     // Takes call (may be null) in place of the one held, which is deleted.
     void Hold(CApiCall* call);
 
     CApiCall* m_call;
     CGenCallInfo* m_info;
+
+private:
+    void RecycleCallInfo();
 };
 
 // A frame: a run of calls and the tracked states at its start. A snapshot the
@@ -131,7 +139,10 @@ public:
 
     u32 GetFrameCount() const;
     CTraceFrame* GetFrame(u32 frame) const;
-    CTraceFrame* GetCurrentFrame() const;
+    CTraceFrame* GetCurrentFrame() const
+    {
+        return m_currentFrame < m_frames.size() ? m_frames[m_currentFrame] : nullptr;
+    }
     u32 GetCurrentFrameNumber() const;
     CCallRecord* GetCall(u32 number) const;
     CCallRecord* GetCurrentCall() const;

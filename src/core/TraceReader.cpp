@@ -592,10 +592,9 @@ CApiCall* CTraceReader::ReadAheadToSwap()
     CApiCall* swap = nullptr;
     u64 position = m_streamPhase == kBodyPhase ? m_streamNext : m_bodyStart;
     try {
-        while (position + 6 <= end && window.Holds(position, 6)) {
-            io.Seek(static_cast<u32>(position), 0);
-            const u32 length = ReadSized<u32>(io, 0, 1);
-            const u16 type = ReadU16(io, 0, 1);
+        u32 length;
+        u16 type;
+        while (position + 6 <= end && io.ReadHeaderAt(static_cast<u32>(position), length, type)) {
             const u64 next = position + 6 + length;
             if (next > end || !window.Holds(position, 6 + static_cast<u64>(length)))
                 break;
@@ -719,7 +718,7 @@ int CTraceReader::ReadRecordPass()
                 marker ^= 1;
             } else if (m_unbuilt) {
                 // Built afterwards, on several threads (CheckUnbuiltCalls).
-                if (RoutedToFamily(type)) {
+                if (FamilyReading(type)) {
                     ++m_callsRead;
                     m_model->AddRecord(type, start, marker);
                 }
@@ -771,6 +770,33 @@ bool CTraceReader::RoutedToFamily(u16 id)
     return FamilyReading(id) != nullptr;
 }
 
+namespace {
+
+// CreateCall and BuildRecordCall, inline where every call played is built.
+GX_HOT_INLINE CApiCall* CreateFamilyCall(u16 id, CTrace& trace)
+{
+    CApiCall* call = nullptr;
+    if (CTraceReader::CallFactory factory = g_factory.factory) {
+        call = factory(trace, id);
+    } else if (const SCallFamily* family = FamilyReading(id)) {
+        call = family->create(trace, id);
+    }
+    if (call)
+        call->m_id = id;
+    return call;
+}
+
+GX_HOT_INLINE CApiCall* BuildFamilyCall(u16 id, CTrace& trace)
+{
+    CApiCall* call = CreateFamilyCall(id, trace);
+    // A family's record that builds no call still holds its call number.
+    if (!call && FamilyReading(id))
+        call = new CUnbuiltCall(trace, id);
+    return call;
+}
+
+}  // namespace
+
 CApiCall* CTraceReader::BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, u32 callNumber)
 {
     // The record's header, read as loading read it (length, then ID).
@@ -787,29 +813,17 @@ CApiCall* CTraceReader::BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, 
     }
     // What the call's reading sees of its number.
     trace.CurrentCallNumber() = callNumber;
-    return BuildRecordCall(type, trace);
+    return BuildFamilyCall(type, trace);
 }
 
 CApiCall* CTraceReader::BuildRecordCall(u16 id, CTrace& trace)
 {
-    CApiCall* call = CreateCall(id, trace);
-    // A family's record that builds no call still holds its call number.
-    if (!call && RoutedToFamily(id))
-        call = new CUnbuiltCall(trace, id);
-    return call;
+    return BuildFamilyCall(id, trace);
 }
 
 CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)
 {
-    CApiCall* call = nullptr;
-    if (CallFactory factory = g_factory.factory) {
-        call = factory(trace, id);
-    } else if (const SCallFamily* family = FamilyReading(id)) {
-        call = family->create(trace, id);
-    }
-    if (call)
-        call->m_id = id;
-    return call;
+    return CreateFamilyCall(id, trace);
 }
 
 bool CTraceReader::WriteHeader(IOManager& out)
