@@ -82,10 +82,8 @@ u32 IOManager::Seek(u32 offset, int whence)
     return m_window->Seek(offset, whence);
 }
 
-u32 IOManager::Tell() const
+u32 IOManager::WrittenSize() const
 {
-    if (m_readMode)
-        return m_window->GetPosition();
     if (!m_file)
         return 0;
     off_t at = ftello(m_file);

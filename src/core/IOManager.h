@@ -61,12 +61,15 @@ public:
     bool Write(const void* buffer, u32 size);
     u32 Seek(u32 offset, int whence);
     u32 Size() const { return m_window->GetSize(); }
-    u32 Tell() const;
+    u32 Tell() const { return m_readMode ? m_window->GetPosition() : WrittenSize(); }
     void Close();
     u8& SwapFlag() { return m_swap; }
     u8 SwapFlag() const { return m_swap; }
 
 private:
+    // Tell of a file being written.
+    u32 WrittenSize() const;
+
     FILE* m_file;
     u32 m_sizeCache;
     CDulmString m_name;

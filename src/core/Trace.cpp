@@ -21,12 +21,6 @@ void CTrace::ThrowUndefinedType()
     throw "Undefined Es Type in record library";
 }
 
-void CTrace::SetBlockSize(u32 size)
-{
-    m_blockSize = size;
-    m_payloadStart = m_io ? m_io->Tell() : 0;
-}
-
 u64 CTrace::GetPayloadLeft() const
 {
     u64 end = static_cast<u64>(m_payloadStart) + m_blockSize;

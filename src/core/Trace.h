@@ -29,7 +29,11 @@ public:
 
     // Call with the stream at the first payload byte (right after the record
     // header): the payload's start is taken from the stream position here.
-    void SetBlockSize(u32 size);
+    void SetBlockSize(u32 size)
+    {
+        m_blockSize = size;
+        m_payloadStart = m_io ? m_io->Tell() : 0;
+    }
     u32 GetBlockSize() const { return m_blockSize; }
     void SetPayloadStart(u32 start) { m_payloadStart = start; }
     u32 GetPayloadStart() const { return m_payloadStart; }

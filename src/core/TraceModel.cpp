@@ -73,11 +73,18 @@ void CCallRecord::RecycleCallInfo()
     m_info = nullptr;
 }
 
-void CCallRecord::Hold(CApiCall* call)
+// Inline: every call played is held, and the one before it let go.
+GX_HOT_INLINE void CCallRecord::Hold(CApiCall* call)
 {
     ReleaseCallInfo();
     delete m_call;
     m_call = call;
+}
+
+GX_HOT_INLINE void CTraceModel::HoldCall(CApiCall* call, u32 index) const
+{
+    m_held.Hold(call);
+    m_heldCall = call ? index : CTraceFrame::kNoCall;
 }
 
 // ---- CTraceModel: construction ------------------------------------------------
@@ -398,12 +405,6 @@ u32 CTraceModel::CallsHeld() const
     if (Streaming())
         return m_heldCall == CTraceFrame::kNoCall ? 0 : 1;
     return static_cast<u32>(m_calls.size());
-}
-
-void CTraceModel::HoldCall(CApiCall* call, u32 index) const
-{
-    m_held.Hold(call);
-    m_heldCall = call ? index : CTraceFrame::kNoCall;
 }
 
 CCallRecord* CTraceModel::GetCall(u32 number) const

@@ -38,7 +38,8 @@ public:
             RecycleCallInfo();
     }
     // Takes call (may be null) in place of the one held, which is deleted.
-    void Hold(CApiCall* call);
+    // For the model alone (defined with it).
+    inline void Hold(CApiCall* call);
 
     CApiCall* m_call;
     CGenCallInfo* m_info;
@@ -209,7 +210,7 @@ private:
     size_t FramePosition(u32 frame) const;
     // Calls GetCall reaches: every call in memory, the one read while streaming.
     u32 CallsHeld() const;
-    void HoldCall(CApiCall* call, u32 index) const;
+    inline void HoldCall(CApiCall* call, u32 index) const;
     // GetCall of a call the model holds (index < CallsHeld()).
     CCallRecord* HeldCall(u32 index) const;
     // AddCall's and AddRecord's bookkeeping of a call's record; true when the

@@ -61,6 +61,29 @@ struct alignas(64) SFactorySlot
 };
 SFactorySlot g_factory = {nullptr};
 
+// CreateCall and BuildRecordCall, inline where every call played is built.
+GX_HOT_INLINE CApiCall* CreateFamilyCall(u16 id, CTrace& trace)
+{
+    CApiCall* call = nullptr;
+    if (CTraceReader::CallFactory factory = g_factory.factory) {
+        call = factory(trace, id);
+    } else if (const SCallFamily* family = FamilyReading(id)) {
+        call = family->create(trace, id);
+    }
+    if (call)
+        call->m_id = id;
+    return call;
+}
+
+GX_HOT_INLINE CApiCall* BuildFamilyCall(u16 id, CTrace& trace)
+{
+    CApiCall* call = CreateFamilyCall(id, trace);
+    // A family's record that builds no call still holds its call number.
+    if (!call && FamilyReading(id))
+        call = new CUnbuiltCall(trace, id);
+    return call;
+}
+
 }  // namespace
 
 // ---- CRecordBody --------------------------------------------------------------
@@ -562,7 +585,8 @@ bool CTraceReader::HasRenderStateBlock() const
     return m_renderStateOffset != 0 && m_renderStateOffset != kNoFooter;
 }
 
-CTrace& CTraceReader::Trace()
+// Inline where every streamed call is read.
+GX_HOT_INLINE CTrace& CTraceReader::Trace()
 {
     if (!m_trace)
         m_trace = new CTrace(m_io, m_version, m_recordedWithData, m_typeSizeTable.data(),
@@ -570,7 +594,7 @@ CTrace& CTraceReader::Trace()
     return *m_trace;
 }
 
-u64 CTraceReader::BodyEnd() const
+GX_HOT_INLINE u64 CTraceReader::BodyEnd() const
 {
     const u64 size = m_io->Size();
     const u64 footerStart = size >= kFooterSize ? size - kFooterSize : 0;
@@ -592,13 +616,20 @@ CApiCall* CTraceReader::ReadAheadToSwap()
     CApiCall* swap = nullptr;
     u64 position = m_streamPhase == kBodyPhase ? m_streamNext : m_bodyStart;
     try {
-        u32 length;
-        u16 type;
-        while (position + 6 <= end && io.ReadHeaderAt(static_cast<u32>(position), length, type)) {
+        while (position + 6 <= end) {
+            // Looked at where the window holds it: the stream does not move.
+            const u8* header = window.BytesAt(position, 6);
+            if (!header)
+                break;
+            u32 length;
+            u16 type;
+            memcpy(&length, header, 4);
+            memcpy(&type, header + 4, 2);
             const u64 next = position + 6 + length;
             if (next > end || !window.Holds(position, 6 + static_cast<u64>(length)))
                 break;
             if (type == kFrameEndCallId) {
+                io.Seek(static_cast<u32>(position + 6), 0);
                 trace.SetBlockSize(length);
                 swap = CreateCall(type, trace);
                 break;
@@ -724,7 +755,7 @@ int CTraceReader::ReadRecordPass()
                 }
             } else {
                 m_trace->SetBlockSize(length);
-                CApiCall* call = BuildRecordCall(type, *m_trace);
+                CApiCall* call = BuildFamilyCall(type, *m_trace);
                 if (call) {
                     ++m_callsRead;
                     m_trace->CurrentCallNumber() = m_model->GetCallCount() + 1;
@@ -770,32 +801,6 @@ bool CTraceReader::RoutedToFamily(u16 id)
     return FamilyReading(id) != nullptr;
 }
 
-namespace {
-
-// CreateCall and BuildRecordCall, inline where every call played is built.
-GX_HOT_INLINE CApiCall* CreateFamilyCall(u16 id, CTrace& trace)
-{
-    CApiCall* call = nullptr;
-    if (CTraceReader::CallFactory factory = g_factory.factory) {
-        call = factory(trace, id);
-    } else if (const SCallFamily* family = FamilyReading(id)) {
-        call = family->create(trace, id);
-    }
-    if (call)
-        call->m_id = id;
-    return call;
-}
-
-GX_HOT_INLINE CApiCall* BuildFamilyCall(u16 id, CTrace& trace)
-{
-    CApiCall* call = CreateFamilyCall(id, trace);
-    // A family's record that builds no call still holds its call number.
-    if (!call && FamilyReading(id))
-        call = new CUnbuiltCall(trace, id);
-    return call;
-}
-
-}  // namespace
 
 CApiCall* CTraceReader::BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, u32 callNumber)
 {
