@@ -151,6 +151,9 @@ CTraceReader::CTraceReader()
       m_bodyStart(0),
       m_io(new IOManager()),
       m_progressOn(0),
+      m_step(0),
+      m_stepCurrent(0),
+      m_stepTotal(0),
       m_multiThreadWarned(0),
       m_streaming(0),
       m_trackStates(0),
@@ -761,9 +764,7 @@ int CTraceReader::ReadRecordPass()
                     m_trace->CurrentCallNumber() = m_model->GetCallCount() + 1;
                     m_model->AddCall(call, start, lastThread, marker, m_trackStates != 0);
 
-                    if (m_progressOn && m_total != 0 &&
-                        static_cast<float>(next) / static_cast<float>(m_total) >
-                            static_cast<float>(m_current) / static_cast<float>(m_total) + 0.01f) {
+                    if (m_progressOn && m_total != 0 && next >= ProgressStep()) {
                         m_message = FormatString("Frame: %d  @ ", m_model->GetCurrentFrameNumber());
                         m_message += call->GetName();
                         m_message += " ";
@@ -794,6 +795,30 @@ int CTraceReader::ReadRecordPass()
             LogMessage(FormatString("Processing File... Done with Errors:%d", status).c_str());
     }
     return status;
+}
+
+u64 CTraceReader::ProgressStep()
+{
+    if (m_stepCurrent != m_current || m_stepTotal != m_total) {
+        // A record ending at n is reported once n / total > current / total
+        // + 1% in float: both sides grow with n, so the first such n is a bound
+        // found once a report instead of two divisions every call.
+        const float total = static_cast<float>(m_total);
+        const float bar = static_cast<float>(m_current) / total + 0.01f;
+        u64 low = 0;
+        u64 high = u64(1) << 40;  // past every file position
+        while (low < high) {
+            const u64 middle = low + (high - low) / 2;
+            if (static_cast<float>(middle) / total > bar)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        m_step = low;
+        m_stepCurrent = m_current;
+        m_stepTotal = m_total;
+    }
+    return m_step;
 }
 
 bool CTraceReader::RoutedToFamily(u16 id)

@@ -154,6 +154,8 @@ private:
     bool HasRenderStateBlock() const;
     // Where the body records end: at the render-state block, else at the footer.
     u64 BodyEnd() const;
+    // Where the next record that ends is reported to the progress listeners.
+    u64 ProgressStep();
     // The stream context of the open file, made on first use.
     CTrace& Trace();
     bool ReadRenderStateLists();
@@ -176,6 +178,10 @@ private:
     CDulmString m_fileName;
     IOManager* m_io;
     u8 m_progressOn;
+    // ProgressStep's bound, and the progress it was found for.
+    u64 m_step;
+    u32 m_stepCurrent;
+    u32 m_stepTotal;
     u8 m_multiThreadWarned;
     u8 m_streaming;
     u8 m_trackStates;

@@ -507,6 +507,25 @@ TEST_F(TraceReaderTest, ProgressIsReportedAboutOncePerPercent)
     EXPECT_EQ("0 Trace Processed|100/100", log.messages.back());
     EXPECT_EQ(0u, log.messages[1].find("0 Frame: 1  @ eglTest |")) << log.messages[1];
     EXPECT_EQ(0u, log.messages[log.messages.size() - 2].find("0 Frame: 1")) << log.messages[log.messages.size() - 2];
+
+    // Each at the first record that ends past the last report by 1% of the
+    // file, in float as the reader compares them.
+    const u32 size = static_cast<u32>(w.Bytes().size());
+    const float total = static_cast<float>(size);
+    std::vector<std::string> expected;
+    u32 current = 0;
+    for (size_t i = 0; i < 1000; ++i) {
+        const u32 end = static_cast<u32>(w.RecordOffset(i + 1));
+        if (static_cast<float>(end) / total > static_cast<float>(current) / total + 0.01f) {
+            expected.push_back(std::to_string(end) + "/" + std::to_string(size));
+            current = end;
+        }
+    }
+    std::vector<std::string> reported;
+    for (const std::string& m : log.messages)
+        if (m.find("Frame:") != std::string::npos)
+            reported.push_back(m.substr(m.rfind('|') + 1));
+    EXPECT_EQ(expected, reported);
 }
 
 TEST_F(TraceReaderTest, HeaderWriterMatchesTheFileFormat)
