@@ -82,6 +82,17 @@ u32 IOManager::Seek(u32 offset, int whence)
     return m_window->Seek(offset, whence);
 }
 
+void IOManager::ReadRecordHeaderSlow(u32 offset, u32& length, u16& id)
+{
+    Seek(offset, 0);
+    // A read that fails gives 0, as the value readers do.
+    u32 bytes = 0;
+    length = Read(&bytes, 4, 1) ? bytes : 0;
+    u16 type = 0;
+    id = Read(&type, 2, 1) ? type : 0;
+    m_window->KeepRecordFrom(offset);
+}
+
 u32 IOManager::WrittenSize() const
 {
     if (!m_file)

@@ -56,8 +56,15 @@ public:
     bool OpenOwnWindow(const CDulmString& name);
     // The loaded bytes [offset, offset + size) where the window holds them, or null.
     const u8* BytesAt(u64 offset, u32 size) const { return m_window->BytesAt(offset, size); }
-    // A record's header at offset; see MemoryManager::ReadHeaderAt.
-    bool ReadHeaderAt(u32 offset, u32& length, u16& id) { return m_window->ReadHeaderAt(offset, length, id); }
+    // A record's header at offset (its length, then its ID), read as a Seek
+    // there and a 4-byte and a 2-byte Read would; the position is left after
+    // it. Throws as they do. While the rest of the record is read, a refill
+    // keeps the header in the window where it can (MemoryManager::KeepRecordFrom).
+    void ReadRecordHeader(u32 offset, u32& length, u16& id)
+    {
+        if (!m_window->ReadHeaderAt(offset, length, id))
+            ReadRecordHeaderSlow(offset, length, id);
+    }
     bool Write(const void* buffer, u32 size);
     u32 Seek(u32 offset, int whence);
     u32 Size() const { return m_window->GetSize(); }
@@ -69,6 +76,7 @@ public:
 private:
     // Tell of a file being written.
     u32 WrittenSize() const;
+    void ReadRecordHeaderSlow(u32 offset, u32& length, u16& id);
 
     FILE* m_file;
     u32 m_sizeCache;

@@ -24,6 +24,7 @@ MemoryManager::MemoryManager()
       m_offsetInWindow(kNotLoaded),
       m_file(nullptr),
       m_fileSize(0),
+      m_recordStart(kNotLoaded),
       m_whole(0),
       m_viewed(0)
 {
@@ -55,6 +56,7 @@ bool MemoryManager::OpenFile(const CDulmString& name)
     }
     // Nothing of an earlier file may be served from the window.
     m_windowStart = kNotLoaded;
+    m_recordStart = kNotLoaded;
     m_offsetInWindow = kNotLoaded;
     m_windowFill = 0;
     m_position = 0;
@@ -126,8 +128,17 @@ bool MemoryManager::ReadSlow(void* buffer, u32 size)
         if (m_offsetInWindow != kNotLoaded &&
             static_cast<u64>(m_windowStart) + m_windowFill >= m_fileSize)
             throw MemoryManagerException(3);
-        Refill(m_position, size);
-        if (size > m_windowFill)
+        const u32 at = m_position;
+        // From the record's start where it began less than a refill before:
+        // a record read across the window's end keeps its header readable,
+        // and no byte is read again more than once.
+        const bool keep = m_recordStart != kNotLoaded && m_recordStart <= at && at - m_recordStart <= kRefillSize &&
+                          static_cast<u64>(at - m_recordStart) + size <= m_capacity;
+        const u32 from = keep ? m_recordStart : at;
+        Refill(from, at - from + std::max(size, std::min(kRefillSize, m_capacity)));
+        m_offsetInWindow = at - from;
+        m_position = at;
+        if (static_cast<u64>(m_offsetInWindow) + size > m_windowFill)
             throw MemoryManagerException(3);
     }
     memcpy(buffer, m_buffer + m_offsetInWindow, size);
@@ -174,6 +185,8 @@ u32 MemoryManager::Seek(u32 offset, int whence)
         m_position = static_cast<u32>(target);
     } else {
         Refill(static_cast<u32>(target));
+        // Away from the record being read.
+        m_recordStart = kNotLoaded;
     }
     return m_position;
 }
@@ -223,6 +236,7 @@ void MemoryManager::Allocate(u32 capacity)
     m_buffer = static_cast<u8*>(malloc(capacity ? capacity : 1));
     m_capacity = m_buffer ? capacity : 0;
     m_windowStart = kNotLoaded;
+    m_recordStart = kNotLoaded;
     m_position = kNotLoaded;
     m_offsetInWindow = kNotLoaded;
     m_windowFill = 0;
@@ -265,6 +279,7 @@ void MemoryManager::Close()
     ReleaseBuffer();
     m_capacity = kWindowSize;
     m_windowStart = kNotLoaded;
+    m_recordStart = kNotLoaded;
     m_offsetInWindow = kNotLoaded;
     m_windowFill = 0;
     m_position = 0;

@@ -99,8 +99,13 @@ public:
         memcpy(&id, at + 4, 2);
         m_offsetInWindow = offset - m_windowStart + 6;
         m_position = offset + 6;
+        m_recordStart = offset;
         return true;
     }
+    // The record being read starts at offset: while the rest of it is read, a
+    // refill starts there when the window can hold both, so that its header
+    // stays in the window (the log's thread finds it there).
+    void KeepRecordFrom(u32 offset) { m_recordStart = offset; }
     u32 GetPosition() const { return m_position; }
     // The loaded bytes [offset, offset + size), or null when they are not all loaded.
     const u8* BytesAt(u64 offset, u32 size) const
@@ -131,6 +136,7 @@ private:
     FILE* m_file;
     u32 m_fileSize;
     CDulmString m_name;
+    u32 m_recordStart;  // see KeepRecordFrom; kNotLoaded for none
     u8 m_whole;  // the window maps the whole file (OpenWhole), or views bytes (View)
     u8 m_viewed;  // the bytes are not this window's own (View)
 };

@@ -722,14 +722,11 @@ int CTraceReader::ReadRecordPass()
                 status = StopAtRecord(start, "it runs past the end of the file");
                 break;
             }
+            if (start > 0xFFFFFFFFu)
+                throw 4;
             u32 length;
             u16 type;
-            if (start > 0xFFFFFFFFu || !io.ReadHeaderAt(static_cast<u32>(start), length, type)) {
-                if (io.Seek(static_cast<u32>(start), 0) != start)
-                    throw 4;
-                length = ReadSized<u32>(io, 0, 1);
-                type = ReadU16(io, 0, 1);
-            }
+            io.ReadRecordHeader(static_cast<u32>(start), length, type);
             const u64 next = start + 6 + length;
             if (next > end) {
                 status = StopAtRecord(start, "it runs past the end of the file");
@@ -832,15 +829,8 @@ CApiCall* CTraceReader::BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, 
     // The record's header, read as loading read it (length, then ID).
     u32 length;
     u16 type;
-    if (io.ReadHeaderAt(offset, length, type)) {
-        trace.m_blockSize = length;
-        trace.m_payloadStart = offset + 6;
-    } else {
-        io.Seek(offset, 0);
-        length = ReadSized<u32>(io, 0, 1);
-        type = ReadU16(io, 0, 1);
-        trace.SetBlockSize(length);
-    }
+    io.ReadRecordHeader(offset, length, type);
+    trace.SetBlockSize(length);
     // What the call's reading sees of its number.
     trace.CurrentCallNumber() = callNumber;
     return BuildFamilyCall(type, trace);

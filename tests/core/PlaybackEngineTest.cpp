@@ -260,9 +260,10 @@ TEST(Playback, ExceptionWhilePlayingAbortsThePlayback)
 }
 
 // The lines written on their own thread make the log the playing thread
-// writes itself: messages between the lines, a record longer than the read
-// window keeps (streamed, its line is written by the playing thread), a ring
-// wrapped several times, and the report of an exception.
+// writes itself: messages between the lines, a record that the read window
+// cannot keep whole past two refills (streamed, its header leaves the window
+// and its line is written by the playing thread), a ring wrapped several
+// times, and the report of an exception.
 TEST(Playback, TheLogThreadWritesWhatThePlayingThreadWould)
 {
     EglRecords many;
@@ -271,7 +272,7 @@ TEST(Playback, TheLogThreadWritesWhatThePlayingThreadWould)
         if (k % 97 == 0)
             many.UnlockSurface(1, 2);  // no player takes it: "Error call"
         if (k == 3000)
-            many.CreatePbufferSurface(5, 1, 1, EglRecords::List(300000, 0x3057));
+            many.CreatePbufferSurface(5, 1, 1, EglRecords::List(600000, 0x3057));  // 2.4 MB
     }
     EglRecords thrown;
     thrown.Frames(3);

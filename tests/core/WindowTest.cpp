@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "TestFiles.h"
@@ -170,6 +171,36 @@ TEST_F(Window, RefillsWhenReadsAndSeeksLeaveTheWindow)
     for (u32 at = 25; at < 100; at += 5)
         ExpectBytes(io, 5);
     EXPECT_EQ(100u, io.Tell());
+}
+
+// A record read across the window's end keeps its header in the window (the
+// log's thread finds it there) where the window holds both, without ever
+// serving wrong bytes.
+TEST_F(Window, ARefillInsideARecordKeepsItsHeader)
+{
+    struct Step { u32 read; bool headerHeld; };
+    struct Case { const char* what; u32 record; std::vector<Step> steps; };
+    const Case cases[] = {
+        {"across the end", 50, {{20, true}, {30, true}}},
+        {"longer than the window", 50, {{20, true}, {40, false}}},
+        {"a read the window cannot hold with the header", 0, {{60, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IOManager io;
+        OpenPattern(io, 300, 64);
+        u32 length = 0;
+        u16 id = 0;
+        io.ReadRecordHeader(c.record, length, id);
+        const std::vector<unsigned char> want = Pattern(300);
+        EXPECT_EQ(0, memcmp(&length, want.data() + c.record, 4));
+        EXPECT_EQ(0, memcmp(&id, want.data() + c.record + 4, 2));
+        for (const Step& s : c.steps) {
+            ExpectBytes(io, s.read);
+            EXPECT_EQ(s.headerHeld, io.BytesAt(c.record, 6) != nullptr) << io.Tell();
+        }
+        MemoryManager::Instance().Close();
+    }
 }
 
 // The full-size window over a file larger than it. Refills read less than the
