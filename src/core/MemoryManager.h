@@ -16,8 +16,9 @@ struct MemoryManagerException
 
 // The process-wide read window over the open trace: at most 20 MiB of the file
 // is held at a time, so a streamed trace of any length plays in bounded memory.
-// A refill reads one chunk, or what the pending read needs when that is more,
-// so a trace of small records keeps about one chunk of the buffer resident.
+// A refill reads one chunk past the pending read, or what that read needs when
+// it is more, so a trace of small records keeps about one chunk of the buffer
+// resident; it starts at the record being read where that keeps its header.
 // A read larger than the window is served from the file directly. A trace
 // held in memory has a window of its own that maps the whole file, read-only
 // (OpenWhole): its bytes stay where they are until the window closes, so
@@ -102,9 +103,10 @@ public:
         m_recordStart = offset;
         return true;
     }
-    // The record being read starts at offset: while the rest of it is read, a
-    // refill starts there when the window can hold both, so that its header
-    // stays in the window (the log's thread finds it there).
+    // The record being read starts at offset: a refill while the rest of it
+    // is read starts there, when that lies less than a refill back and the
+    // window holds both, so that its header stays in the window (the log's
+    // thread finds it there).
     void KeepRecordFrom(u32 offset) { m_recordStart = offset; }
     u32 GetPosition() const { return m_position; }
     // The loaded bytes [offset, offset + size), or null when they are not all loaded.
