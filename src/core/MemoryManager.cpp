@@ -131,7 +131,7 @@ bool MemoryManager::ReadSlow(void* buffer, u32 size)
         const u32 at = m_position;
         // From the record's start where it began less than a refill before:
         // a record read across the window's end keeps its header readable,
-        // and no byte is read again more than once.
+        // and at most a refill's worth of bytes is read twice.
         const bool keep = m_recordStart != kNotLoaded && m_recordStart <= at && at - m_recordStart <= kRefillSize &&
                           static_cast<u64>(at - m_recordStart) + size <= m_capacity;
         const u32 from = keep ? m_recordStart : at;

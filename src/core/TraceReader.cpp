@@ -818,11 +818,6 @@ u64 CTraceReader::ProgressStep()
     return m_step;
 }
 
-bool CTraceReader::RoutedToFamily(u16 id)
-{
-    return FamilyReading(id) != nullptr;
-}
-
 
 CApiCall* CTraceReader::BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, u32 callNumber)
 {

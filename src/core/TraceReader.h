@@ -105,8 +105,6 @@ public:
     // The call of the record at `offset` of what `trace` reads through `io`,
     // header included; callNumber: what its reading sees of its number.
     static CApiCall* BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, u32 callNumber);
-    // True for the call IDs that CreateCall hands to a family's factory.
-    static bool RoutedToFamily(u16 id);
     bool WriteHeader(IOManager& out);
     void AddListener(u32 key, CListener* listener);
     void RemoveListener(u32 key);
