@@ -37,15 +37,15 @@ public:
         if (m_info)
             RecycleCallInfo();
     }
-    // Takes call (may be null) in place of the one held, which is deleted.
-    // For the model alone (defined with it).
-    inline void Hold(CApiCall* call);
-
     CApiCall* m_call;
     CGenCallInfo* m_info;
 
 private:
+    friend class CTraceModel;
+
     void RecycleCallInfo();
+    // Takes call (may be null) in place of the one held, which is deleted.
+    inline void Hold(CApiCall* call);
 };
 
 // A frame: a run of calls and the tracked states at its start. A snapshot the
