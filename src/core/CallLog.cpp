@@ -1,6 +1,5 @@
 #include "core/CallLog.h"
 
-#include <sched.h>
 #include <time.h>
 
 #include <chrono>
@@ -357,8 +356,7 @@ struct CCallLogThread::SWriter
         } catch (...) {
         }
         io.SwapFlag() = format.swap;
-        trace.reset(new CTrace(&io, format.version, format.recordedWithData, format.types.data(),
-                               static_cast<i8>(format.types.size())));
+        trace.reset(new CTrace(&io, format));
         line.resize(1024);
     }
 

@@ -12,7 +12,6 @@
 
 class CCallLogThread;
 class CCallRecord;
-class CTraceModel;
 
 // The playback engine: walks the frames of a loaded trace, logs one line per
 // call and hands each call to the player of its family (core/CallFamily.h).

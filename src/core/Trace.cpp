@@ -14,6 +14,11 @@ CTrace::CTrace(IOManager* io, u32 version, u8 recordedWithData, const i8* table,
 {
 }
 
+CTrace::CTrace(IOManager* io, const SRecordFormat& format)
+    : CTrace(io, format.version, format.recordedWithData, format.types.data(), static_cast<i8>(format.types.size()))
+{
+}
+
 CTrace::~CTrace() {}
 
 void CTrace::ThrowUndefinedType()

@@ -7,6 +7,8 @@
 #include "core/IOManager.h"
 #include "core/Types.h"
 
+struct SRecordFormat;
+
 // Stream context handed to every call and value reader while a trace is read:
 // the file manager positioned in the current record's payload, the header facts
 // and the recorded width of every API type.
@@ -14,6 +16,8 @@ class CTrace
 {
 public:
     CTrace(IOManager* io, u32 version, u8 recordedWithData, const i8* table, i8 count);
+    // For building calls again from records of that format; it must outlive the context.
+    CTrace(IOManager* io, const SRecordFormat& format);
     virtual ~CTrace();
 
     IOManager* GetIO() const { return m_io; }

@@ -37,6 +37,7 @@ public:
         if (m_info)
             RecycleCallInfo();
     }
+
     CApiCall* m_call;
     CGenCallInfo* m_info;
 

@@ -16,10 +16,10 @@
 #include "core/MemoryManager.h"
 #include "core/Log.h"
 #include "core/Trace.h"
-#include "model/CallArena.h"
 #include "core/TraceModel.h"
 #include "core/UnbuiltCall.h"
 #include "model/ApiCall.h"
+#include "model/CallArena.h"
 
 namespace {
 
@@ -49,10 +49,6 @@ void SeekIfInside(IOManager& io, u64 position)
         io.Seek(static_cast<u32>(position), 0);
 }
 
-} // namespace
-
-namespace {
-
 // Read for every call built, by the log thread too: a line of its own, so
 // that the playing thread's writes next to it do not pass it back and forth.
 struct alignas(64) SFactorySlot
@@ -61,7 +57,7 @@ struct alignas(64) SFactorySlot
 };
 SFactorySlot g_factory = {nullptr};
 
-// CreateCall and BuildRecordCall, inline where every call played is built.
+// CreateCall, and the call BuildRecordAt builds: inline where every call played is built.
 GX_HOT_INLINE CApiCall* CreateFamilyCall(u16 id, CTrace& trace)
 {
     CApiCall* call = nullptr;
@@ -522,8 +518,7 @@ u32 FirstUnbuilt(const CTraceModel& model, const u8* file, u32 fileSize, const S
     IOManager io;
     io.View(file, fileSize);
     io.SwapFlag() = format.swap;
-    CTrace trace(&io, format.version, format.recordedWithData, format.types.data(),
-                 static_cast<i8>(format.types.size()));
+    CTrace trace(&io, format);
     u32 index = first;
     for (; index < last && index < failed.load(std::memory_order_relaxed); ++index) {
         try {
@@ -818,7 +813,6 @@ u64 CTraceReader::ProgressStep()
     return m_step;
 }
 
-
 CApiCall* CTraceReader::BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, u32 callNumber)
 {
     // The record's header, read as loading read it (length, then ID).
@@ -829,11 +823,6 @@ CApiCall* CTraceReader::BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, 
     // What the call's reading sees of its number.
     trace.CurrentCallNumber() = callNumber;
     return BuildFamilyCall(type, trace);
-}
-
-CApiCall* CTraceReader::BuildRecordCall(u16 id, CTrace& trace)
-{
-    return BuildFamilyCall(id, trace);
 }
 
 CApiCall* CTraceReader::CreateCall(u16 id, CTrace& trace)

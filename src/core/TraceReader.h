@@ -98,12 +98,9 @@ public:
     bool ReadHeader();
     bool ReadFooter();
     static CApiCall* CreateCall(u16 id, CTrace& trace);
-    // The call of a record whose header has been read, the stream at its
-    // payload: CreateCall's, else for a family's ID a CUnbuiltCall; null when
-    // the ID builds none.
-    static CApiCall* BuildRecordCall(u16 id, CTrace& trace);
     // The call of the record at `offset` of what `trace` reads through `io`,
-    // header included; callNumber: what its reading sees of its number.
+    // header included: CreateCall's, else for a family's ID a CUnbuiltCall;
+    // null when the ID builds none. callNumber: what its reading sees of its number.
     static CApiCall* BuildRecordAt(IOManager& io, CTrace& trace, u32 offset, u32 callNumber);
     bool WriteHeader(IOManager& out);
     void AddListener(u32 key, CListener* listener);

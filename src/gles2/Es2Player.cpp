@@ -8,10 +8,6 @@
 #include "model/ApiCall.h"
 #include "model/CallInfo.h"
 
-namespace {
-
-}  // namespace
-
 void QueryDefaultFramebuffer(CPlayerEngine* engine, bool announce)
 {
     // The framebuffer bound when GL first plays is what the application drew
